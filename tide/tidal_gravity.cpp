@@ -7,6 +7,7 @@
 #include "tide.h"
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,15 @@ int32_t wrapMul(int32_t a, int32_t b)
 	return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
+// Rounds to single precision as the hardware does; beyond the range of
+// float that is an infinity (a plain conversion would be undefined).
+float toSingle(double x)
+{
+	if (std::fabs(x) > FLT_MAX)
+		return std::signbit(x) ? -INFINITY : INFINITY;
+	return static_cast<float>(x);
+}
+
 }  // namespace
 
 extern "C" double utstart(int32_t hour, int32_t minute, int32_t second,
@@ -74,9 +84,9 @@ extern "C" double etstart(int32_t year, int32_t month, int32_t day, double ut,
 
 	// The day count is held in single precision, as the published tables
 	// of this model were computed; the rounding is part of its results.
-	float x = static_cast<float>(n - 0.5 + ut / 24 + timeScaleDiff / 86400);
+	float x = toSingle(n - 0.5 + ut / 24 + timeScaleDiff / 86400);
 	if ((year & 3) == 0 && month <= 2)
-		x = static_cast<float>(static_cast<double>(x) - 1);
+		x = toSingle(static_cast<double>(x) - 1);
 	return static_cast<double>(x) / 36525;
 }
 

@@ -70,6 +70,13 @@ TEST(TamEarthTide, AbsurdYearsStayFinite)
 		    << year;
 }
 
+TEST(Etstart, DayCountBeyondSinglePrecisionIsInfinite)
+{
+	EXPECT_EQ(etstart(2000, 6, 1, 0.0, 1e300), INFINITY);
+	EXPECT_EQ(etstart(2000, 6, 1, -1e300, 0.0), -INFINITY);
+	EXPECT_TRUE(std::isnan(TamEarthTide(2000, 6, 1, 0, 0, 0, 0, 0, 0, 1e300, 0)));
+}
+
 // T is the day count from 2000 January 1, 12 h UT, over 36525.
 TEST(Etstart, DayCount)
 {

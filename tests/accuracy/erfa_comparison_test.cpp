@@ -218,6 +218,10 @@ TEST(TideAccuracy, AgreesWithErfaEphemeris)
 			double withTT = TamEarthTide(m.year, m.month, m.day, m.hour,
 			    m.minute, m.second, st.longitude, st.latitude,
 			    st.elevation, ttMinusUtc, 0.0);
+			// fmax below would pass over a NaN.
+			ASSERT_TRUE(std::isfinite(ref) && std::isfinite(plain) &&
+			            std::isfinite(withTT))
+			    << st.name << ' ' << m.year << '-' << m.month;
 			signal.add(ref);
 			plainDiff.add(plain - ref);
 			ttDiff.add(withTT - ref);

@@ -56,8 +56,8 @@ double utstart(int32_t hour, int32_t minute, int32_t second, double zoneOffset);
  * plus timeScaleDiff seconds.  Every fourth year is a leap year (no century
  * rule), so dates agree with the Gregorian calendar from 1900 March 1 to
  * 2100 February 28.  The day count is held in single precision, which
- * quantises T (about 42 s in 2011-2022, 84 s in 2022-2044).  NaN for a month outside
- * 1-12.
+ * quantises T (about 42 s in 2011-2022, 84 s in 2022-2044).  NaN for a
+ * month outside 1-12.
  */
 double etstart(int32_t year, int32_t month, int32_t day, double ut,
                double timeScaleDiff);

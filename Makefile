@@ -1,5 +1,6 @@
 # Convenience front end to CMake.  `make run` builds everything and prints
-# a sample tide table; `make test` builds and runs every test.
+# a sample tide table; `make test` builds and runs every test; `make
+# package` makes the Debian package in the build folder.
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -20,6 +21,9 @@ run: all
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 bench: all
 	$(BUILD)/bench/tide_bench

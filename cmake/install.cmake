@@ -1,0 +1,92 @@
+# Install rules of the suite: the programs with their manual pages, the
+# Python module `kel` with its page, and the model library with its header,
+# CMake package and pkg-config file.  Included from the top-level
+# CMakeLists.txt after every component folder, so that all targets are
+# known; each part is installed only when its target is built.
+include(CMakePackageConfigHelpers)
+
+# Each program's page lies next to its source as NAME.1.
+set(FIELDSURVEY_PROGRAMS tidetable jobscan feedwatch download degsplit degjoin)
+foreach(program IN LISTS FIELDSURVEY_PROGRAMS)
+	if(TARGET ${program})
+		get_target_property(source_dir ${program} SOURCE_DIR)
+		install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+		install(FILES ${source_dir}/${program}.1
+			DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+	endif()
+endforeach()
+
+# The model library.  The pkg-config file finds its prefix from its own
+# place, like the CMake package, so one build installs correctly under any
+# --prefix and into the Debian package alike.
+install(TARGETS tide tide_shared EXPORT tideTargets
+	ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+	LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+	RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/tide/tide.h
+	DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+set(TIDE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tide)
+install(EXPORT tideTargets NAMESPACE tide:: DESTINATION ${TIDE_CMAKE_DIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tideConfig.cmake.in
+	${PROJECT_BINARY_DIR}/tideConfig.cmake
+	INSTALL_DESTINATION ${TIDE_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/tideConfigVersion.cmake
+	COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/tideConfig.cmake
+	${PROJECT_BINARY_DIR}/tideConfigVersion.cmake
+	DESTINATION ${TIDE_CMAKE_DIR})
+
+set(TIDE_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+if(IS_ABSOLUTE "${TIDE_PKGCONFIG_DIR}")
+	set(TIDE_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+	# One ".." for each component of the folder below the prefix.
+	string(REGEX REPLACE "[^/]+" ".." up "${TIDE_PKGCONFIG_DIR}")
+	set(TIDE_PC_PREFIX "\${pcfiledir}/${up}")
+endif()
+foreach(dir INCLUDEDIR LIBDIR)
+	if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+		set(TIDE_PC_${dir} "${CMAKE_INSTALL_${dir}}")
+	else()
+		set(TIDE_PC_${dir} "\${prefix}/${CMAKE_INSTALL_${dir}}")
+	endif()
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/tide.pc.in
+	${PROJECT_BINARY_DIR}/tide.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/tide.pc DESTINATION ${TIDE_PKGCONFIG_DIR})
+
+# The Python module goes where its interpreter looks for modules under the
+# prefix: on Debian's python3 the system folder lib/python3/dist-packages,
+# elsewhere the interpreter's own lib/pythonX.Y/site-packages.
+if(TARGET kel)
+	get_directory_property(KEL_PYTHON DIRECTORY ${PROJECT_SOURCE_DIR}/kel
+		DEFINITION Python3_EXECUTABLE)
+	if(NOT KEL_PYTHON)
+		find_package(Python3 REQUIRED COMPONENTS Interpreter)
+		set(KEL_PYTHON ${Python3_EXECUTABLE})
+	endif()
+	execute_process(COMMAND ${KEL_PYTHON} -c [[
+import sysconfig
+scheme = 'deb_system' if 'deb_system' in sysconfig.get_scheme_names() else 'posix_prefix'
+where = sysconfig.get_path('platlib', scheme, vars={'base': '', 'platbase': ''})
+print(where.lstrip('/') + ';' + sysconfig.get_config_var('EXT_SUFFIX'))
+]]
+		OUTPUT_VARIABLE kel_python_facts OUTPUT_STRIP_TRAILING_WHITESPACE
+		RESULT_VARIABLE status)
+	if(NOT status EQUAL 0)
+		message(FATAL_ERROR "${KEL_PYTHON} cannot tell where modules go")
+	endif()
+	list(GET kel_python_facts 0 kel_python_dir)
+	list(GET kel_python_facts 1 kel_python_suffix)
+	set(KEL_INSTALL_PYTHONDIR ${kel_python_dir} CACHE STRING
+		"Folder below the prefix for the Python module kel")
+	get_target_property(kel_suffix kel SUFFIX)
+	if(kel_suffix AND NOT kel_suffix STREQUAL kel_python_suffix)
+		message(WARNING "kel is built as kel${kel_suffix}, but "
+			"${KEL_PYTHON} loads modules named kel${kel_python_suffix}")
+	endif()
+	install(TARGETS kel LIBRARY DESTINATION ${KEL_INSTALL_PYTHONDIR})
+	install(FILES ${PROJECT_SOURCE_DIR}/kel/kel.3
+		DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
+endif()

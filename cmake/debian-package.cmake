@@ -6,14 +6,14 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Field-survey developers <survey@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 	"field-survey utilities: earth tides, DC job files, serial loggers, angles")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- tidetable prints the earth-tide gravity correction for every minute of a
- day; jobscan lists the records of a GPS survey job (DC) file; feedwatch
- logs an Aliod unit and download receives a G856 dump over a serial line;
- degsplit and degjoin convert angles between decimal degrees and degrees,
- minutes and seconds.  The earth-tide model comes as a C library (shared
- and static, with CMake and pkg-config files) and as the Python 3 module
- kel.")
+set(CPACK_PACKAGE_DESCRIPTION
+"tidetable prints the earth-tide gravity correction for every minute of a
+day; jobscan lists the records of a GPS survey job (DC) file; feedwatch
+logs an Aliod unit and download receives a G856 dump over a serial line;
+degsplit and degjoin convert angles between decimal degrees and degrees,
+minutes and seconds.  The earth-tide model comes as a C library (shared
+and static, with CMake and pkg-config files) and as the Python 3 module
+kel.")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -14,6 +14,8 @@ if(NOT count EQUAL 1)
 	message(FATAL_ERROR "expected one .deb in ${WORK_DIR}, found: ${deb}")
 endif()
 
+cmake_minimum_required(VERSION 3.20)
+
 set(root ${WORK_DIR}/contents)
 execute_process(COMMAND ${DPKG_DEB} -x ${deb} ${root} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)

@@ -2,7 +2,8 @@
 # and checks its exit status against STATUS and its standard output and
 # standard error against the files STDOUT and STDERR ("empty": no output).
 # In an expected file, @PROGRAM@ stands for the program's path.  With
-# STDOUT "line", line LINE of standard output must match LINE_MATCH.
+# STDOUT "line", line LINE of standard output must hold TEXT from column
+# COLUMN (counted from 0).
 set(command ${PROGRAM})
 if(DEFINED ARGS)
 	string(REPLACE "," ";" args "${ARGS}")
@@ -14,6 +15,8 @@ if(DEFINED INPUT)
 endif()
 execute_process(COMMAND ${command} ${input}
 	OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+
+cmake_minimum_required(VERSION 3.20)
 
 if(NOT status STREQUAL STATUS)
 	message(SEND_ERROR "exit status ${status}, expected ${STATUS}")
@@ -37,13 +40,15 @@ if(STDOUT STREQUAL "line")
 	string(REPLACE "\n" ";" lines "${escaped}")
 	list(LENGTH lines count)
 	math(EXPR index "${LINE} - 1")
+	set(text "(output has only ${count} lines)")
 	if(index LESS count)
 		list(GET lines ${index} line)
-	else()
-		set(line "(output has only ${count} lines)")
+		string(SUBSTRING "${line}" ${COLUMN} -1 text)
 	endif()
-	if(NOT line MATCHES "${LINE_MATCH}")
-		message(SEND_ERROR "line ${LINE} does not match ${LINE_MATCH}:\n${line}")
+	string(FIND "${text}" "${TEXT}" found)
+	if(NOT found EQUAL 0)
+		message(SEND_ERROR "line ${LINE} column ${COLUMN} does not hold"
+			" '${TEXT}' but '${text}'")
 	endif()
 else()
 	compare("standard output" "${out}" ${STDOUT})

@@ -103,9 +103,13 @@ class SameAsTidetable(unittest.TestCase):
 
     def test_cells(self):
         tidetable = os.environ["TIDETABLE"]
+        # A preloaded sanitizer runtime serves this interpreter; tidetable
+        # brings its own.
+        environment = dict(os.environ)
+        environment.pop("LD_PRELOAD", None)
         for argv, cells in self.STATIONS:
             run = subprocess.run([tidetable, *argv], capture_output=True,
-                                 text=True, check=True)
+                                 text=True, check=True, env=environment)
             lines = run.stdout.split("\n")
             lat, lon, elevation = (float(a) for a in argv[:3])
             year, month, day = (int(a) for a in argv[3:])

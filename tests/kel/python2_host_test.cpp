@@ -13,15 +13,18 @@
 #include <cstring>
 #include <string>
 
-namespace {
-
-// The interpreter's objects, as far as this host needs them.
-struct HostObject {
+// The interpreter's objects, as far as this host needs them.  The tag is
+// the interpreter's own, so that the module's functions have the type
+// through which this host calls them.
+struct _object {
 	bool parses = true;        // an argument tuple: does it convert?
 	int integers[6] = {};
 	double doubles[5] = {};
 	double value = 0;          // a float
 };
+using HostObject = _object;
+
+namespace {
 
 using Function = HostObject *(*)(HostObject *self, HostObject *args);
 

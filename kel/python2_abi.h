@@ -1,0 +1,64 @@
+/*
+ * The part of the Python 2 C interface that the kel module uses, for
+ * building the module where no Python 2 headers are installed.  Only what
+ * the module needs is declared, laid out as the interpreter's binary
+ * interface has it, so the module built with these declarations loads
+ * into a real Python 2 interpreter.
+ */
+#ifndef KEL_PYTHON2_ABI_H
+#define KEL_PYTHON2_ABI_H
+
+#include <limits.h>
+#include <stdint.h>
+
+#define PY_MAJOR_VERSION 2
+
+#ifdef __cplusplus
+#define PyMODINIT_FUNC extern "C" void
+extern "C" {
+#else
+#define PyMODINIT_FUNC void
+#endif
+
+/* Python objects; only pointers to them pass through the module. */
+typedef struct _object PyObject;
+
+/* A module-level function: the module object (null) and the argument
+ * tuple in, a new reference or null with an exception set out. */
+typedef PyObject *(*PyCFunction)(PyObject *, PyObject *);
+
+/* One entry of a method table, which ends with an all-null entry. */
+struct PyMethodDef {
+	const char *ml_name;
+	PyCFunction ml_meth;
+	int ml_flags;
+	const char *ml_doc;
+};
+typedef struct PyMethodDef PyMethodDef;
+
+/* The positional arguments arrive as one tuple; no keywords. */
+#define METH_VARARGS 0x0001
+
+extern PyObject *PyExc_ValueError;
+
+int PyArg_ParseTuple(PyObject *args, const char *format, ...);
+PyObject *Py_BuildValue(const char *format, ...);
+void PyErr_SetString(PyObject *exception, const char *message);
+
+/*
+ * Interpreters whose Py_ssize_t (the width of size_t) is wider than int
+ * export the registration function as Py_InitModule4_64, so that modules
+ * built for the older int-sized interface fail to load; the headers
+ * rename the call, and so does this one.
+ */
+#if SIZE_MAX > UINT_MAX
+#define Py_InitModule4 Py_InitModule4_64
+#endif
+PyObject *Py_InitModule4(const char *name, PyMethodDef *methods,
+                         const char *doc, PyObject *self, int apiVersion);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

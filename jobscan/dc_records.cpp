@@ -3,15 +3,20 @@
  */
 #include "dc_records.h"
 
+#include "field_number.h"
+
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 struct CodeText {
 	char code;
-	const char *text;
+	std::string_view text;  // a literal, so NUL-terminated
 };
 
 // Unit and convention codes of the header record, columns 40-45.
@@ -71,7 +76,7 @@ constexpr std::array<CodeText, 10> classifications = {{
 }};
 
 template <std::size_t N>
-const char *lookup(const std::array<CodeText, N> &table, char code)
+std::string_view lookup(const std::array<CodeText, N> &table, char code)
 {
 	for (const CodeText &row : table)
 		if (row.code == code)
@@ -91,39 +96,146 @@ std::string_view recordData(std::string_view line)
 	return line;
 }
 
-// One code column; past the end of the data it reads as a blank.
-char codeAt(std::string_view line, std::size_t column)
+// One code column of the data; past its end the column reads as a blank.
+char codeAt(std::string_view data, std::size_t column)
 {
-	std::string_view data = recordData(line);
 	return column < data.size() ? data[column] : ' ';
 }
 
-// The fields of a position or vector record, which share one layout.
-struct PointFields {
-	char name[17], first[17], second[17], third[17], feature[17];
-	const char *derivation, *method, *classification;
-	double error1, error2;
+// The len columns of the data from start into dst, blanks past its end.
+inline void cutColumns(char *dst, std::string_view data, std::size_t start,
+    std::size_t len)
+{
+	if (start + len <= data.size()) [[likely]] {
+		std::memcpy(dst, data.data() + start, len);
+		dst[len] = '\0';
+		return;
+	}
+	std::size_t have = start < data.size() ? std::min(len, data.size() - start) : 0;
+
+	if (have > 0)
+		std::memcpy(dst, data.data() + start, have);
+	std::memset(dst + have, ' ', len - have);
+	dst[len] = '\0';
+}
+
+/*
+ * The text of a record, built piece by piece in a decoder's buffer and
+ * never longer than the limit of 1023 bytes allows.  The decoders called
+ * for every record of a large file build their text this way rather than
+ * with snprintf, whose format parsing would take most of the listing's
+ * time.
+ */
+struct Text {
+	char *next;
+	char *last;  // place of the terminating NUL at the latest
 };
 
-PointFields cutPointFields(std::string_view line)
+Text startText(char (&out)[1024])
 {
-	PointFields f;
-	char error1[17], error2[17];
+	return {out, out + 1022};
+}
 
-	subString(f.name, line, 4, 16);
-	subString(f.first, line, 20, 16);
-	subString(f.second, line, 36, 16);
-	subString(f.third, line, 52, 16);
-	subString(f.feature, line, 68, 16);
-	subString(error1, line, 86, 16);
-	subString(error2, line, 102, 16);
+inline void append(Text &t, std::string_view s)
+{
+	std::size_t room = static_cast<std::size_t>(t.last - t.next);
 
-	f.derivation = getDerivation(line);
-	f.method = getGPSMethod(codeAt(line, 84));
-	f.classification = getClassification(codeAt(line, 85));
-	f.error1 = std::atof(error1);
-	f.error2 = std::atof(error2);
-	return f;
+	// The likely branch copies a size known when the call is inlined.
+	if (s.size() <= room) [[likely]] {
+		std::memcpy(t.next, s.data(), s.size());
+		t.next += s.size();
+	} else {
+		std::memcpy(t.next, s.data(), room);
+		t.next += room;
+	}
+}
+
+// Whether the width bytes at p hold a NUL.  Fields rarely do; testing
+// eight bytes at a time keeps the test off the listing's critical path.
+template <std::size_t width>
+bool holdsNul(const char *p)
+{
+	if constexpr (width % 8 == 0) {
+		for (std::size_t i = 0; i < width; i += 8) {
+			uint64_t word;
+			std::memcpy(&word, p + i, 8);
+			if (((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0)
+				return true;
+		}
+		return false;
+	} else {
+		return std::memchr(p, '\0', width) != nullptr;
+	}
+}
+
+/*
+ * The columns start to start + width - 1 of the data as the field cut
+ * from them prints with %s: up to the field's first NUL, with a blank for
+ * each column past the end of the data.  The text of cutColumns and %s,
+ * without the copy in between.
+ */
+template <std::size_t width>
+void appendColumns(Text &t, std::string_view data, std::size_t start)
+{
+	if (start + width <= data.size()) [[likely]] {
+		const char *field = data.data() + start;
+		if (!holdsNul<width>(field))
+			append(t, {field, width});
+		else
+			append(t, field);
+		return;
+	}
+	char field[width + 1];
+	cutColumns(field, data, start, width);
+	append(t, field);
+}
+
+// A "+-" number of the record's columns start to start + 15.
+void appendNumber(Text &t, std::string_view data, std::size_t start, NumberForm form)
+{
+	char field[17], digits[400];  // "%.3lf" of the largest double takes 314
+
+	cutColumns(field, data, start, 16);
+	append(t, {digits, formatFieldNumber(digits, sizeof digits, field, form)});
+}
+
+void endText(Text &t)
+{
+	*t.next = '\0';
+}
+
+// Position and vector records share their layout and differ only in the
+// prefix and in the conversion of the two "+-" numbers.
+const char *formatPoint(char (&out)[1024], std::string_view prefix,
+    NumberForm form, std::string_view line)
+{
+	std::string_view data = recordData(line);
+
+	Text t = startText(out);
+	append(t, prefix);
+	append(t, " from ");
+	append(t, getDerivation(line));
+	append(t, " for ");
+	appendColumns<16>(t, data, 4);
+	append(t, " ( ");
+	appendColumns<16>(t, data, 20);
+	append(t, " , ");
+	appendColumns<16>(t, data, 36);
+	append(t, " , ");
+	appendColumns<16>(t, data, 52);
+	append(t, " ) +- (");
+	appendNumber(t, data, 86, form);
+	append(t, ", ");
+	appendNumber(t, data, 102, form);
+	append(t, ") method:");
+	append(t, lookup(gpsMethods, codeAt(data, 84)));
+	append(t, " class:");
+	append(t, lookup(classifications, codeAt(data, 85)));
+	append(t, " feat:[");
+	appendColumns<16>(t, data, 68);
+	append(t, "]");
+	endText(t);
+	return out;
 }
 
 }  // namespace
@@ -131,68 +243,61 @@ PointFields cutPointFields(std::string_view line)
 const char *parseHeader(std::string_view line)
 {
 	static char out[1024];
+	std::string_view data = recordData(line);
 	char version[17], serial[5], timestamp[17];
 
 	const char *derivation = getDerivation(line);
-	subString(version, line, 4, 16);
-	subString(serial, line, 20, 4);
-	subString(timestamp, line, 24, 16);
+	cutColumns(version, data, 4, 16);
+	cutColumns(serial, data, 20, 4);
+	cutColumns(timestamp, data, 24, 16);
 
 	std::snprintf(out, sizeof out - 1,
 	    "HEADER from %s Version:%16s Serial#:%4s Timestamp:%16s "
 	    "units: %s %s %s %s %s %s",
 	    derivation, version, serial, timestamp,
-	    getAngleUnit(codeAt(line, 40)),
-	    getDistanceUnit(codeAt(line, 41)),
-	    getPressureUnit(codeAt(line, 42)),
-	    getTemperatureUnit(codeAt(line, 43)),
-	    getCoordOrder(codeAt(line, 44)),
-	    getAngleDirection(codeAt(line, 45)));
+	    getAngleUnit(codeAt(data, 40)),
+	    getDistanceUnit(codeAt(data, 41)),
+	    getPressureUnit(codeAt(data, 42)),
+	    getTemperatureUnit(codeAt(data, 43)),
+	    getCoordOrder(codeAt(data, 44)),
+	    getAngleDirection(codeAt(data, 45)));
 	return out;
 }
 
 const char *parseJob(std::string_view line)
 {
 	static char out[1024];
-	char name[17];
 
-	subString(name, line, 4, 16);
-	std::snprintf(out, sizeof out - 1, "JOB name: %s", name);
+	Text t = startText(out);
+	append(t, "JOB name: ");
+	appendColumns<16>(t, recordData(line), 4);
+	endText(t);
 	return out;
 }
 
 const char *parseNote(std::string_view line)
 {
 	static char out[1024];
-	char note[61];
 
-	subString(note, line, 4, 60);
-	std::snprintf(out, sizeof out - 1, "NOTE %s", note);
+	Text t = startText(out);
+	append(t, "NOTE ");
+	appendColumns<60>(t, recordData(line), 4);
+	endText(t);
 	return out;
 }
 
 const char *parsePosition(std::string_view line)
 {
 	static char out[1024];
-	PointFields f = cutPointFields(line);
 
-	std::snprintf(out, sizeof out - 1, "POS from %s for %s ( %s , %s , %s ) "
-	    "+- (%.3lf, %.3lf) method:%s class:%s feat:[%s]",
-	    f.derivation, f.name, f.first, f.second, f.third, f.error1,
-	    f.error2, f.method, f.classification, f.feature);
-	return out;
+	return formatPoint(out, "POS", NumberForm::fixed3, line);
 }
 
 const char *parseVector(std::string_view line)
 {
 	static char out[1024];
-	PointFields f = cutPointFields(line);
 
-	std::snprintf(out, sizeof out - 1, "VEC from %s for %s ( %s , %s , %s ) "
-	    "+- (%.3lg, %.3lg) method:%s class:%s feat:[%s]",
-	    f.derivation, f.name, f.first, f.second, f.third, f.error1,
-	    f.error2, f.method, f.classification, f.feature);
-	return out;
+	return formatPoint(out, "VEC", NumberForm::general3, line);
 }
 
 const char *parseQC1(std::string_view line)
@@ -212,62 +317,57 @@ const char *parseQC3(std::string_view)
 
 unsigned subString(char *dst, std::string_view src, unsigned start, unsigned len)
 {
-	std::string_view data = recordData(src);
-
-	for (unsigned i = 0; i < len; i++) {
-		std::size_t column = std::size_t{start} + i;
-		dst[i] = column < data.size() ? data[column] : ' ';
-	}
-	dst[len] = '\0';
+	cutColumns(dst, recordData(src), start, len);
 	return len;
 }
 
 const char *getDerivation(std::string_view line)
 {
 	static char d[3];
+	std::string_view data = recordData(line);
 
-	d[0] = codeAt(line, 2);
-	d[1] = codeAt(line, 3);
+	d[0] = codeAt(data, 2);
+	d[1] = codeAt(data, 3);
 	d[2] = '\0';
 	return d;
 }
 
 const char *getAngleUnit(char code)
 {
-	return lookup(angleUnits, code);
+	return lookup(angleUnits, code).data();
 }
 
 const char *getDistanceUnit(char code)
 {
-	return lookup(distanceUnits, code);
+	return lookup(distanceUnits, code).data();
 }
 
 const char *getPressureUnit(char code)
 {
-	return lookup(pressureUnits, code);
+	return lookup(pressureUnits, code).data();
 }
 
 const char *getTemperatureUnit(char code)
 {
-	return lookup(temperatureUnits, code);
+	return lookup(temperatureUnits, code).data();
 }
 
 const char *getCoordOrder(char code)
 {
-	return lookup(coordOrders, code);
+	return lookup(coordOrders, code).data();
 }
 
 const char *getAngleDirection(char code)
 {
-	return lookup(angleDirections, code);
+	return lookup(angleDirections, code).data();
 }
 
 const char *getGPSMethod(char code)
 {
-	return lookup(gpsMethods, code);
+	return lookup(gpsMethods, code).data();
 }
 
 const char *getClassification(char code)
 {
-	return lookup(classifications, code);
+	return lookup(classifications, code).data();
 }

@@ -136,7 +136,9 @@ Text startText(char (&out)[1024])
 	return {out, out + 1022};
 }
 
-inline void append(Text &t, std::string_view s)
+// The text with s appended.  Text goes by value so that its pointers stay
+// in registers, where the stores into the buffer cannot disturb them.
+inline Text append(Text t, std::string_view s)
 {
 	std::size_t room = static_cast<std::size_t>(t.last - t.next);
 
@@ -148,6 +150,7 @@ inline void append(Text &t, std::string_view s)
 		std::memcpy(t.next, s.data(), room);
 		t.next += room;
 	}
+	return t;
 }
 
 // Whether the width bytes at p hold a NUL.  Fields rarely do; testing
@@ -155,51 +158,54 @@ inline void append(Text &t, std::string_view s)
 template <std::size_t width>
 bool holdsNul(const char *p)
 {
-	if constexpr (width % 8 == 0) {
-		for (std::size_t i = 0; i < width; i += 8) {
-			uint64_t word;
-			std::memcpy(&word, p + i, 8);
-			if (((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0)
-				return true;
-		}
-		return false;
-	} else {
-		return std::memchr(p, '\0', width) != nullptr;
+	std::size_t i = 0;
+
+	for (; i + 8 <= width; i += 8) {
+		uint64_t word;
+		std::memcpy(&word, p + i, 8);
+		if (((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0)
+			return true;
 	}
+	for (; i < width; i++)
+		if (p[i] == '\0')
+			return true;
+	return false;
+}
+
+// A field of width characters as %s prints it: up to its first NUL.
+template <std::size_t width>
+std::string_view fieldText(const char *field)
+{
+	if (!holdsNul<width>(field)) [[likely]]
+		return {field, width};
+	return {field, std::strlen(field)};
 }
 
 /*
  * The columns start to start + width - 1 of the data as the field cut
- * from them prints with %s: up to the field's first NUL, with a blank for
- * each column past the end of the data.  The text of cutColumns and %s,
- * without the copy in between.
+ * from them prints: the text of cutColumns and fieldText, without the
+ * copy in between when the data holds all the columns.
  */
 template <std::size_t width>
-void appendColumns(Text &t, std::string_view data, std::size_t start)
+Text appendColumns(Text t, std::string_view data, std::size_t start)
 {
-	if (start + width <= data.size()) [[likely]] {
-		const char *field = data.data() + start;
-		if (!holdsNul<width>(field))
-			append(t, {field, width});
-		else
-			append(t, field);
-		return;
-	}
+	if (start + width <= data.size()) [[likely]]
+		return append(t, fieldText<width>(data.data() + start));
 	char field[width + 1];
 	cutColumns(field, data, start, width);
-	append(t, field);
+	return append(t, fieldText<width>(field));
 }
 
 // A "+-" number of the record's columns start to start + 15.
-void appendNumber(Text &t, std::string_view data, std::size_t start, NumberForm form)
+Text appendNumber(Text t, std::string_view data, std::size_t start, NumberForm form)
 {
 	char field[17], digits[400];  // "%.3lf" of the largest double takes 314
 
 	cutColumns(field, data, start, 16);
-	append(t, {digits, formatFieldNumber(digits, sizeof digits, field, form)});
+	return append(t, {digits, formatFieldNumber(digits, sizeof digits, field, form)});
 }
 
-void endText(Text &t)
+void endText(Text t)
 {
 	*t.next = '\0';
 }
@@ -212,28 +218,28 @@ const char *formatPoint(char (&out)[1024], std::string_view prefix,
 	std::string_view data = recordData(line);
 
 	Text t = startText(out);
-	append(t, prefix);
-	append(t, " from ");
-	append(t, getDerivation(line));
-	append(t, " for ");
-	appendColumns<16>(t, data, 4);
-	append(t, " ( ");
-	appendColumns<16>(t, data, 20);
-	append(t, " , ");
-	appendColumns<16>(t, data, 36);
-	append(t, " , ");
-	appendColumns<16>(t, data, 52);
-	append(t, " ) +- (");
-	appendNumber(t, data, 86, form);
-	append(t, ", ");
-	appendNumber(t, data, 102, form);
-	append(t, ") method:");
-	append(t, lookup(gpsMethods, codeAt(data, 84)));
-	append(t, " class:");
-	append(t, lookup(classifications, codeAt(data, 85)));
-	append(t, " feat:[");
-	appendColumns<16>(t, data, 68);
-	append(t, "]");
+	t = append(t, prefix);
+	t = append(t, " from ");
+	t = append(t, fieldText<2>(getDerivation(line)));
+	t = append(t, " for ");
+	t = appendColumns<16>(t, data, 4);
+	t = append(t, " ( ");
+	t = appendColumns<16>(t, data, 20);
+	t = append(t, " , ");
+	t = appendColumns<16>(t, data, 36);
+	t = append(t, " , ");
+	t = appendColumns<16>(t, data, 52);
+	t = append(t, " ) +- (");
+	t = appendNumber(t, data, 86, form);
+	t = append(t, ", ");
+	t = appendNumber(t, data, 102, form);
+	t = append(t, ") method:");
+	t = append(t, lookup(gpsMethods, codeAt(data, 84)));
+	t = append(t, " class:");
+	t = append(t, lookup(classifications, codeAt(data, 85)));
+	t = append(t, " feat:[");
+	t = appendColumns<16>(t, data, 68);
+	t = append(t, "]");
 	endText(t);
 	return out;
 }
@@ -269,8 +275,8 @@ const char *parseJob(std::string_view line)
 	static char out[1024];
 
 	Text t = startText(out);
-	append(t, "JOB name: ");
-	appendColumns<16>(t, recordData(line), 4);
+	t = append(t, "JOB name: ");
+	t = appendColumns<16>(t, recordData(line), 4);
 	endText(t);
 	return out;
 }
@@ -280,8 +286,8 @@ const char *parseNote(std::string_view line)
 	static char out[1024];
 
 	Text t = startText(out);
-	append(t, "NOTE ");
-	appendColumns<60>(t, recordData(line), 4);
+	t = append(t, "NOTE ");
+	t = appendColumns<60>(t, recordData(line), 4);
 	endText(t);
 	return out;
 }

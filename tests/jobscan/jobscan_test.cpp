@@ -259,12 +259,19 @@ TEST_F(Jobscan, UnknownOptionGivesDiagnosticAndUsage)
 
 TEST_F(Jobscan, WriteErrorOnStandardOutput)
 {
-	ProgramRun run;
-	run.argv = {jobscan, "-hpv123jn", writeFile("sample.dc", sampleFile())};
-	run.stdoutPath = "/dev/full";
-	ProgramResult r = runProgram(run);
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "Cannot write standard output.\n");
+	// Output that fits the stdio buffer fails when it is flushed at the
+	// end, longer output while the file is still being read.
+	std::string many;
+	for (int i = 0; i < 2000; i++)
+		many += pointRecord("66", Point{});
+	for (const std::string &text : {sampleFile(), many}) {
+		ProgramRun run;
+		run.argv = {jobscan, "-hpv123jn", writeFile("job.dc", text)};
+		run.stdoutPath = "/dev/full";
+		ProgramResult r = runProgram(run);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err, "Cannot write standard output.\n");
+	}
 }
 
 }  // namespace

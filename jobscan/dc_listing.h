@@ -1,0 +1,38 @@
+/*
+ * Listing of a DC file: reads it line by line and prints the text of every
+ * record whose type is chosen, one output line per record, in file order.
+ */
+#ifndef JOBSCAN_DC_LISTING_H
+#define JOBSCAN_DC_LISTING_H
+
+#include <cstdint>
+#include <cstdio>
+
+/* The selection mask: one bit per record type, in the order of the
+ * jobscan options "hpv123jn". */
+enum : uint8_t {
+	selectHeader = 0x01,    /* -h, "00" */
+	selectPosition = 0x02,  /* -p, "66" */
+	selectVector = 0x04,    /* -v, "67" */
+	selectQC1 = 0x08,       /* -1, "62" */
+	selectQC2 = 0x10,       /* -2, "59" */
+	selectQC3 = 0x20,       /* -3, "60" */
+	selectJob = 0x40,       /* -j, "10" */
+	selectNote = 0x80,      /* -n, "13" */
+};
+
+enum ListResult {
+	listDone,        /* the whole file was read */
+	listReadFailed,  /* reading dc failed; the lines before were listed */
+	listWriteFailed, /* writing out failed; listing stopped there */
+};
+
+/*
+ * Reads dc to its end, a line at a time (a line longer than 1023
+ * characters in pieces of 1023, each taken as a line of its own), and for
+ * every line whose record type, columns 0-1, is chosen in selection writes
+ * its decoder's text and a newline to out.  Other lines are passed over.
+ */
+ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out);
+
+#endif

@@ -36,6 +36,12 @@ struct UsageCase {
 	const char *getoptComplaint;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class DownloadUsage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(DownloadUsage, EndsWithTheUsageText)
@@ -69,6 +75,11 @@ struct SettingsCase {
 	tcflag_t size;
 };
 
+void PrintTo(const SettingsCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 const SettingsCase settingsCases[] = {
     {"Default", {}, "9600, byte size is 7 bits.\n", B9600, CS7},
     {"EightBits4800", {"-b", "4800", "-B", "8"}, "4800, byte size is 8 bits.\n", B4800, CS8},
@@ -97,16 +108,20 @@ TEST_P(DownloadSettings, SetsThePortAndEndsAtTheEot)
 	PtyLogger logger;
 	std::vector<std::string> args = GetParam().options;
 	args.insert(args.end(), {"-p", logger.port, dir.file("dump.txt")});
-	startLogger(logger, {download, args, {}, {}});
+	std::string spyLog = dir.file("tcsetattr.log");
+	startLogger(logger, {download, args, termiosSpyEnvironment(spyLog), {}});
 	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
 
 	termios t = portSettings(logger);
 	EXPECT_EQ(cfgetispeed(&t), GetParam().speed);
 	EXPECT_EQ(cfgetospeed(&t), GetParam().speed);
-	EXPECT_EQ(t.c_cflag & CSIZE, GetParam().size);
-	EXPECT_FALSE(t.c_cflag & PARENB);
 	EXPECT_FALSE(t.c_iflag & (ISTRIP | ICRNL | IXON));
 	EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+	// The pseudo-terminal keeps 8 bits whatever it is asked for.
+	std::vector<RequestedSettings> requested = requestedSettings(spyLog);
+	ASSERT_EQ(requested.size(), 1u);
+	EXPECT_EQ(requested[0].cflag & CSIZE, GetParam().size);
+	EXPECT_FALSE(requested[0].cflag & PARENB);
 
 	sendBytes(logger, "\x04");
 	EXPECT_EQ(waitForExit(logger), 0);

@@ -37,6 +37,12 @@ struct UsageCase {
 	const char *getoptComplaint;  // part of getopt's own message, if any
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class FeedwatchUsage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(FeedwatchUsage, EndsWithTheUsageText)
@@ -71,6 +77,11 @@ struct SpeedCase {
 	speed_t speed;
 };
 
+void PrintTo(const SpeedCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 const SpeedCase speedCases[] = {
     {"Default", {}, "4800", B4800},
     {"Listed300", {"-b", "300"}, "300", B300},
@@ -99,7 +110,8 @@ TEST_P(FeedwatchSpeed, SetsThePortRawWithEightBits)
 	PtyLogger logger;
 	std::vector<std::string> args = GetParam().options;
 	args.insert(args.end(), {"-p", logger.port, "12", dir.file("out.txt")});
-	startLogger(logger, {feedwatch, args, {}, {}});
+	std::string spyLog = dir.file("tcsetattr.log");
+	startLogger(logger, {feedwatch, args, termiosSpyEnvironment(spyLog), {}});
 	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
 	EXPECT_EQ(logger.screen, banner + "Using port " + logger.port + " at baud " +
 	    GetParam().text + ".\n" + headings);
@@ -107,8 +119,11 @@ TEST_P(FeedwatchSpeed, SetsThePortRawWithEightBits)
 	termios t = portSettings(logger);
 	EXPECT_EQ(cfgetispeed(&t), GetParam().speed);
 	EXPECT_EQ(cfgetospeed(&t), GetParam().speed);
-	EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
 	EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+	std::vector<RequestedSettings> requested = requestedSettings(spyLog);
+	ASSERT_EQ(requested.size(), 1u);
+	EXPECT_EQ(requested[0].cflag & CSIZE, static_cast<tcflag_t>(CS8));
+	EXPECT_FALSE(requested[0].cflag & PARENB);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FeedwatchSpeed, testing::ValuesIn(speedCases),
@@ -139,7 +154,8 @@ Logged logLines(const std::string &counter, const std::vector<std::string> &writ
 	PtyLogger logger;
 	Logged logged;
 	startLogger(logger, {feedwatch, {"-p", logger.port, counter, dir.file("out.txt")},
-	    timeZone, {}});
+	    timeZone.empty() ? std::vector<std::string>{} :
+	    std::vector<std::string>{"TZ=" + timeZone}, {}});
 	EXPECT_TRUE(waitForScreen(logger, headings)) << logger.errors;
 	for (const std::string &bytes : writes)
 		sendBytes(logger, bytes);

@@ -145,11 +145,16 @@ PtyLogger::~PtyLogger()
 void startLogger(PtyLogger &logger, const LoggerStart &start)
 {
 	std::vector<std::string> env;
-	for (char **e = environ; *e != nullptr; e++)
-		if (start.timeZone.empty() || std::strncmp(*e, "TZ=", 3) != 0)
-			env.emplace_back(*e);
-	if (!start.timeZone.empty())
-		env.push_back("TZ=" + start.timeZone);
+	for (char **e = environ; *e != nullptr; e++) {
+		std::string entry = *e;
+		std::string name = entry.substr(0, entry.find('=') + 1);
+		bool replaced = false;
+		for (const std::string &extra : start.environment)
+			replaced = replaced || extra.compare(0, name.size(), name) == 0;
+		if (!replaced)
+			env.push_back(entry);
+	}
+	env.insert(env.end(), start.environment.begin(), start.environment.end());
 	std::vector<char *> envp, argv;
 	for (std::string &e : env)
 		envp.push_back(e.data());
@@ -187,6 +192,26 @@ void startLogger(PtyLogger &logger, const LoggerStart &start)
 		close(out[0]);
 	}
 	logger.err = err[0];
+}
+
+std::vector<std::string> termiosSpyEnvironment(const std::string &logPath)
+{
+	// A sanitized program would refuse a library loaded ahead of the
+	// sanitizers' run-time.
+	std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+	if (const char *options = std::getenv("ASAN_OPTIONS"))
+		asan += std::string(":") + options;
+	return {"LD_PRELOAD=" TERMIOS_SPY_PATH, "TERMIOS_SPY=" + logPath, asan};
+}
+
+std::vector<RequestedSettings> requestedSettings(const std::string &logPath)
+{
+	std::vector<RequestedSettings> calls;
+	std::istringstream in(readFile(logPath));
+	RequestedSettings s;
+	while (in >> std::oct >> s.iflag >> s.oflag >> s.cflag >> s.lflag)
+		calls.push_back(s);
+	return calls;
 }
 
 bool waitForScreen(PtyLogger &logger, const std::string &text)

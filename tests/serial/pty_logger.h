@@ -30,13 +30,21 @@ struct PtyLogger {
 struct LoggerStart {
 	std::string program;
 	std::vector<std::string> args;  // after the program name
-	std::string timeZone;           // TZ for the program, when not empty
+	std::vector<std::string> environment;  // NAME=value, replacing or adding
 	std::string stdoutPath;         // standard output goes there, when not empty
 };
 
 // Starts the program in a session of its own (so it has no controlling
 // terminal), standard input from /dev/null.
 void startLogger(PtyLogger &logger, const LoggerStart &start);
+
+// What the program handed to tcsetattr, when started with
+// termiosSpyEnvironment: flag words as written, one record per call.
+struct RequestedSettings {
+	tcflag_t iflag, oflag, cflag, lflag;
+};
+std::vector<std::string> termiosSpyEnvironment(const std::string &logPath);
+std::vector<RequestedSettings> requestedSettings(const std::string &logPath);
 
 // Waits until the screen (or standard error) holds text, collecting output
 // meanwhile.  False at the deadline or when the program ended without it.

@@ -89,6 +89,12 @@ struct SplitCase {
 	Lines lines;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const SplitCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class Splitting : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(Splitting, GivesTheLines)
@@ -149,6 +155,11 @@ struct EotCase {
 	Lines chunks;
 	Lines lines;
 };
+
+void PrintTo(const EotCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class EndOfTransmission : public testing::TestWithParam<EotCase> {};
 
@@ -229,6 +240,11 @@ struct RecordCase {
 	const char *text;
 	int result;
 };
+
+void PrintTo(const RecordCase &c, std::ostream *os)
+{
+	*os << testing::PrintToString(std::string(c.text));
+}
 
 class EmptyRecord : public testing::TestWithParam<RecordCase> {};
 

@@ -12,6 +12,12 @@ struct RawCase {
 	tcflag_t size;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RawCase &c, std::ostream *os)
+{
+	*os << "byteSize " << c.byteSize;
+}
+
 class MakeRaw : public testing::TestWithParam<RawCase> {};
 
 // Starting from every bit set shows both what is cleared and that nothing

@@ -96,6 +96,8 @@ int main(int argc, char *argv[])
 	if (std::fclose(dump.file) != 0)
 		fail("Cannot write output file %s.\n", dump.fileName);
 	close(fd);  // read only: nothing can be lost
+	std::free(buffer);
+	std::free(portCopy);
 	std::printf("Downloaded %d records in %d lines.\n", dump.records,
 	    dump.lines);
 	flushStandardOutput();

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <ctime>
-#include <regex>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -173,15 +173,16 @@ Logged logLines(const std::string &counter, const std::vector<std::string> &writ
 	return logged;
 }
 
-const std::regex stamped(R"((\d{4}-\d\d-\d\d,\d\d:\d\d:\d\d\.\d{6}),(.*))");
-
-// The file line less its time stamp.
+// The file line less its time stamp and comma, after checking the stamp's
+// shape: date, comma, time with six digits of microseconds.
 std::string afterStamp(const std::string &line)
 {
-	std::smatch m;
-	if (!std::regex_match(line, m, stamped))
-		return "no stamp: " + line;
-	return m[2];
+	const std::string shape = "9999-99-99,99:99:99.999999,";
+	bool matches = line.size() >= shape.size();
+	for (std::size_t i = 0; matches && i < shape.size(); i++)
+		matches = shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 :
+		    line[i] == shape[i];
+	return matches ? line.substr(shape.size()) : "no stamp: " + line;
 }
 
 TEST(Feedwatch, WritesRecordsWithStampTextAndCounter)

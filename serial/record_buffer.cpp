@@ -1,0 +1,141 @@
+#include "record_buffer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <unistd.h>
+
+static void cleanByte(char *byte);
+static void cutLine(RecordBuffer *buffer, LineArea &line, int length,
+                    int removed);
+static void pauseAfterIdleRead();
+
+RecordBuffer *newRecordBuffer()
+{
+	return static_cast<RecordBuffer *>(std::calloc(1, sizeof(RecordBuffer)));
+}
+
+int receiveBytes(int fd, RecordBuffer *buffer)
+{
+	if (buffer->fill >= recordSize)
+		return 0;
+	ssize_t n = read(fd, buffer->data + buffer->fill,
+	    static_cast<size_t>(recordSize - buffer->fill));
+	if (n < 0) {
+		int error = errno;
+		if (error != EAGAIN) {
+			if (error != buffer->lastError)
+				std::perror("main");
+			buffer->lastError = error;
+		}
+		return -1;
+	}
+	if (n > 0)
+		buffer->lastError = 0;
+	buffer->fill += static_cast<int>(n);
+	return static_cast<int>(n);
+}
+
+int takeLine(RecordBuffer *buffer, LineArea &line, bool watchEot)
+{
+	if (buffer->finished)
+		return 0;
+	for (; buffer->scanned < buffer->fill; buffer->scanned++) {
+		char *byte = &buffer->data[buffer->scanned];
+		if (*byte == '\n') {
+			cutLine(buffer, line, buffer->scanned, buffer->scanned + 1);
+			if (buffer->endSeen)
+				buffer->finished = true;
+			return 1;
+		}
+		if (watchEot && *byte == endOfTransmission)
+			buffer->endSeen = true;
+		cleanByte(byte);
+	}
+	if (buffer->fill == recordSize) {
+		cutLine(buffer, line, maxLineLength, maxLineLength);
+		return 1;
+	}
+	if (buffer->endSeen)
+		return finishLine(buffer, line);
+	return 0;
+}
+
+int finishLine(RecordBuffer *buffer, LineArea &line)
+{
+	buffer->finished = true;
+	for (; buffer->scanned < buffer->fill; buffer->scanned++)
+		cleanByte(&buffer->data[buffer->scanned]);
+	int length = buffer->fill < maxLineLength ? buffer->fill : maxLineLength;
+	cutLine(buffer, line, length, buffer->fill);
+	return emptyRecord(line.data());
+}
+
+int emptyRecord(const char *text)
+{
+	for (; *text != '\0'; text++) {
+		char c = *text;
+		if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
+		    (c >= 'a' && c <= 'z'))
+			return 1;
+	}
+	return 0;
+}
+
+void receiveLines(int fd, RecordBuffer *buffer, ReceiveMode mode,
+                  LineHandler handle, void *context)
+{
+	LineArea line;
+
+	for (;;) {
+		int received = receiveBytes(fd, buffer);
+		if (received == 0 && mode.stopAtEndOfFile) {
+			if (finishLine(buffer, line))
+				handle(line.data(), context);
+			return;
+		}
+		if (received <= 0) {
+			pauseAfterIdleRead();
+			continue;
+		}
+		while (takeLine(buffer, line, mode.watchEot)) {
+			handle(line.data(), context);
+			if (buffer->finished)
+				return;
+		}
+		if (buffer->finished)
+			return;
+	}
+}
+
+// Control bytes and bytes from 0x80 up (negative as signed char) become
+// blanks; DEL stays.
+static void cleanByte(char *byte)
+{
+	if (static_cast<signed char>(*byte) <= 31)
+		*byte = ' ';
+}
+
+// Copies the first length bytes held into line and drops the first removed
+// bytes (the line and its line feed, if any) from the buffer.
+static void cutLine(RecordBuffer *buffer, LineArea &line, int length,
+                    int removed)
+{
+	std::memcpy(line.data(), buffer->data, static_cast<size_t>(length));
+	line[static_cast<size_t>(length)] = '\0';
+	std::memmove(buffer->data, buffer->data + removed,
+	    static_cast<size_t>(buffer->fill - removed));
+	buffer->fill -= removed;
+	buffer->scanned = buffer->scanned > removed ? buffer->scanned - removed : 0;
+}
+
+// A hung-up line or an unplugged device makes every read fail or return
+// nothing at once; waiting keeps the loop from spinning.
+static void pauseAfterIdleRead()
+{
+	timespec tenth = {0, 100000000};
+	while (nanosleep(&tenth, &tenth) < 0 && errno == EINTR)
+		;
+}

@@ -1,0 +1,208 @@
+#include "pty_logger.h"
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+const std::string download = DOWNLOAD_PATH;
+const std::string banner = "G856 Download Program\n Version 1.1\n";
+const std::string usageText =
+    "usage:\n  download [options] outputfile\n"
+    "options:\n"
+    "  -p PORT\tSet the serial port to device PORT; full path\n"
+    "  -b BAUD\tSet the serial port baud rate\n"
+    "  -B BITS\tSet the serial port byte size (7 or 8 bits)\n"
+    "\n"
+    "Parity bits are ignored!\n"
+    "Transmission should end with 0x04 (ASCII EOT)\n";
+const std::string headings = "LINE    DATA\n---- ----------\n";
+const std::string noPort = "/nonexistent/port";
+
+ProgramResult run(std::vector<std::string> args)
+{
+	args.insert(args.begin(), download);
+	return runProgram(args);
+}
+
+struct UsageCase {
+	const char *name;
+	std::vector<std::string> args;
+	bool banner;
+	const char *getoptComplaint;
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class DownloadUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(DownloadUsage, EndsWithTheUsageText)
+{
+	ProgramResult r = run(GetParam().args);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, GetParam().banner ? banner : "");
+	if (GetParam().getoptComplaint[0] == '\0') {
+		EXPECT_EQ(r.err, usageText);
+	} else {
+		EXPECT_NE(r.err.find(GetParam().getoptComplaint), std::string::npos) << r.err;
+		EXPECT_TRUE(r.err.ends_with("\n" + usageText)) << r.err;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadUsage, testing::Values(
+    UsageCase{"NoArguments", {}, false, ""},
+    UsageCase{"Help", {"-h"}, true, ""},
+    UsageCase{"QuestionMark", {"-?", "dump.txt"}, true, ""},
+    UsageCase{"UnknownOption", {"-q", "dump.txt"}, true, "invalid option"},
+    UsageCase{"MissingArgument", {"dump.txt", "-B"}, true, "requires an argument"},
+    UsageCase{"NoOperand", {"-p", noPort}, true, ""},
+    UsageCase{"SizeTakesTheOperand", {"-B", "dump.txt"}, true, ""}),
+    [](const testing::TestParamInfo<UsageCase> &info) { return info.param.name; });
+
+struct SettingsCase {
+	const char *name;
+	std::vector<std::string> options;
+	const char *portLineTail;  // after "Using port NAME at baud "
+	speed_t speed;
+	tcflag_t size;
+};
+
+void PrintTo(const SettingsCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+const SettingsCase settingsCases[] = {
+    {"Default", {}, "9600, byte size is 7 bits.\n", B9600, CS7},
+    {"EightBits4800", {"-b", "4800", "-B", "8"}, "4800, byte size is 8 bits.\n", B4800, CS8},
+    {"Listed38400", {"-b", "38400"}, "38400, byte size is 7 bits.\n", B38400, CS7},
+    {"Unlisted57600", {"-b", "57600"}, "9600, byte size is 7 bits.\n", B9600, CS7},
+    {"Unlisted110", {"-b", "110"}, "9600, byte size is 7 bits.\n", B9600, CS7},
+    {"SixBitsGiveFive", {"-B", "6"}, "9600, byte size is 6 bits.\n", B9600, CS5},
+    {"SizeNotANumber", {"-B", "eight"}, "9600, byte size is 0 bits.\n", B9600, CS5},
+};
+
+class DownloadSettings : public testing::TestWithParam<SettingsCase> {};
+
+TEST_P(DownloadSettings, PortLineBeforeThePortIsOpened)
+{
+	std::vector<std::string> args = GetParam().options;
+	args.insert(args.end(), {"-p", noPort, "dump.txt"});
+	ProgramResult r = run(args);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, banner + "Using port " + noPort + " at baud " + GetParam().portLineTail);
+	EXPECT_EQ(r.err, "Cannot open port.\n");
+}
+
+TEST_P(DownloadSettings, SetsThePortAndEndsAtTheEot)
+{
+	ScratchDir dir;
+	PtyLogger logger;
+	std::vector<std::string> args = GetParam().options;
+	args.insert(args.end(), {"-p", logger.port, dir.file("dump.txt")});
+	std::string spyLog = dir.file("tcsetattr.log");
+	startLogger(logger, {download, args, termiosSpyEnvironment(spyLog), {}});
+	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+
+	termios t = portSettings(logger);
+	EXPECT_EQ(cfgetispeed(&t), GetParam().speed);
+	EXPECT_EQ(cfgetospeed(&t), GetParam().speed);
+	EXPECT_FALSE(t.c_iflag & (ISTRIP | ICRNL | IXON));
+	EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+	// The pseudo-terminal keeps 8 bits whatever it is asked for.
+	std::vector<RequestedSettings> requested = requestedSettings(spyLog);
+	ASSERT_EQ(requested.size(), 1u);
+	EXPECT_EQ(requested[0].cflag & CSIZE, GetParam().size);
+	EXPECT_FALSE(requested[0].cflag & PARENB);
+
+	sendBytes(logger, "\x04");
+	EXPECT_EQ(waitForExit(logger), 0);
+	EXPECT_EQ(logger.screen, banner + "Using port " + logger.port + " at baud " +
+	    GetParam().portLineTail + headings + "Downloaded 0 records in 0 lines.\n");
+	EXPECT_EQ(readFile(dir.file("dump.txt")), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DownloadSettings, testing::ValuesIn(settingsCases),
+    [](const testing::TestParamInfo<SettingsCase> &info) { return info.param.name; });
+
+TEST(Download, DefaultPort)
+{
+	struct stat st;
+	if (stat("/dev/ttyS0", &st) == 0)
+		GTEST_SKIP() << "/dev/ttyS0 exists; not touching a real port";
+	ProgramResult r = run({"dump.txt"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, banner + "Using port /dev/ttyS0 at baud 9600, byte size is 7 bits.\n");
+	EXPECT_EQ(r.err, "Cannot open port.\n");
+}
+
+struct Dumped {
+	int status;
+	std::string file;
+	std::vector<std::string> screenLines;  // after the headings
+};
+
+Dumped dump(const std::vector<std::string> &writes)
+{
+	ScratchDir dir;
+	PtyLogger logger;
+	startLogger(logger, {download, {"-p", logger.port, "-B", "8", dir.file("dump.txt")}, {}, {}});
+	EXPECT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	for (const std::string &bytes : writes)
+		sendBytes(logger, bytes);
+	Dumped d;
+	d.status = waitForExit(logger);
+	d.file = readFile(dir.file("dump.txt"));
+	std::vector<std::string> screen = splitLines(logger.screen);
+	if (screen.size() >= 5)
+		d.screenLines.assign(screen.begin() + 5, screen.end());
+	EXPECT_EQ(logger.errors, "");
+	return d;
+}
+
+TEST(Download, StoresEveryLineAndCountsRecords)
+{
+	std::string hundred;
+	for (int i = 0; i < 10; i++)
+		hundred += "0123456789";
+	Dumped d = dump({"HEAD 1\r\n\n", "  \t \n" + hundred + "\nlast", " line\n\x04"});
+	EXPECT_EQ(d.status, 0);
+	EXPECT_EQ(d.file, "HEAD 1 \n\n    \n" + hundred + "\nlast line\n");
+	EXPECT_EQ(d.screenLines, (std::vector<std::string>{
+	    "   1:HEAD 1 ", "   2:", "   3:    ", "   4:" + hundred.substr(0, 74),
+	    "   5:last line", "Downloaded 3 records in 5 lines."}));
+}
+
+TEST(Download, LastLineEndedByTheEotIsKept)
+{
+	Dumped d = dump({"one\ntwo, the last\x04"});
+	EXPECT_EQ(d.status, 0);
+	EXPECT_EQ(d.file, "one\ntwo, the last \n");
+	EXPECT_EQ(d.screenLines.back(), "Downloaded 2 records in 2 lines.");
+}
+
+TEST(Download, BlanksBeforeTheEotAreNoLine)
+{
+	Dumped d = dump({"one\n", "  \x04"});
+	EXPECT_EQ(d.status, 0);
+	EXPECT_EQ(d.file, "one\n");
+	EXPECT_EQ(d.screenLines, (std::vector<std::string>{"   1:one",
+	    "Downloaded 1 records in 1 lines."}));
+}
+
+TEST(Download, LineAfterTheEotInTheSameReadIsTheLast)
+{
+	Dumped d = dump({"one\n\x04tail\nnever\n"});
+	EXPECT_EQ(d.status, 0);
+	EXPECT_EQ(d.file, "one\n tail\n");
+}
+
+}  // namespace

@@ -1,0 +1,265 @@
+#include "pty_logger.h"
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <vector>
+
+namespace {
+
+const std::string feedwatch = FEEDWATCH_PATH;
+const std::string banner = "Feedwatch Program\n Version 1.0special\n";
+const std::string usageText =
+    "usage:\n  feedwatch [options] counterValue outputfile\n"
+    "options:\n"
+    "  -p PORT\tSet the serial port to device PORT; full path\n"
+    "  -b BAUD\tSet the serial port baud rate\n"
+    "\n"
+    "Aliod is always 8 bits, no parity\n";
+const std::string headings = "LINE   RECORD \n---- ----------\n";
+const std::string noPort = "/nonexistent/port";
+
+ProgramResult run(std::vector<std::string> args)
+{
+	args.insert(args.begin(), feedwatch);
+	return runProgram(args);
+}
+
+struct UsageCase {
+	const char *name;
+	std::vector<std::string> args;
+	bool banner;
+	const char *getoptComplaint;  // part of getopt's own message, if any
+};
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class FeedwatchUsage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(FeedwatchUsage, EndsWithTheUsageText)
+{
+	ProgramResult r = run(GetParam().args);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, GetParam().banner ? banner : "");
+	if (GetParam().getoptComplaint[0] == '\0') {
+		EXPECT_EQ(r.err, usageText);
+	} else {
+		EXPECT_NE(r.err.find(GetParam().getoptComplaint), std::string::npos) << r.err;
+		EXPECT_TRUE(r.err.ends_with("\n" + usageText)) << r.err;
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FeedwatchUsage, testing::Values(
+    UsageCase{"NoArguments", {}, false, ""},
+    UsageCase{"HelpAlone", {"-h"}, false, ""},
+    UsageCase{"OneArgument", {"12"}, false, ""},
+    UsageCase{"Help", {"-h", "12", "out.txt"}, true, ""},
+    UsageCase{"QuestionMark", {"-?", "12", "out.txt"}, true, ""},
+    UsageCase{"UnknownOption", {"-x", "12", "out.txt"}, true, "invalid option"},
+    UsageCase{"MissingArgument", {"12", "out.txt", "-b"}, true, "requires an argument"},
+    UsageCase{"OneOperand", {"-p", noPort, "12"}, true, ""},
+    UsageCase{"SpeedTakesTheOperand", {"-b", "12", "out.txt"}, true, ""}),
+    [](const testing::TestParamInfo<UsageCase> &info) { return info.param.name; });
+
+struct SpeedCase {
+	const char *name;
+	std::vector<std::string> options;
+	const char *text;
+	speed_t speed;
+};
+
+void PrintTo(const SpeedCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+const SpeedCase speedCases[] = {
+    {"Default", {}, "4800", B4800},
+    {"Listed300", {"-b", "300"}, "300", B300},
+    {"Listed19200", {"-b", "19200"}, "19200", B19200},
+    {"NotListed38400", {"-b", "38400"}, "2400", B2400},
+    {"Unlisted110", {"-b", "110"}, "2400", B2400},
+    {"NotANumber", {"-b", "fast"}, "2400", B2400},
+    {"LaterWins", {"-b", "1200", "-b", "9600"}, "9600", B9600},
+};
+
+class FeedwatchSpeed : public testing::TestWithParam<SpeedCase> {};
+
+TEST_P(FeedwatchSpeed, PortLineBeforeThePortIsOpened)
+{
+	std::vector<std::string> args = GetParam().options;
+	args.insert(args.end(), {"-p", noPort, "12", "out.txt"});
+	ProgramResult r = run(args);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, banner + "Using port " + noPort + " at baud " + GetParam().text + ".\n");
+	EXPECT_EQ(r.err, "Cannot open port.\n");
+}
+
+TEST_P(FeedwatchSpeed, SetsThePortRawWithEightBits)
+{
+	ScratchDir dir;
+	PtyLogger logger;
+	std::vector<std::string> args = GetParam().options;
+	args.insert(args.end(), {"-p", logger.port, "12", dir.file("out.txt")});
+	std::string spyLog = dir.file("tcsetattr.log");
+	startLogger(logger, {feedwatch, args, termiosSpyEnvironment(spyLog), {}});
+	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	EXPECT_EQ(logger.screen, banner + "Using port " + logger.port + " at baud " +
+	    GetParam().text + ".\n" + headings);
+
+	termios t = portSettings(logger);
+	EXPECT_EQ(cfgetispeed(&t), GetParam().speed);
+	EXPECT_EQ(cfgetospeed(&t), GetParam().speed);
+	EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
+	std::vector<RequestedSettings> requested = requestedSettings(spyLog);
+	ASSERT_EQ(requested.size(), 1u);
+	EXPECT_EQ(requested[0].cflag & CSIZE, static_cast<tcflag_t>(CS8));
+	EXPECT_FALSE(requested[0].cflag & PARENB);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FeedwatchSpeed, testing::ValuesIn(speedCases),
+    [](const testing::TestParamInfo<SpeedCase> &info) { return info.param.name; });
+
+TEST(Feedwatch, DefaultPort)
+{
+	struct stat st;
+	if (stat("/dev/ttyS0", &st) == 0)
+		GTEST_SKIP() << "/dev/ttyS0 exists; not touching a real port";
+	ProgramResult r = run({"12", "out.txt"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, banner + "Using port /dev/ttyS0 at baud 4800.\n");
+	EXPECT_EQ(r.err, "Cannot open port.\n");
+}
+
+struct Logged {
+	std::vector<std::string> fileLines;
+	std::vector<std::string> screenLines;  // after the headings
+};
+
+// Sends the bytes, waits for the screen line of the last record, stops the
+// program and returns what it wrote.
+Logged logLines(const std::string &counter, const std::vector<std::string> &writes,
+                int records, const std::string &timeZone = {})
+{
+	ScratchDir dir;
+	PtyLogger logger;
+	Logged logged;
+	startLogger(logger, {feedwatch, {"-p", logger.port, counter, dir.file("out.txt")},
+	    timeZone.empty() ? std::vector<std::string>{} :
+	    std::vector<std::string>{"TZ=" + timeZone}, {}});
+	EXPECT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	for (const std::string &bytes : writes)
+		sendBytes(logger, bytes);
+	char last[16];
+	std::snprintf(last, sizeof last, "%4d:", records);
+	EXPECT_TRUE(waitForScreen(logger, last)) << logger.screen;
+	// A record beyond the expected ones would show up here.
+	collectOutput(logger, 300);
+	terminate(logger);
+	logged.fileLines = splitLines(readFile(dir.file("out.txt")));
+	std::vector<std::string> screen = splitLines(logger.screen);
+	if (screen.size() >= 5)
+		logged.screenLines.assign(screen.begin() + 5, screen.end());
+	EXPECT_EQ(logger.errors, "");
+	return logged;
+}
+
+// The file line less its time stamp and comma, after checking the stamp's
+// shape: date, comma, time with six digits of microseconds.
+std::string afterStamp(const std::string &line)
+{
+	const std::string shape = "9999-99-99,99:99:99.999999,";
+	bool matches = line.size() >= shape.size();
+	for (std::size_t i = 0; matches && i < shape.size(); i++)
+		matches = shape[i] == '9' ? std::isdigit(static_cast<unsigned char>(line[i])) != 0 :
+		    line[i] == shape[i];
+	return matches ? line.substr(shape.size()) : "no stamp: " + line;
+}
+
+TEST(Feedwatch, WritesRecordsWithStampTextAndCounter)
+{
+	Logged logged = logLines("c-17", {
+	    "01 first reading\n",
+	    " ... -- ,,\n",           // no letter or digit: dropped
+	    "ab    \n",               // letters only in the first three characters
+	    "x12\n",                  // exactly three characters
+	    "ABC\r\n",                // the carriage return becomes a blank
+	    std::string("\x01\x02\x7f\n"),
+	    "\n",
+	    "99 a,b,c\n",             // commas in the text stay
+	    "\x04" "EOT is a blank\n",
+	}, 6);
+
+	std::vector<std::string> expected = {
+	    "first reading,c-17", "   ,c-17", ",c-17", " ,c-17", "a,b,c,c-17",
+	    "T is a blank,c-17"};
+	ASSERT_EQ(logged.fileLines.size(), expected.size());
+	ASSERT_EQ(logged.screenLines.size(), expected.size());
+	for (std::size_t i = 0; i < expected.size(); i++) {
+		EXPECT_EQ(afterStamp(logged.fileLines[i]), expected[i]);
+		char number[32];
+		std::snprintf(number, sizeof number, "%4zu:", i + 1);
+		EXPECT_EQ(logged.screenLines[i], number + logged.fileLines[i]);
+	}
+}
+
+TEST(Feedwatch, LongCounterIsCutAndLongLinesKeepIt)
+{
+	std::string counter = "123456789012345678901234567890";
+	std::string kept = counter.substr(0, 24);
+	std::string line1023 = "id " + std::string(1020, 'x');
+	std::string line3000 = "id " + std::string(2997, 'y');
+	Logged logged = logLines(counter, {line1023 + "\n", line3000 + "\n"}, 4);
+
+	ASSERT_EQ(logged.fileLines.size(), 4u);
+	EXPECT_EQ(afterStamp(logged.fileLines[0]), std::string(1020, 'x') + "," + kept);
+	// Pieces of 1023 characters, each written like a line.
+	EXPECT_EQ(afterStamp(logged.fileLines[1]), std::string(1020, 'y') + "," + kept);
+	EXPECT_EQ(afterStamp(logged.fileLines[2]), std::string(1020, 'y') + "," + kept);
+	EXPECT_EQ(afterStamp(logged.fileLines[3]), std::string(951, 'y') + "," + kept);
+}
+
+double stampSeconds(const std::string &line)
+{
+	std::tm tm{};
+	int micro = 0;
+	if (std::sscanf(line.c_str(), "%d-%d-%d,%d:%d:%d.%d", &tm.tm_year, &tm.tm_mon,
+	    &tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec, &micro) != 7)
+		return -1;
+	tm.tm_year -= 1900;
+	tm.tm_mon -= 1;
+	return static_cast<double>(timegm(&tm)) + micro / 1e6;
+}
+
+double now()
+{
+	timeval tv;
+	gettimeofday(&tv, nullptr);
+	return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+}
+
+TEST(Feedwatch, StampsAreUtcWhateverTheTimeZone)
+{
+	for (const char *zone : {"JST-9", "EST5EDT", "NZST-12NZDT"}) {
+		double before = now();
+		Logged logged = logLines("5", {"01 one\n02 two\n"}, 2, zone);
+		double after = now();
+		ASSERT_EQ(logged.fileLines.size(), 2u) << zone;
+		double first = stampSeconds(logged.fileLines[0]);
+		double second = stampSeconds(logged.fileLines[1]);
+		EXPECT_GE(first, before - 1e-6) << zone << " " << logged.fileLines[0];
+		EXPECT_LE(first, second) << zone;
+		EXPECT_LE(second, after + 1e-6) << zone << " " << logged.fileLines[1];
+	}
+}
+
+}  // namespace

@@ -1,0 +1,343 @@
+#include "pty_logger.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+[[noreturn]] void fail(const char *what)
+{
+	std::perror(what);
+	std::abort();
+}
+
+Clock::time_point deadline()
+{
+	return Clock::now() + std::chrono::milliseconds(deadlineMs);
+}
+
+int msUntil(Clock::time_point end)
+{
+	auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
+	return left.count() > 0 ? static_cast<int>(left.count()) : 0;
+}
+
+// Reaps the program if it has ended; true once it has been reaped.
+bool reap(PtyLogger &logger, bool block)
+{
+	if (logger.pid < 0)
+		return true;
+	int status;
+	pid_t r;
+	while ((r = waitpid(logger.pid, &status, block ? 0 : WNOHANG)) < 0 && errno == EINTR)
+		;
+	if (r == 0)
+		return false;
+	if (r < 0)
+		fail("waitpid");
+	logger.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	logger.pid = -1;
+	return true;
+}
+
+// Reads what is ready on the program's pipes, waiting at most ms; with
+// writeFd, also waits for room to write there.  Returns the poll flags of
+// writeFd.
+short pollOnce(PtyLogger &logger, int ms, int writeFd = -1)
+{
+	pollfd fds[3];
+	int n = 0;
+	if (logger.out >= 0)
+		fds[n++] = {logger.out, POLLIN, 0};
+	if (logger.err >= 0)
+		fds[n++] = {logger.err, POLLIN, 0};
+	if (writeFd >= 0)
+		fds[n++] = {writeFd, POLLOUT, 0};
+	if (n == 0) {
+		std::this_thread::sleep_for(std::chrono::milliseconds(ms < 10 ? ms : 10));
+		return 0;
+	}
+	if (poll(fds, static_cast<nfds_t>(n), ms) < 0) {
+		if (errno == EINTR)
+			return 0;
+		fail("poll");
+	}
+	short writeFlags = 0;
+	for (int i = 0; i < n; i++) {
+		if (fds[i].revents == 0)
+			continue;
+		if (fds[i].fd == writeFd) {
+			writeFlags = fds[i].revents;
+			continue;
+		}
+		char buf[65536];
+		ssize_t r = read(fds[i].fd, buf, sizeof buf);
+		if (r < 0 && errno == EINTR)
+			continue;
+		bool isOut = fds[i].fd == logger.out;
+		if (r <= 0) {
+			close(fds[i].fd);
+			(isOut ? logger.out : logger.err) = -1;
+		} else {
+			(isOut ? logger.screen : logger.errors).append(buf, static_cast<size_t>(r));
+		}
+	}
+	return writeFlags;
+}
+
+bool waitForText(PtyLogger &logger, const std::string &text, const std::string &where)
+{
+	auto end = deadline();
+	while (where.find(text) == std::string::npos) {
+		if (Clock::now() >= end)
+			return false;
+		if (logger.out < 0 && logger.err < 0 && reap(logger, false))
+			return false;
+		pollOnce(logger, msUntil(end) < 50 ? msUntil(end) : 50);
+	}
+	return true;
+}
+
+}  // namespace
+
+PtyLogger::PtyLogger()
+{
+	master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+	if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
+		fail("posix_openpt");
+	char name[128];
+	if (ptsname_r(master, name, sizeof name) != 0)
+		fail("ptsname_r");
+	port = name;
+	int flags = fcntl(master, F_GETFL);
+	if (flags < 0 || fcntl(master, F_SETFL, flags | O_NONBLOCK) < 0)
+		fail("fcntl");
+}
+
+PtyLogger::~PtyLogger()
+{
+	if (pid > 0) {
+		kill(pid, SIGKILL);
+		reap(*this, true);
+	}
+	for (int fd : {master, out, err})
+		if (fd >= 0)
+			close(fd);
+}
+
+void startLogger(PtyLogger &logger, const LoggerStart &start)
+{
+	std::vector<std::string> env;
+	for (char **e = environ; *e != nullptr; e++) {
+		std::string entry = *e;
+		std::string name = entry.substr(0, entry.find('=') + 1);
+		bool replaced = false;
+		for (const std::string &extra : start.environment)
+			replaced = replaced || extra.compare(0, name.size(), name) == 0;
+		if (!replaced)
+			env.push_back(entry);
+	}
+	env.insert(env.end(), start.environment.begin(), start.environment.end());
+	std::vector<char *> envp, argv;
+	for (std::string &e : env)
+		envp.push_back(e.data());
+	envp.push_back(nullptr);
+	std::vector<std::string> args = start.args;
+	args.insert(args.begin(), start.program);
+	for (std::string &a : args)
+		argv.push_back(a.data());
+	argv.push_back(nullptr);
+
+	int out[2], err[2];
+	if (pipe2(out, O_CLOEXEC) < 0 || pipe2(err, O_CLOEXEC) < 0)
+		fail("pipe2");
+	std::fflush(nullptr);
+	pid_t pid = fork();
+	if (pid < 0)
+		fail("fork");
+	if (pid == 0) {
+		setsid();
+		int in = open("/dev/null", O_RDONLY);
+		int screen = start.stdoutPath.empty() ? out[1] :
+		    open(start.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (in < 0 || screen < 0 || dup2(in, 0) < 0 || dup2(screen, 1) < 0 ||
+		    dup2(err[1], 2) < 0)
+			_exit(126);
+		execve(argv[0], argv.data(), envp.data());
+		_exit(127);
+	}
+	close(out[1]);
+	close(err[1]);
+	logger.pid = pid;
+	if (start.stdoutPath.empty()) {
+		logger.out = out[0];
+	} else {
+		close(out[0]);
+	}
+	logger.err = err[0];
+}
+
+std::vector<std::string> termiosSpyEnvironment(const std::string &logPath)
+{
+	// A sanitized program would refuse a library loaded ahead of the
+	// sanitizers' run-time.
+	std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
+	if (const char *options = std::getenv("ASAN_OPTIONS"))
+		asan += std::string(":") + options;
+	return {"LD_PRELOAD=" TERMIOS_SPY_PATH, "TERMIOS_SPY=" + logPath, asan};
+}
+
+std::vector<RequestedSettings> requestedSettings(const std::string &logPath)
+{
+	std::vector<RequestedSettings> calls;
+	std::istringstream in(readFile(logPath));
+	RequestedSettings s;
+	while (in >> std::oct >> s.iflag >> s.oflag >> s.cflag >> s.lflag)
+		calls.push_back(s);
+	return calls;
+}
+
+bool waitForScreen(PtyLogger &logger, const std::string &text)
+{
+	return waitForText(logger, text, logger.screen);
+}
+
+bool waitForErrors(PtyLogger &logger, const std::string &text)
+{
+	return waitForText(logger, text, logger.errors);
+}
+
+void sendBytes(PtyLogger &logger, const std::string &bytes)
+{
+	auto end = deadline();
+	std::size_t sent = 0;
+	while (sent < bytes.size()) {
+		if (Clock::now() >= end) {
+			std::fprintf(stderr, "sendBytes: the program took only %zu of %zu bytes\n",
+			    sent, bytes.size());
+			return;
+		}
+		short flags = pollOnce(logger, 50, logger.master);
+		if ((flags & POLLOUT) == 0)
+			continue;
+		ssize_t w = write(logger.master, bytes.data() + sent, bytes.size() - sent);
+		if (w > 0)
+			sent += static_cast<std::size_t>(w);
+		else if (w < 0 && errno != EAGAIN && errno != EINTR)
+			fail("write to master");
+	}
+}
+
+int waitForExit(PtyLogger &logger)
+{
+	auto end = deadline();
+	while (!reap(logger, false)) {
+		if (Clock::now() >= end)
+			return -1;
+		pollOnce(logger, 20);
+	}
+	// The pipes may still hold the last lines.
+	while (logger.out >= 0 || logger.err >= 0)
+		pollOnce(logger, 1000);
+	return logger.status;
+}
+
+bool running(PtyLogger &logger)
+{
+	return !reap(logger, false);
+}
+
+int terminate(PtyLogger &logger)
+{
+	if (logger.pid > 0)
+		kill(logger.pid, SIGTERM);
+	return waitForExit(logger);
+}
+
+bool waitUntilReading(PtyLogger &logger)
+{
+	std::string path = "/proc/" + std::to_string(logger.pid) + "/syscall";
+	std::string reading = std::to_string(SYS_read) + " ";
+	auto end = deadline();
+	while (Clock::now() < end) {
+		std::ifstream in(path);
+		std::string line;
+		if (!in)
+			return false;
+		std::getline(in, line);
+		if (line.compare(0, reading.size(), reading) == 0)
+			return true;
+		collectOutput(logger, 10);
+	}
+	return false;
+}
+
+void collectOutput(PtyLogger &logger, int ms)
+{
+	auto end = Clock::now() + std::chrono::milliseconds(ms);
+	do
+		pollOnce(logger, msUntil(end));
+	while (Clock::now() < end);
+}
+
+termios portSettings(const PtyLogger &logger)
+{
+	termios t;
+	if (tcgetattr(logger.master, &t) < 0)
+		fail("tcgetattr");
+	return t;
+}
+
+double cpuSeconds(const PtyLogger &logger)
+{
+	std::ifstream in("/proc/" + std::to_string(logger.pid) + "/stat");
+	std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::size_t close = stat.rfind(')');
+	if (close == std::string::npos)
+		return -1;
+	// After the name: state, then fields 4 to 13, then utime and stime.
+	std::istringstream fields(stat.substr(close + 2));
+	std::string field;
+	for (int i = 3; i <= 13; i++)
+		fields >> field;
+	long utime = 0, stime = 0;
+	fields >> utime >> stime;
+	return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+ScratchDir::ScratchDir()
+{
+	std::string base = std::filesystem::temp_directory_path().string() + "/serialtest.XXXXXX";
+	if (mkdtemp(base.data()) == nullptr)
+		fail("mkdtemp");
+	path = base;
+}
+
+ScratchDir::~ScratchDir()
+{
+	std::error_code ignored;
+	std::filesystem::remove_all(path, ignored);
+}
+
+std::string readFile(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}

@@ -1,0 +1,88 @@
+// Runs a logger program on the slave side of a fresh pseudo-terminal, with
+// the test playing the instrument on the master side.
+#ifndef TESTS_SERIAL_PTY_LOGGER_H
+#define TESTS_SERIAL_PTY_LOGGER_H
+
+#include <string>
+#include <sys/types.h>
+#include <termios.h>
+#include <vector>
+
+// Generous, for a loaded machine and the sanitizer build.
+constexpr int deadlineMs = 30000;
+
+struct PtyLogger {
+	int master = -1;       // the instrument's side, non-blocking
+	std::string port;      // path of the slave side
+	pid_t pid = -1;        // the program, until it has been reaped
+	int out = -1;          // its standard output (unless redirected)
+	int err = -1;          // its standard error
+	std::string screen;    // standard output so far
+	std::string errors;    // standard error so far
+	int status = -1;       // exit status, or 128 + signal number, once reaped
+
+	PtyLogger();           // opens the pseudo-terminal
+	~PtyLogger();          // kills and reaps the program, closes everything
+	PtyLogger(const PtyLogger &) = delete;
+	PtyLogger &operator=(const PtyLogger &) = delete;
+};
+
+struct LoggerStart {
+	std::string program;
+	std::vector<std::string> args;  // after the program name
+	std::vector<std::string> environment;  // NAME=value, replacing or adding
+	std::string stdoutPath;         // standard output goes there, when not empty
+};
+
+// Starts the program in a session of its own (so it has no controlling
+// terminal), standard input from /dev/null.
+void startLogger(PtyLogger &logger, const LoggerStart &start);
+
+// What the program handed to tcsetattr, when started with
+// termiosSpyEnvironment: flag words as written, one record per call.
+struct RequestedSettings {
+	tcflag_t iflag, oflag, cflag, lflag;
+};
+std::vector<std::string> termiosSpyEnvironment(const std::string &logPath);
+std::vector<RequestedSettings> requestedSettings(const std::string &logPath);
+
+// Waits until the screen (or standard error) holds text, collecting output
+// meanwhile.  False at the deadline or when the program ended without it.
+bool waitForScreen(PtyLogger &logger, const std::string &text);
+bool waitForErrors(PtyLogger &logger, const std::string &text);
+
+// Writes bytes to the master side, collecting output meanwhile.
+void sendBytes(PtyLogger &logger, const std::string &bytes);
+
+// Waits for the program to end and returns its status (-1 at the deadline).
+int waitForExit(PtyLogger &logger);
+
+// True while the program has not ended.
+bool running(PtyLogger &logger);
+
+// Sends SIGTERM and returns the status.
+int terminate(PtyLogger &logger);
+
+// Waits until the program is blocked in read(); false at the deadline.
+bool waitUntilReading(PtyLogger &logger);
+
+// Collects whatever output is ready, waiting at most ms milliseconds.
+void collectOutput(PtyLogger &logger, int ms);
+
+// The slave side's settings, as the program left them.
+termios portSettings(const PtyLogger &logger);
+
+// CPU seconds (user and system) the running program has used.
+double cpuSeconds(const PtyLogger &logger);
+
+// A fresh directory for a test's files, removed when the test ends.
+struct ScratchDir {
+	std::string path;
+	ScratchDir();
+	~ScratchDir();
+	std::string file(const std::string &name) const { return path + "/" + name; }
+};
+
+std::string readFile(const std::string &path);
+
+#endif

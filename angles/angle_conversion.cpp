@@ -1,0 +1,66 @@
+/*
+ * Decimal degrees to degrees, minutes and seconds and back.
+ */
+#include "angles.h"
+
+#include <cmath>
+#include <cstdint>
+
+constexpr double minutesPerDegree = 60.0;
+constexpr double secondsPerDegree = 3600.0;
+
+/*
+ * The least seconds that "%lf" prints as 60.000000.  The double nearest
+ * to 59.9999995 lies above that decimal, and no double equals it, so a
+ * value prints as 60.000000 exactly when it is at least this constant.
+ */
+constexpr double secondsThatPrintAs60 = 59.9999995;
+
+bool splitAngle(double angle, DegreesMinutesSeconds *dms)
+{
+	bool negative = angle < 0;
+	double x = negative ? -angle : angle;
+
+	double degrees = std::trunc(x);
+	double fraction = x - degrees;
+	// 60 * fraction rounds to at most 60 - 2^-47, so minutes stay below 60.
+	auto minutes = static_cast<int32_t>(minutesPerDegree * fraction);
+	double seconds = (fraction - minutes / minutesPerDegree) * secondsPerDegree;
+
+	// Where 60 * fraction rounds up to a whole number the seconds come out
+	// a few units in the last place below zero; they are zero.
+	if (seconds <= 0)
+		seconds = 0.0;
+	// Where it lies just below one, they print as 60.000000: carry.
+	if (seconds >= secondsThatPrintAs60) {
+		seconds = 0.0;
+		if (++minutes == 60) {
+			minutes = 0;
+			degrees += 1.0;
+		}
+	}
+
+	// The degrees field is an int32_t; -2^31 fits, +2^31 does not.
+	if (degrees > (negative ? -static_cast<double>(INT32_MIN) : INT32_MAX))
+		return false;
+
+	dms->negative = negative;
+	dms->degrees = static_cast<int32_t>(negative ? -degrees : degrees);
+	dms->minutes = minutes;
+	dms->seconds = seconds;
+	return true;
+}
+
+double joinAngle(double degrees, double minutes, double seconds)
+{
+	bool negative = std::signbit(degrees);
+	double d = negative ? -degrees : degrees;
+
+	double r = (seconds / minutesPerDegree + minutes) / minutesPerDegree + d;
+	if (negative)
+		r = -r;
+	// An angle of zero has no sign, whatever the degrees were written with.
+	if (r == 0)
+		r = 0.0;
+	return r;
+}

@@ -1,11 +1,14 @@
 # Convenience front end to CMake.  `make run` builds everything and prints
 # a sample tide table; `make test` builds and runs every test; `make
-# package` makes the Debian package in the build folder.
+# package` makes the Debian package in the build folder; `make fuzz` runs
+# every fuzz target for FUZZ_SECONDS each (clang, in build-fuzz).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 600
 
-.PHONY: all deps configure run test bench package clean
+.PHONY: all deps configure run test bench package fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -27,6 +30,17 @@ package: all
 
 bench: all
 	$(BUILD)/bench/tide_bench
+	bench/tidetable_run.sh $(BUILD)
+	$(BUILD)/bench/logger_bench
+	bench/jobscan_throughput.sh $(BUILD)/jobscan/jobscan
+	cmake --build $(BUILD) --target angles_bench
+
+fuzz:
+	@tools/install-deps clang libclang-rt-14-dev
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+		-DFUZZ=ON -DBUILD_BENCHMARKS=OFF -DFUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	ctest --test-dir $(FUZZ_BUILD) -L fuzz --output-on-failure --no-tests=error -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(FUZZ_BUILD)

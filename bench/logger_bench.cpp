@@ -7,6 +7,8 @@
 // reader), CPU seconds per MB, lines lost (must be 0) and idle CPU seconds
 // over 5 s (should be close to 0).  Each phase has its own deadline, so a
 // run takes some seconds per program whatever happens.
+#include "pty_logger.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,9 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -87,22 +87,6 @@ Pty openPty()
 	if (fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK) < 0)
 		die("fcntl");
 	return {master, name};
-}
-
-double cpuSeconds(pid_t pid)
-{
-	std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-	std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	std::size_t close = stat.rfind(')');
-	if (close == std::string::npos)
-		return -1;
-	std::istringstream fields(stat.substr(close + 2));
-	std::string field;
-	for (int i = 3; i <= 13; i++)
-		fields >> field;
-	long utime = 0, stime = 0;
-	fields >> utime >> stime;
-	return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 pid_t startProgram(const std::vector<std::string> &args, const std::string &errorFile)
@@ -317,12 +301,12 @@ Result runLogger(const std::string &program, std::vector<std::string> operands,
 		    sent, text.size());
 	waitForFile(outputFile, expectedSize, Clock::now() + drainDeadline);
 	r.elapsed = seconds(Clock::now() - start);
-	r.cpu = cpuSeconds(pid);
+	r.cpu = processCpuSeconds(pid);
 	r.linesIn = countLines(outputFile);
 
-	double before = cpuSeconds(pid);
+	double before = processCpuSeconds(pid);
 	std::this_thread::sleep_for(idlePeriod);
-	r.idleCpu = cpuSeconds(pid) - before;
+	r.idleCpu = processCpuSeconds(pid) - before;
 
 	if (endsAtEot)
 		push(pty.master, "\x04", Clock::now() + drainDeadline);

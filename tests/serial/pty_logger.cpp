@@ -305,9 +305,9 @@ termios portSettings(const PtyLogger &logger)
 	return t;
 }
 
-double cpuSeconds(const PtyLogger &logger)
+double processCpuSeconds(pid_t pid)
 {
-	std::ifstream in("/proc/" + std::to_string(logger.pid) + "/stat");
+	std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
 	std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 	std::size_t close = stat.rfind(')');
 	if (close == std::string::npos)
@@ -320,6 +320,11 @@ double cpuSeconds(const PtyLogger &logger)
 	long utime = 0, stime = 0;
 	fields >> utime >> stime;
 	return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double cpuSeconds(const PtyLogger &logger)
+{
+	return processCpuSeconds(logger.pid);
 }
 
 ScratchDir::ScratchDir()

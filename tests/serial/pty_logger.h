@@ -75,6 +75,9 @@ termios portSettings(const PtyLogger &logger);
 // CPU seconds (user and system) the running program has used.
 double cpuSeconds(const PtyLogger &logger);
 
+// The same for any running process; -1 when it cannot be read.
+double processCpuSeconds(pid_t pid);
+
 // A fresh directory for a test's files, removed when the test ends.
 struct ScratchDir {
 	std::string path;

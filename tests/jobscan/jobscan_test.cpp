@@ -10,7 +10,6 @@
 #include <iterator>
 #include <pty.h>
 #include <string>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -280,6 +279,8 @@ TEST_F(Jobscan, Failures)
 		    missing + ": No such file or directory\n"},
 		{{"-hp", missing}, "cannot open " + missing + " for read.\n" +
 		    missing + ": No such file or directory\n"},
+		{{file + "/job.dc"}, "cannot open " + file + "/job.dc for read.\n" +
+		    file + "/job.dc: Not a directory\n"},
 		{{dir}, "cannot read " + dir + ".\n" + dir + ": Is a directory\n"},
 		{{"-p", dir}, "cannot read " + dir + ".\n" + dir + ": Is a directory\n"},
 	};
@@ -302,17 +303,6 @@ TEST_F(Jobscan, UnknownOptionGivesDiagnosticAndUsage)
 		EXPECT_EQ(r.err.substr(r.err.size() - usageText.size()), usageText) << opt;
 		EXPECT_EQ(r.err.find("cannot open"), std::string::npos) << opt;
 	}
-}
-
-TEST_F(Jobscan, UnreadableFileGivesTheReason)
-{
-	if (geteuid() == 0)
-		GTEST_SKIP() << "root may read any file";
-	std::string file = writeFile("locked.dc", sampleFile());
-	ASSERT_EQ(chmod(file.c_str(), 0), 0);
-	ProgramResult r = scan({"-p", file});
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "cannot open " + file + " for read.\n" + file + ": Permission denied\n");
 }
 
 TEST_F(Jobscan, HelpAndVersion)

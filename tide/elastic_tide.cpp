@@ -112,10 +112,11 @@ struct Moment {
 	double t;            // TT, Julian centuries from J2000
 };
 
+// later: seconds of the clock after the given time.
 Moment moment(int32_t year, int32_t month, int32_t day, int32_t hour,
-              int32_t minute, int32_t second)
+              int32_t minute, int32_t second, int64_t later = 0)
 {
-	int64_t seconds = static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 + second;
+	int64_t seconds = static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 + second + later;
 	int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
 	Moment m;
 	m.mjd = modifiedJulianDay(year, month, day) + days;
@@ -351,7 +352,84 @@ double bodyTide(const ElasticStation &station, const ArgumentTables &tables, dou
 	return sum;
 }
 
+// Waves summed together in the series, few enough for their state to stay
+// in the first-level cache and many enough for the compiler to vectorise.
+constexpr int seriesBlock = 64;
+
+// count values from moment m on, step seconds apart, all within m's UTC
+// day: the waves' phasors at m are turned on by their phasors of one step.
+void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
+               size_t count, double *values)
+{
+	double degrees[11], radians[11], rate[11], stepDegrees[11], stepRadians[11];
+	fundamentalArguments(m, station.longitude, degrees, rate);
+	for (int j = 0; j < 11; j++)
+		stepDegrees[j] = rate[j] * step / (secondsPerDay * daysPerCentury);
+	ArgumentTables now, turn;
+	fillTables(degrees, radians, &now);
+	fillTables(stepDegrees, stepRadians, &turn);
+
+	for (size_t n = 0; n < count; n++) {
+		values[n] = 0;
+		if (station.hasLoading) {
+			double at[11];
+			for (int j = 0; j < 11; j++)
+				at[j] = degrees[j] + static_cast<double>(n) * stepDegrees[j];
+			values[n] = oceanLoading(station.loading, at, station.longitude);
+		}
+	}
+
+	for (int first = 0; first < catalogueWaves; first += seriesBlock) {
+		int size = std::min(seriesBlock, catalogueWaves - first);
+		double zr[seriesBlock], zi[seriesBlock], er[seriesBlock], ei[seriesBlock];
+		double wc[seriesBlock], ws[seriesBlock];
+		for (int b = 0; b < size; b++) {
+			const WaveTerm &term = waveTerms[static_cast<std::size_t>(first + b)];
+			Phasor z = now.wave(term, first + b), e = turn.wave(term, first + b);
+			double w = waveWeight(station, term);
+			zr[b] = z.re;
+			zi[b] = z.im;
+			er[b] = e.re;
+			ei[b] = e.im;
+			wc[b] = w * (term.c0 + term.c1 * m.t);
+			ws[b] = w * (term.s0 + term.s1 * m.t);
+		}
+		for (size_t n = 0; n < count; n++) {
+			double sum = 0;
+			for (int b = 0; b < size; b++) {
+				sum += wc[b] * zr[b] + ws[b] * zi[b];
+				double re = zr[b] * er[b] - zi[b] * ei[b];
+				zi[b] = zr[b] * ei[b] + zi[b] * er[b];
+				zr[b] = re;
+			}
+			values[n] += sum;
+		}
+	}
+}
+
 }  // namespace
+
+extern "C" void elasticTideSeries(const ElasticStation *station, int32_t year,
+                                  int32_t month, int32_t day, int32_t hour,
+                                  int32_t minute, int32_t second,
+                                  int32_t stepSeconds, size_t count, double *values)
+{
+	if (month < 1 || month > 12 || stepSeconds <= 0) {
+		std::fill(values, values + count, NAN);
+		return;
+	}
+	// The arguments start afresh with each UTC day, so that a leap second
+	// or a change of the day's TT - UTC is taken up.
+	size_t done = 0;
+	while (done < count) {
+		Moment m = moment(year, month, day, hour, minute, second,
+		                  static_cast<int64_t>(done) * stepSeconds);
+		size_t inDay = static_cast<size_t>((secondsPerDay - 1 - m.secondOfDay) / stepSeconds) + 1;
+		size_t n = std::min(count - done, inDay);
+		daySeries(*station, m, stepSeconds, n, values + done);
+		done += n;
+	}
+}
 
 extern "C" double gravimetricFactor(int degreeOfWave, int order, double frequency,
                                     double latitude, double elevation)

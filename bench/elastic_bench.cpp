@@ -2,14 +2,13 @@
 // time, and a day table of 1440 minutes at one station (what tidetable
 // prints), where the synthesis computes the astronomical arguments once and
 // turns them on minute by minute.
+#include "ratio_reporter.h"
 #include "tide.h"
 #include "tide_elastic.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -69,20 +68,6 @@ BENCHMARK(BM_ElasticDayTable);
 
 }  // namespace
 
-// Prints as usual, and keeps each benchmark's CPU time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-	std::map<std::string, double> cpuTime;
-
-	void ReportRuns(const std::vector<Run> &runs) override
-	{
-		for (const Run &run : runs)
-			if (run.run_type == Run::RT_Iteration)
-				cpuTime[run.benchmark_name()] = run.GetAdjustedCPUTime();
-		ConsoleReporter::ReportRuns(runs);
-	}
-};
-
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
@@ -97,10 +82,10 @@ int main(int argc, char **argv)
 		{"BM_ElasticDayTable", "BM_TamDayTable", "day table", 2},
 	};
 	for (const Pair &p : pairs) {
-		auto e = reporter.cpuTime.find(p.elastic), t = reporter.cpuTime.find(p.tam);
-		if (e != reporter.cpuTime.end() && t != reporter.cpuTime.end())
+		double ratio;
+		if (reporter.ratio(p.elastic, p.tam, &ratio))
 			std::printf("elastic/TamEarthTide ratio, %s: %.2f (goal %.0f)\n", p.label,
-			            e->second / t->second, p.goal);
+			            ratio, p.goal);
 	}
 	return 0;
 }

@@ -121,8 +121,7 @@ Moment moment(int32_t year, int32_t month, int32_t day, int32_t hour,
 	Moment m;
 	m.mjd = modifiedJulianDay(year, month, day) + days;
 	m.secondOfDay = static_cast<double>(seconds - days * 86400);
-	// The table of leap seconds counts from the date the day count gives.
-	m.ttMinusUtc = ttMinusUtc(1858, 11, 17 + static_cast<int32_t>(m.mjd), m.secondOfDay / secondsPerDay);
+	m.ttMinusUtc = ttMinusUtcOfDay(m.mjd, m.secondOfDay / secondsPerDay);
 	m.t = (static_cast<double>(m.mjd) - j2000Mjd + (m.secondOfDay + m.ttMinusUtc) / secondsPerDay) / daysPerCentury;
 	return m;
 }

@@ -73,12 +73,8 @@ double ttMinusUtBefore1961(double y)
 
 }  // namespace
 
-extern "C" double ttMinusUtc(int32_t year, int32_t month, int32_t day,
-                             double dayFraction)
+double ttMinusUtcOfDay(int64_t mjd, double dayFraction)
 {
-	if (month < 1 || month > 12)
-		return NAN;
-	int64_t mjd = modifiedJulianDay(year, month, day);
 	for (auto leap = leapSeconds.rbegin(); leap != leapSeconds.rend(); ++leap)
 		if (mjd >= modifiedJulianDay(leap->year, leap->month, 1))
 			return ttMinusTai + leap->taiMinusUtc;
@@ -89,4 +85,12 @@ extern "C" double ttMinusUtc(int32_t year, int32_t month, int32_t day,
 			           early->rate;
 	// 51544.5 is J2000, 2000 January 1, 12 h.
 	return ttMinusUtBefore1961(2000 + (static_cast<double>(mjd) + dayFraction - 51544.5) / 365.25);
+}
+
+extern "C" double ttMinusUtc(int32_t year, int32_t month, int32_t day,
+                             double dayFraction)
+{
+	if (month < 1 || month > 12)
+		return NAN;
+	return ttMinusUtcOfDay(modifiedJulianDay(year, month, day), dayFraction);
 }

@@ -1,5 +1,5 @@
-// Day numbers of the Gregorian calendar, for the elastic-Earth synthesis
-// and its table of leap seconds.
+// Day numbers of the Gregorian calendar and the time scale of the
+// elastic-Earth synthesis.
 #ifndef TIDE_TIDE_CALENDAR_H
 #define TIDE_TIDE_CALENDAR_H
 
@@ -20,6 +20,10 @@ constexpr int64_t modifiedJulianDay(int32_t year, int32_t month, int32_t day)
 	// 719468 days from 0000 March 1 to 1970 January 1; MJD 40587 is 1970 January 1.
 	return era * 146097 + dayOfEra - 719468 + 40587 + (static_cast<int64_t>(day) - 1);
 }
+
+// TT - UTC in seconds on a UTC day given as its MJD, at a fraction of it
+// (ttMinusUtc of tide_elastic.h).
+double ttMinusUtcOfDay(int64_t mjd, double dayFraction);
 
 static_assert(modifiedJulianDay(2000, 1, 1) == 51544);
 static_assert(modifiedJulianDay(1858, 11, 17) == 0);

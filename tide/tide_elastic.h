@@ -19,11 +19,13 @@
  * the nodal modulation of the eleven loading waves, the difference
  * UT1 - UTC (taken as 0, below 0.9 s, below 0.005 microgal).
  *
- * Accuracy of the body tide: the synthesis reproduces an elastic-Earth
- * prediction of a larger catalogue to about 0.01 microgal RMS (0.04 at
- * most); with every factor 1.16 it agrees with TamEarthTide (given TT - UTC)
- * to about 0.01 microgal RMS.  The ocean model behind a BLQ file is the
- * limit near coasts.
+ * Accuracy of the body tide, measured: within 0.004 microgal of an
+ * elastic-Earth prediction from a larger catalogue at the check values the
+ * tests hold (Hannover, 1990); with every factor 1.16 it agrees with
+ * TamEarthTide (given TT - UTC) to 0.017 microgal RMS, 0.08 at most, over
+ * stations and moments of 1990-2040, which is the level of TamEarthTide's
+ * own astronomy and of the catalogue.  Near coasts the ocean model behind
+ * a BLQ file is the limit.
  *
  * Time: the clock time is UTC.  TT - UTC comes from the library's own
  * table of leap seconds (ttMinusUtc), which ends with the leap second of
@@ -123,7 +125,7 @@ double elasticTide(const struct ElasticStation *station, int32_t year,
 /*
  * count values of the tide at a prepared station, the first at the given
  * UTC moment and each next one stepSeconds (> 0) of the clock later, into
- * values; microgal.  The same values as elasticTide (to 1e-6 microgal) at
+ * values; microgal.  The same values as elasticTide (to 1e-5 microgal) at
  * a fraction of the cost: the astronomical arguments are computed once per
  * UTC day and advanced between.  A day table is count 1440, step 60.
  */

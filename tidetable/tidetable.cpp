@@ -118,9 +118,10 @@ static void usage(const char *name)
 
 static void options(void)
 {
-	std::fputs("options: -e        elastic-Earth model (frequency-dependent factors)\n", stdout);
-	std::fputs("         -l FILE   ocean loading from a BLQ file (implies -e)\n", stdout);
-	std::fputs("         --help    this text; --version  the version\n", stdout);
+	std::fputs("options: -e         elastic-Earth model (factors by frequency and latitude)\n", stdout);
+	std::fputs("         -l FILE    ocean loading from a BLQ file, implies -e\n", stdout);
+	std::fputs("         --help     this text\n", stdout);
+	std::fputs("         --version  the version\n", stdout);
 }
 
 // "-33.9" and "-.5" are a latitude or a longitude, not options.

@@ -244,9 +244,87 @@ constexpr LoadingWave loadingWaves[oceanLoadingWaves] = {
 	{{0, 0, 2, 0}, 0},     // SSA
 };
 
-// The loading at a moment, from the fundamental arguments in degrees; tau
-// is taken at Greenwich, since the phases are Greenwich lags.
-double oceanLoading(const OceanLoading &loading, const double argument[11], double longitude)
+// The nodal modulation of a loading wave: its group in the catalogue, the
+// waves of degree 2 with the same numbers for tau, s, h, p and ps that
+// differ only in N', as complex amplitudes relative to the main wave's, so
+// that the group is the main wave times f e^(iu) = sum of ratio e^(i k5 N').
+constexpr int maxSidelines = 6;
+struct NodalGroup {
+	int count;
+	int k5[maxSidelines];
+	Phasor ratio[maxSidelines];
+};
+
+constexpr bool sameGroup(const CatalogueWave &w, const LoadingWave &l)
+{
+	if (w.degree != 2 || w.k[5] != 0)
+		return false;
+	for (int j = 0; j < 4; j++)
+		if (w.k[j] != l.k[j])
+			return false;
+	for (int j = 6; j < 11; j++)
+		if (w.k[j] != 0)
+			return false;
+	return true;
+}
+
+constexpr std::array<NodalGroup, oceanLoadingWaves> nodalGroups = [] {
+	std::array<NodalGroup, oceanLoadingWaves> groups{};
+	for (int j = 0; j < oceanLoadingWaves; j++) {
+		NodalGroup &g = groups[static_cast<std::size_t>(j)];
+		// A wave is the real part of (C - i S) e^(i alpha).
+		Phasor main{0, 0};
+		for (const CatalogueWave &w : tamuraCatalogue)
+			if (sameGroup(w, loadingWaves[j]) && w.k[4] == 0)
+				main = {w.c0, -w.s0};
+		double norm = main.re * main.re + main.im * main.im;
+		for (const CatalogueWave &w : tamuraCatalogue)
+			if (sameGroup(w, loadingWaves[j]) && g.count < maxSidelines) {
+				Phasor z{w.c0, -w.s0};
+				g.k5[g.count] = w.k[4];
+				g.ratio[g.count] = {(z.re * main.re + z.im * main.im) / norm,
+				                    (z.im * main.re - z.re * main.im) / norm};
+				g.count++;
+			}
+	}
+	return groups;
+}();
+
+consteval bool everyGroupHasItsMainWave()
+{
+	for (const NodalGroup &g : nodalGroups) {
+		bool found = false;
+		for (int i = 0; i < g.count; i++)
+			found = found || (g.k5[i] == 0 && g.ratio[i].re == 1 && g.ratio[i].im == 0);
+		if (!found || g.count >= maxSidelines)
+			return false;
+	}
+	return true;
+}
+static_assert(everyGroupHasItsMainWave());
+
+// f e^(iu) of each loading wave at the node's argument N' (degrees).
+void nodalFactors(double nodeDegrees, Phasor factor[oceanLoadingWaves])
+{
+	Phasor power[2 * 3 + 1];
+	powers(std::fmod(nodeDegrees, 360.0) * degree, 3, power);
+	for (int j = 0; j < oceanLoadingWaves; j++) {
+		const NodalGroup &g = nodalGroups[static_cast<std::size_t>(j)];
+		Phasor f{0, 0};
+		for (int i = 0; i < g.count; i++) {
+			Phasor term = g.ratio[i] * power[g.k5[i] + 3];
+			f.re += term.re;
+			f.im += term.im;
+		}
+		factor[j] = f;
+	}
+}
+
+// The loading at a moment, from the fundamental arguments in degrees and
+// the waves' nodal factors; tau is taken at Greenwich, since the phases
+// are Greenwich lags.
+double oceanLoading(const OceanLoading &loading, const double argument[11],
+                    double longitude, const Phasor nodal[oceanLoadingWaves])
 {
 	double tau = argument[0] - longitude;
 	double sum = 0;
@@ -254,7 +332,8 @@ double oceanLoading(const OceanLoading &loading, const double argument[11], doub
 		const LoadingWave &w = loadingWaves[j];
 		double chi = w.k[0] * tau + w.k[1] * argument[1] + w.k[2] * argument[2] +
 		             w.k[3] * argument[3] + w.phase;
-		sum += loading.amplitude[j] * std::cos(std::fmod(chi - loading.phase[j], 360.0) * degree);
+		Phasor wave = phasor(std::fmod(chi - loading.phase[j], 360.0) * degree) * nodal[j];
+		sum += loading.amplitude[j] * wave.re;
 	}
 	return sum;
 }
@@ -374,7 +453,9 @@ void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
 			double at[11];
 			for (int j = 0; j < 11; j++)
 				at[j] = degrees[j] + static_cast<double>(n) * stepDegrees[j];
-			values[n] = oceanLoading(station.loading, at, station.longitude);
+			Phasor nodal[oceanLoadingWaves];
+			nodalFactors(at[4], nodal);
+			values[n] = oceanLoading(station.loading, at, station.longitude, nodal);
 		}
 	}
 
@@ -482,8 +563,11 @@ extern "C" double elasticTide(const ElasticStation *station, int32_t year,
 	ArgumentTables tables;
 	fillTables(degrees, radians, &tables);
 	double g = bodyTide(*station, tables, m.t);
-	if (station->hasLoading)
-		g += oceanLoading(station->loading, degrees, station->longitude);
+	if (station->hasLoading) {
+		Phasor nodal[oceanLoadingWaves];
+		nodalFactors(degrees[4], nodal);
+		g += oceanLoading(station->loading, degrees, station->longitude, nodal);
+	}
 	return g;
 }
 

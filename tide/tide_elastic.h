@@ -14,10 +14,12 @@
  *    of the nearly-diurnal free wobble (Wahr 1981) for the degree-2 order-1
  *    waves; at 52.4 N: O1 1.1527, P1 1.1472, K1 1.1317, M2 1.1571,
  *    long-period waves 1.1644.
- *  - Ocean loading, when given: the eleven waves of a BLQ file.
+ *  - Ocean loading, when given: the eleven waves of a BLQ file, each with
+ *    its nodal modulation (the 18.6-year swell of the lunar waves, up to a
+ *    fifth for O1 and K1) taken from its sidelines in the catalogue.
  * What they leave out: the pole tide, the atmosphere (tide and loading),
- * the nodal modulation of the eleven loading waves, the difference
- * UT1 - UTC (taken as 0, below 0.9 s, below 0.005 microgal).
+ * the loading of the waves besides the eleven, the difference UT1 - UTC
+ * (taken as 0, below 0.9 s, below 0.005 microgal).
  *
  * Accuracy of the body tide, measured: within 0.004 microgal of an
  * elastic-Earth prediction from a larger catalogue at the check values the
@@ -59,9 +61,10 @@ enum { oceanLoadingWaves = 11 };
 /*
  * A station's ocean loading of gravity: for each wave the amplitude in
  * microgal and the Greenwich phase lag in degrees (positive lag), so that
- * the wave adds amplitude * cos(chi - phase) to the tide, chi its
+ * the wave adds f * amplitude * cos(chi + u - phase) to the tide, chi its
  * astronomical argument at Greenwich (Doodson's numbers with the usual
- * -90 degrees for O1, P1, Q1 and +90 degrees for K1).
+ * -90 degrees for O1, P1, Q1 and +90 degrees for K1) and f, u its nodal
+ * factor and angle.
  */
 struct OceanLoading {
 	char station[64];  /* the name on the file's station line */

@@ -109,7 +109,8 @@ TEST(OceanLoading, MessageIsCutToItsBuffer)
 
 // S2's argument is 30 degrees per hour of UTC at Greenwich from 0 h, so a
 // file holding S2 alone shows the phase convention: a lag of 90 degrees
-// puts the loading's maximum three hours after 0 h UTC.
+// puts the loading's maximum three hours after 0 h UTC.  (A lunar sideline
+// modulates S2 by 0.2 per cent.)
 TEST(OceanLoading, GreenwichPhaseLagOfS2)
 {
 	OceanLoading loading{};
@@ -130,7 +131,39 @@ TEST(OceanLoading, GreenwichPhaseLagOfS2)
 		elasticStation(&without, 120.0, -20.0, 0, wahrDehantFactors, nullptr);
 		double added = elasticTide(&with, 2012, 5, 14, c.hour, 0, 0) -
 		               elasticTide(&without, 2012, 5, 14, c.hour, 0, 0);
-		EXPECT_NEAR(added, c.loading, 0.001) << c.phase << " " << c.hour;
+		EXPECT_NEAR(added, c.loading, 0.01) << c.phase << " " << c.hour;
+	}
+}
+
+// The lunar waves swell and shrink with the 18.6-year turn of the Moon's
+// node: the loading of a wave of amplitude 1 peaks at its nodal factor f,
+// here by the formulas of Doodson and Schureman, at the node's longitude 0
+// (mid-2006) and 180 degrees (early 1997).
+TEST(OceanLoading, NodalModulationOfTheLunarWaves)
+{
+	struct Case {
+		const char *wave;
+		int column, year, month;
+		double f;
+	} cases[] = {
+		{"M2", 0, 2006, 6, 1.0004 - 0.0373 + 0.0002},
+		{"M2", 0, 1997, 2, 1.0004 + 0.0373 + 0.0002},
+		{"K1", 4, 2006, 6, 1.0060 + 0.1150 - 0.0088 + 0.0006},
+		{"K1", 4, 1997, 2, 1.0060 - 0.1150 - 0.0088 - 0.0006},
+		{"O1", 5, 2006, 6, 1.0089 + 0.1871 - 0.0147 + 0.0014},
+		{"O1", 5, 1997, 2, 1.0089 - 0.1871 - 0.0147 - 0.0014},
+	};
+	ElasticStation with, without;
+	elasticStation(&without, 0, 0, 0, wahrDehantFactors, nullptr);
+	for (const Case &c : cases) {
+		OceanLoading loading{};
+		loading.amplitude[c.column] = 1;
+		elasticStation(&with, 0, 0, 0, wahrDehantFactors, &loading);
+		double peak = 0;
+		for (int minute = 0; minute < 3 * 1440; minute += 5)
+			peak = std::fmax(peak, std::fabs(elasticTide(&with, c.year, c.month, 1, 0, minute, 0) -
+			                                 elasticTide(&without, c.year, c.month, 1, 0, minute, 0)));
+		EXPECT_NEAR(peak, c.f, 0.003) << c.wave << " " << c.year;
 	}
 }
 

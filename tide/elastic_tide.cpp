@@ -34,6 +34,8 @@ constexpr double secondsPerDay = 86400;
 constexpr double daysPerCentury = 36525;
 constexpr double j2000Mjd = 51544.5;  // 2000 January 1, 12 h
 
+// e^(i angle).  By hand rather than std::complex, whose product checks
+// for infinities at every call (C99 Annex G) in the innermost loops.
 struct Phasor {
 	double re, im;
 };
@@ -354,7 +356,10 @@ Geocentric geocentric(double latitude, double elevation)
 }
 
 // Wahr-Dehant factor by degree and order at geocentric colatitude theta
-// (c = cos theta), without the resonance: G0 + Gp Lp + Gm Lm.
+// (c = cos theta), without the resonance: G0 + Gp Lp + Gm Lm, for an
+// elliptical, rotating, inelastic, oceanless Earth (Dehant 1987, Phys.
+// Earth Planet. Inter. 49, 97-116, Tables 7-9; degree 4 from Dehant et al.
+// 1989, Table 6).
 double latitudeFactor(int l, int m, double c)
 {
 	double c2 = c * c;

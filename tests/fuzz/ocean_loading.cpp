@@ -27,11 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		std::abort();
 
 	OceanLoading loading;
-	char message[64];
+	char message[64];  // room for the path and more
 	std::memset(message, 'x', sizeof message);
 	if (readOceanLoading(path.c_str(), &loading, message, sizeof message) != 0) {
 		if (std::memchr(message, '\0', sizeof message) == nullptr ||
-		    std::strncmp(message, path.c_str(), std::strlen(message) < path.size() ? std::strlen(message) : path.size()) != 0)
+		    std::strncmp(message, path.c_str(), path.size()) != 0)
 			std::abort();
 		return 0;
 	}

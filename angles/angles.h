@@ -65,8 +65,9 @@ constexpr std::size_t longestWord = 1077;
 /*
  * The length of the longest prefix of text that strtod accepts, with its
  * value in *value; 0, leaving *value alone, when no number starts the
- * text.  Exact when text holds no white space or ends where the input
- * does, and is at most longestWord long.
+ * text.  Text beyond its first longestWord + 1 bytes may not be looked
+ * at, so give it a whole word of at most longestWord bytes (up to white
+ * space or the end of the input) where the result must be exact.
  */
 std::size_t numberPrefix(std::string_view text, double *value);
 

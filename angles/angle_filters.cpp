@@ -96,8 +96,8 @@ int degjoinFilter(int in, const char *inName, FILE *out, FILE *err)
 	char input[65536], output[65536];
 	LineWriter lines{.out = out, .block = output};
 	NumberReader numbers{.fd = in, .name = inName, .buffer = input, .lines = &lines};
-	// The texts of the group, for the messages.
-	std::string degreesText, minutesText, secondsText;
+	// The texts of the group read so far, for the messages.
+	std::string group;
 
 	for (;;) {
 		std::string_view text;
@@ -114,20 +114,18 @@ int degjoinFilter(int in, const char *inName, FILE *out, FILE *err)
 			break;
 		}
 		if (result == NumberRead::number) {
-			degreesText = text;
+			group = text;
 			result = readNumber(&numbers, &text, &minutes);
-			if (result == NumberRead::number) {
-				minutesText = text;
-				result = readNumber(&numbers, &text, &seconds);
-				if (result == NumberRead::endOfInput)
-					degreesText += " " + minutesText;
-			}
-			if (result == NumberRead::endOfInput) {
-				writeLines(&lines);
-				std::fprintf(err, "Angle \"%s\" is incomplete.\n",
-				    printableText(degreesText).c_str());
-				return finish(&lines, err, 1);
-			}
+		}
+		if (result == NumberRead::number) {
+			group += ' ';
+			group += text;
+			result = readNumber(&numbers, &text, &seconds);
+		}
+		if (result == NumberRead::endOfInput) {
+			writeLines(&lines);
+			std::fprintf(err, "Angle \"%s\" is incomplete.\n", printableText(group).c_str());
+			return finish(&lines, err, 1);
 		}
 		if (result != NumberRead::number) {
 			writeLines(&lines);
@@ -137,11 +135,10 @@ int degjoinFilter(int in, const char *inName, FILE *out, FILE *err)
 
 		double angle = joinAngle(degrees, minutes, seconds);
 		if (!std::isfinite(angle)) {
-			secondsText = text;
-			std::string group = degreesText + " " + minutesText + " " + secondsText;
+			group += ' ';
+			group += text;
 			writeLines(&lines);
-			std::fprintf(err, "Angle \"%s\" is out of range.\n",
-			    printableText(group).c_str());
+			std::fprintf(err, "Angle \"%s\" is out of range.\n", printableText(group).c_str());
 			return finish(&lines, err, 1);
 		}
 		if (!makeRoom(&lines))

@@ -6,6 +6,8 @@
  */
 #include "tide.h"
 
+#include "series.h"
+
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -142,14 +144,15 @@ extern "C" double TamEarthTide(int32_t year, int32_t month, int32_t day,
 	epsiln(&ce, &se, t, obliquityStep);
 
 	// Sun, on the ecliptic.
-	double sunLon = sunlon(t);
-	double sunDist = sundis(t);
+	tide::SunAndMoon bodies = tide::sunAndMoon(t);
+	double sunLon = bodies.sunLongitude;
+	double sunDist = bodies.sunDistance;
 	double sunRa = std::atan2(ce * std::sin(sunLon), std::cos(sunLon));
 	double sunDec = std::asin(se * std::sin(sunLon));
 
-	double moonLon = fmoonl(t);
-	double moonLat = fmoonb(t);
-	double moonDist = fmoond(t);
+	double moonLon = bodies.moonLongitude;
+	double moonLat = bodies.moonLatitude;
+	double moonDist = bodies.moonDistance;
 	double moonRa = std::atan2(ce * std::sin(moonLon) * std::cos(moonLat) -
 	                               se * std::sin(moonLat),
 	                           std::cos(moonLon) * std::cos(moonLat));

@@ -1,0 +1,261 @@
+/*
+ * The vector cosines change nothing that the model states: over 100,000
+ * random stations and moments of 1950-2090, TamEarthTide and the five
+ * series on every vector path this CPU has agree with the scalar
+ * evaluation (one libm cos at a time, the model as it was before the
+ * vector path) to 1e-9 relative, or 1e-9 microgal where the tide is
+ * small, and over 70 random day tables every "%4.0f" cell is the same.
+ * The scalar evaluation is pinned to libm's cos bit for bit, so it is the
+ * reference; the figures printed are those the README quotes.
+ */
+#include "series_cosines.h"
+#include "tide.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+using tide::CosinePath;
+
+constexpr int randomMoments = 100000;
+constexpr int dayTables = 70;
+constexpr double relativeTolerance = 1e-9;
+constexpr double microgalTolerance = 1e-9;
+
+// Reproducible samples, whatever the standard library (splitmix64).
+uint64_t nextRandom(uint64_t &state)
+{
+	uint64_t z = (state += 0x9e3779b97f4a7c15u);
+	z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+	z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+	return z ^ (z >> 31);
+}
+
+// Uniform in [low, high).
+double uniform(uint64_t &state, double low, double high)
+{
+	return low + (high - low) * static_cast<double>(nextRandom(state) >> 11) * 0x1p-53;
+}
+
+int32_t uniformInt(uint64_t &state, int32_t low, int32_t high)
+{
+	return low + static_cast<int32_t>(nextRandom(state) % static_cast<uint64_t>(high - low + 1));
+}
+
+struct Sample {
+	int32_t year, month, day, hour, minute, second;
+	double longitude, latitude, elevation, timeScaleDiff, zoneOffset;
+};
+
+Sample randomSample(uint64_t &state)
+{
+	Sample s;
+	s.year = uniformInt(state, 1950, 2089);
+	s.month = uniformInt(state, 1, 12);
+	s.day = uniformInt(state, 1, 28);
+	s.hour = uniformInt(state, 0, 23);
+	s.minute = uniformInt(state, 0, 59);
+	s.second = uniformInt(state, 0, 59);
+	s.longitude = uniform(state, -180, 180);
+	s.latitude = uniform(state, -90, 90);
+	s.elevation = uniform(state, -400, 5000);
+	s.timeScaleDiff = uniform(state, 0, 70);
+	s.zoneOffset = uniformInt(state, -12, 14);
+	return s;
+}
+
+double tideAt(const Sample &s)
+{
+	return TamEarthTide(s.year, s.month, s.day, s.hour, s.minute, s.second,
+	    s.longitude, s.latitude, s.elevation, s.timeScaleDiff, s.zoneOffset);
+}
+
+// Selects a path for one test and restores the one in use before.
+class PathScope {
+public:
+	explicit PathScope(CosinePath path)
+	    : before_(tide::cosinePath()), ok_(tide::useCosinePath(path))
+	{
+	}
+	~PathScope() { tide::useCosinePath(before_); }
+	bool ok() const { return ok_; }
+
+private:
+	CosinePath before_;
+	bool ok_;
+};
+
+template <typename F>
+double withPath(CosinePath path, F f)
+{
+	PathScope scope(path);
+	EXPECT_TRUE(scope.ok());
+	return f();
+}
+
+bool within(double value, double reference, double microgal)
+{
+	double d = std::fabs(value - reference);
+	return d <= relativeTolerance * std::fabs(reference) || d <= microgal;
+}
+
+TEST(CosinePaths, ScalarPathIsLibmCosOneAtATime)
+{
+	PathScope scope(CosinePath::scalar);
+	ASSERT_TRUE(scope.ok());
+	// A count that leaves a remainder, and arguments of the series' size.
+	constexpr std::size_t count = 21;
+	std::array<double, count> rates, phases, cosines;
+	uint64_t state = 11;
+	for (std::size_t i = 0; i < count; i++) {
+		rates[i] = uniform(state, 0, 2.4e6);
+		phases[i] = uniform(state, 0, 360);
+	}
+	for (double t : {-0.5, 0.0, 0.05, 0.9}) {
+		tide::seriesCosines(rates.data(), phases.data(), count, t, cosines.data());
+		for (std::size_t i = 0; i < count; i++)
+			EXPECT_EQ(cosines[i], std::cos((rates[i] * t + phases[i]) * 0.0174532925199433))
+			    << "t " << t << " term " << i;
+	}
+}
+
+TEST(CosinePaths, WidestPathIsTheDefault)
+{
+	EXPECT_EQ(tide::cosinePath(), tide::widestCosinePath());
+	std::printf("cosine path of this CPU: %s\n",
+	            tide::cosinePathName(tide::widestCosinePath()));
+}
+
+TEST(CosinePaths, PathMissingFromThisCpuIsRefused)
+{
+	CosinePath widest = tide::widestCosinePath();
+	if (widest == CosinePath::avx512)
+		GTEST_SKIP() << "this CPU has every path";
+	CosinePath before = tide::cosinePath();
+	EXPECT_FALSE(tide::useCosinePath(CosinePath::avx512));
+	EXPECT_EQ(tide::cosinePath(), before);
+}
+
+class VectorPath : public testing::TestWithParam<CosinePath> {
+protected:
+	void SetUp() override
+	{
+		if (!PathScope(GetParam()).ok())
+			GTEST_SKIP() << tide::cosinePathName(GetParam())
+			             << " is not in this build or on this CPU";
+	}
+};
+
+TEST_P(VectorPath, CosinesAgreeWithLibm)
+{
+	constexpr std::size_t count = 64;
+	std::array<double, count> rates, phases, vector;
+	uint64_t state = 12;
+	for (std::size_t i = 0; i < count; i++) {
+		rates[i] = uniform(state, 0, 2.4e6);
+		phases[i] = uniform(state, 0, 360);
+	}
+	PathScope scope(GetParam());
+	double largest = 0;
+	for (int k = 0; k < 2000; k++) {
+		double t = uniform(state, -0.5, 0.9);
+		tide::seriesCosines(rates.data(), phases.data(), count, t, vector.data());
+		for (std::size_t i = 0; i < count; i++)
+			largest = std::fmax(largest, std::fabs(vector[i] -
+			    std::cos((rates[i] * t + phases[i]) * 0.0174532925199433)));
+	}
+	std::printf("%s: largest cosine difference from libm %.3g\n",
+	            tide::cosinePathName(GetParam()), largest);
+	// libmvec's cos is within 4 units in the last place.
+	EXPECT_LE(largest, 4 * 0x1p-53);
+}
+
+TEST_P(VectorPath, SeriesAgreeWithTheScalarEvaluation)
+{
+	struct Series {
+		const char *name;
+		double (*f)(double);
+		double absolute;  // where the value passes through zero
+	} series[] = {
+		{"sunlon", sunlon, 0},
+		{"sundis", sundis, 0},
+		{"fmoonl", fmoonl, 0},
+		{"fmoonb", fmoonb, 1e-15},
+		{"fmoond", fmoond, 0},
+	};
+	uint64_t state = 13;
+	double largest = 0;
+	for (int k = 0; k < randomMoments; k++) {
+		double t = uniform(state, -0.5, 0.9);
+		for (const Series &s : series) {
+			double reference = withPath(CosinePath::scalar, [&] { return s.f(t); });
+			double value = withPath(GetParam(), [&] { return s.f(t); });
+			ASSERT_TRUE(within(value, reference, s.absolute))
+			    << s.name << "(" << t << ") = " << value << ", scalar " << reference;
+			if (s.absolute == 0)
+				largest = std::fmax(largest, std::fabs(value / reference - 1));
+		}
+	}
+	std::printf("%s: series, largest relative difference %.3g\n",
+	            tide::cosinePathName(GetParam()), largest);
+}
+
+TEST_P(VectorPath, TideAgreesWithTheScalarEvaluation)
+{
+	uint64_t state = 14;
+	double largestRelative = 0, largestMicrogal = 0;
+	for (int k = 0; k < randomMoments; k++) {
+		Sample s = randomSample(state);
+		double reference = withPath(CosinePath::scalar, [&] { return tideAt(s); });
+		double value = withPath(GetParam(), [&] { return tideAt(s); });
+		ASSERT_TRUE(std::isfinite(reference));
+		ASSERT_TRUE(within(value, reference, microgalTolerance))
+		    << s.year << "-" << s.month << "-" << s.day << " " << s.hour << ":"
+		    << s.minute << ":" << s.second << " at " << s.longitude << ", "
+		    << s.latitude << ": " << value << ", scalar " << reference;
+		largestMicrogal = std::fmax(largestMicrogal, std::fabs(value - reference));
+		if (std::fabs(reference) > 1)
+			largestRelative = std::fmax(largestRelative, std::fabs(value / reference - 1));
+	}
+	std::printf("%s: %d station-moments of 1950-2090, largest difference "
+	            "%.3g microgal, %.3g relative (|tide| > 1 microgal)\n",
+	            tide::cosinePathName(GetParam()), randomMoments, largestMicrogal,
+	            largestRelative);
+}
+
+TEST_P(VectorPath, DayTableCellsAreTheSame)
+{
+	uint64_t state = 15;
+	for (int k = 0; k < dayTables; k++) {
+		Sample day = randomSample(state);
+		for (int32_t minute = 0; minute < 1440; minute++) {
+			day.hour = minute / 60;
+			day.minute = minute % 60;
+			day.second = 0;
+			day.timeScaleDiff = day.zoneOffset = 0;
+			char reference[32], value[32];
+			std::snprintf(reference, sizeof reference, "%4.0f",
+			              withPath(CosinePath::scalar, [&] { return tideAt(day); }));
+			std::snprintf(value, sizeof value, "%4.0f",
+			              withPath(GetParam(), [&] { return tideAt(day); }));
+			ASSERT_STREQ(value, reference)
+			    << day.year << "-" << day.month << "-" << day.day << " "
+			    << day.hour << ":" << day.minute << " at " << day.longitude
+			    << ", " << day.latitude;
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(, VectorPath,
+    testing::Values(CosinePath::sse2, CosinePath::avx2, CosinePath::avx512),
+    [](const testing::TestParamInfo<CosinePath> &info) {
+	    return std::string(tide::cosinePathName(info.param));
+    });
+
+}  // namespace

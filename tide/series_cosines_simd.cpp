@@ -1,0 +1,52 @@
+// The series' cosines in vectors, from glibc's libmvec.  Built only on
+// x86-64 with GCC, with -fopenmp-simd (for the declaration below) and
+// without -ffast-math: libmvec's cos is accurate to a few units in the last
+// place, and nothing else in the loop may be reassociated or contracted.
+#include "series_cosines.h"
+
+#include "model_constants.h"
+
+#include <cmath>
+
+// glibc's <math.h> declares the vector variants of cos only under
+// -ffast-math; this declaration names the same libmvec functions
+// (_ZGVbN2v_cos, _ZGVdN4v_cos, _ZGVeN8v_cos) without it.
+extern "C" {
+#pragma omp declare simd notinbranch
+double cos(double) noexcept;
+}
+
+namespace tide {
+namespace {
+
+// One loop for every instruction set: the vectoriser picks the libmvec
+// variant of the target it is compiled into.
+[[gnu::always_inline]] inline void vectorCosines(const double *rates,
+    const double *phases, std::size_t count, double t, double *cosines)
+{
+#pragma omp simd
+	for (std::size_t i = 0; i < count; i++)
+		cosines[i] = std::cos((rates[i] * t + phases[i]) * d2r);
+}
+
+}  // namespace
+
+void sse2Cosines(const double *rates, const double *phases, std::size_t count,
+                 double t, double *cosines)
+{
+	vectorCosines(rates, phases, count, t, cosines);
+}
+
+[[gnu::target("avx2")]] void avx2Cosines(const double *rates,
+    const double *phases, std::size_t count, double t, double *cosines)
+{
+	vectorCosines(rates, phases, count, t, cosines);
+}
+
+[[gnu::target("avx512f")]] void avx512Cosines(const double *rates,
+    const double *phases, std::size_t count, double t, double *cosines)
+{
+	vectorCosines(rates, phases, count, t, cosines);
+}
+
+}  // namespace tide

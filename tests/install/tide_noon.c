@@ -1,7 +1,9 @@
 /*
  * A user's program of the installed model library: the tide at 45 N, 0 E,
  * sea level, on 2005 June 15 at 12:00 UT, which the published reference
- * gives as -13.2720 microgal.  Prints the value; exits 1 if it differs.
+ * gives as -13.2720 microgal (the second of tests/support/reference_tides.h,
+ * not included: this program uses the installed header alone).  Prints the
+ * value; exits 1 if it differs.
  */
 #include <stdio.h>
 #include <string.h>

@@ -1,14 +1,14 @@
 // Cost of one TamEarthTide call beside its floor: the same number of
 // libm calls (194 sin/cos, 2 atan2, 2 asin) on arguments of the same size
 // as the model's, one at a time, with nothing else around them.  The model
-// runs with its series' cosines on each path this CPU has: the widest
-// (chosen at run time, as in production), SSE2, and one libm cos at a
+// runs with its sines and cosines on each path this CPU has: the widest
+// (chosen at run time, as in production), SSE2, and one libm call at a
 // time (the scalar evaluation).
 //
 // The benchmarks run interleaved in random order, several repetitions
 // each, and the ratios are those of the median CPU times.
-#include "series_cosines.h"
 #include "tide.h"
+#include "vector_trig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,9 +24,9 @@ namespace {
 constexpr int sinCosCalls = 194;
 const char floorName[] = "TrigFloor";
 
-void modelOnPath(benchmark::State &state, tide::CosinePath path)
+void modelOnPath(benchmark::State &state, tide::TrigPath path)
 {
-	if (!tide::useCosinePath(path)) {
+	if (!tide::useTrigPath(path)) {
 		state.SkipWithError("path not available");
 		return;
 	}
@@ -37,7 +37,7 @@ void modelOnPath(benchmark::State &state, tide::CosinePath path)
 		benchmark::DoNotOptimize(g);
 		minute = (minute + 1) % 1440;
 	}
-	tide::useCosinePath(tide::widestCosinePath());
+	tide::useTrigPath(tide::widestTrigPath());
 }
 
 void trigFloor(benchmark::State &state)
@@ -58,9 +58,9 @@ void trigFloor(benchmark::State &state)
 	}
 }
 
-std::string modelName(tide::CosinePath path)
+std::string modelName(tide::TrigPath path)
 {
-	return std::string("TamEarthTide/") + tide::cosinePathName(path);
+	return std::string("TamEarthTide/") + tide::trigPathName(path);
 }
 
 // Prints as usual, and keeps each benchmark's median CPU time.
@@ -100,12 +100,12 @@ int main(int argc, char **argv)
 	int count = static_cast<int>(args.size());
 	args.push_back(nullptr);
 
-	std::vector<tide::CosinePath> paths{tide::widestCosinePath()};
-	for (tide::CosinePath p : {tide::CosinePath::sse2, tide::CosinePath::scalar})
-		if (p != paths[0] && tide::useCosinePath(p))
+	std::vector<tide::TrigPath> paths{tide::widestTrigPath()};
+	for (tide::TrigPath p : {tide::TrigPath::sse2, tide::TrigPath::scalar})
+		if (p != paths[0] && tide::useTrigPath(p))
 			paths.push_back(p);
-	tide::useCosinePath(paths[0]);
-	for (tide::CosinePath p : paths)
+	tide::useTrigPath(paths[0]);
+	for (tide::TrigPath p : paths)
 		benchmark::RegisterBenchmark(modelName(p).c_str(), modelOnPath, p);
 	benchmark::RegisterBenchmark(floorName, trigFloor);
 
@@ -117,14 +117,19 @@ int main(int argc, char **argv)
 	auto floor = reporter.median.find(floorName);
 	if (floor == reporter.median.end())
 		return 0;
-	std::printf("\nmedian CPU time over the libm floor (goal: widest AVX2 "
-	            "<= 0.30, SSE2 <= 0.45):\n");
-	for (tide::CosinePath p : paths) {
+	auto scalar = reporter.median.find(modelName(tide::TrigPath::scalar));
+	std::printf("\nratios of median CPU times (goal over the floor: AVX2 "
+	            "<= 0.30, SSE2 <= 0.45)\n");
+	std::printf("  %-22s %10s %11s\n", "", "over floor", "over scalar");
+	for (tide::TrigPath p : paths) {
 		auto model = reporter.median.find(modelName(p));
-		if (model != reporter.median.end())
-			std::printf("  %-22s %.3f%s\n", modelName(p).c_str(),
-			            model->second / floor->second,
-			            p == paths[0] ? "  (widest, the default)" : "");
+		if (model == reporter.median.end())
+			continue;
+		std::printf("  %-22s %10.3f", modelName(p).c_str(),
+		            model->second / floor->second);
+		if (scalar != reporter.median.end())
+			std::printf(" %11.3f", model->second / scalar->second);
+		std::printf("%s\n", p == paths[0] ? "  (widest: the default)" : "");
 	}
 	return 0;
 }

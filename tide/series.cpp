@@ -7,7 +7,7 @@
 
 #include "model_constants.h"
 #include "series.h"
-#include "series_cosines.h"
+#include "vector_trig.h"
 #include "series_tables.h"
 
 #include <array>

@@ -10,6 +10,7 @@
 
 #include "model_constants.h"
 #include "series.h"
+#include "vector_trig.h"
 
 #include <array>
 #include <cfloat>
@@ -185,30 +186,38 @@ extern "C" double TamEarthTide(int32_t year, int32_t month, int32_t day,
 	double ce, se;
 	epsiln(&ce, &se, t, obliquityStep);
 
-	// Sun, on the ecliptic.
 	tide::SunAndMoon bodies = tide::sunAndMoon(t);
-	double sunLon = bodies.sunLongitude;
 	double sunDist = bodies.sunDistance;
-	double sunRa = std::atan2(ce * std::sin(sunLon), std::cos(sunLon));
-	double sunDec = std::asin(se * std::sin(sunLon));
-
-	double moonLon = bodies.moonLongitude;
-	double moonLat = bodies.moonLatitude;
 	double moonDist = bodies.moonDistance;
-	double moonRa = std::atan2(ce * std::sin(moonLon) * std::cos(moonLat) -
-	                               se * std::sin(moonLat),
-	                           std::cos(moonLon) * std::cos(moonLat));
-	double moonDec = std::asin(ce * std::sin(moonLat) +
-	                           se * std::sin(moonLon) * std::cos(moonLat));
+
+	// Sines and cosines of the ecliptic coordinates, computed together.
+	double ecliptic[4] = {bodies.sunLongitude, bodies.moonLongitude,
+	                      bodies.moonLatitude, 0.0};
+	double sinEcliptic[4], cosEcliptic[4];
+	tide::sinesAndCosines(ecliptic, sinEcliptic, cosEcliptic);
+	double sinSunLon = sinEcliptic[0], cosSunLon = cosEcliptic[0];
+	double sinMoonLon = sinEcliptic[1], cosMoonLon = cosEcliptic[1];
+	double sinMoonLat = sinEcliptic[2], cosMoonLat = cosEcliptic[2];
+
+	// Sun, on the ecliptic.
+	double sunRa = std::atan2(ce * sinSunLon, cosSunLon);
+	double sunDec = std::asin(se * sinSunLon);
+
+	double moonRa = std::atan2(ce * sinMoonLon * cosMoonLat - se * sinMoonLat,
+	                           cosMoonLon * cosMoonLat);
+	double moonDec = std::asin(ce * sinMoonLat + se * sinMoonLon * cosMoonLat);
 
 	double theta = gast(utAngle, t, timeScaleDiff) + longitude * d2r;
 	double moonHa = theta - moonRa;
 	double sunHa = theta - sunRa;
 
 	// Cosines of the geocentric zenith angles.
-	double sinMoonDec = std::sin(moonDec), cosMoonDec = std::cos(moonDec);
-	double sinSunDec = std::sin(sunDec), cosSunDec = std::cos(sunDec);
-	double cosMoonHa = std::cos(moonHa), cosSunHa = std::cos(sunHa);
+	double equatorial[4] = {moonDec, sunDec, moonHa, sunHa};
+	double sinEquatorial[4], cosEquatorial[4];
+	tide::sinesAndCosines(equatorial, sinEquatorial, cosEquatorial);
+	double sinMoonDec = sinEquatorial[0], cosMoonDec = cosEquatorial[0];
+	double sinSunDec = sinEquatorial[1], cosSunDec = cosEquatorial[1];
+	double cosMoonHa = cosEquatorial[2], cosSunHa = cosEquatorial[3];
 	double mum = sinMoonDec * sphi + cphi * cosMoonDec * cosMoonHa;
 	double mus = sphi * sinSunDec + cphi * cosSunDec * cosSunHa;
 

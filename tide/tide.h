@@ -19,7 +19,7 @@
  * 1990-2040 and the results are checked over 1950-2090.
  *
  * Every function is pure: no state, no allocation, safe from any thread.
- * (On x86-64 the series' cosines are computed several at a time with the
+ * (On x86-64 the sines and cosines are computed several at a time with the
  * widest vector instructions of the CPU, chosen once; that changes no
  * result beyond 1e-9 relative.)  The functions have C linkage so that C
  * programs and ctypes can call the installed library.

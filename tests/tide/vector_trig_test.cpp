@@ -1,15 +1,15 @@
 /*
- * The vector cosines change nothing that the model states: over 100,000
+ * The vector sines and cosines change nothing that the model states: over 100,000
  * random stations and moments of 1950-2090, TamEarthTide and the five
  * series on every vector path this CPU has agree with the scalar
  * evaluation (one libm cos at a time, the model as it was before the
  * vector path) to 1e-9 relative, or 1e-9 microgal where the tide is
  * small, and over 70 random day tables every "%4.0f" cell is the same.
- * The scalar evaluation is pinned to libm's cos bit for bit, so it is the
- * reference; the figures printed are those the README quotes.
+ * The scalar evaluation is pinned to libm's sin and cos bit for bit, so it
+ * is the reference; the figures printed are those the README quotes.
  */
-#include "series_cosines.h"
 #include "tide.h"
+#include "vector_trig.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@
 
 namespace {
 
-using tide::CosinePath;
+using tide::TrigPath;
 
 constexpr int randomMoments = 100000;
 constexpr int dayTables = 70;
@@ -79,20 +79,20 @@ double tideAt(const Sample &s)
 // Selects a path for one test and restores the one in use before.
 class PathScope {
 public:
-	explicit PathScope(CosinePath path)
-	    : before_(tide::cosinePath()), ok_(tide::useCosinePath(path))
+	explicit PathScope(TrigPath path)
+	    : before_(tide::trigPath()), ok_(tide::useTrigPath(path))
 	{
 	}
-	~PathScope() { tide::useCosinePath(before_); }
+	~PathScope() { tide::useTrigPath(before_); }
 	bool ok() const { return ok_; }
 
 private:
-	CosinePath before_;
+	TrigPath before_;
 	bool ok_;
 };
 
 template <typename F>
-double withPath(CosinePath path, F f)
+double withPath(TrigPath path, F f)
 {
 	PathScope scope(path);
 	EXPECT_TRUE(scope.ok());
@@ -105,9 +105,9 @@ bool within(double value, double reference, double microgal)
 	return d <= relativeTolerance * std::fabs(reference) || d <= microgal;
 }
 
-TEST(CosinePaths, ScalarPathIsLibmCosOneAtATime)
+TEST(TrigPaths, ScalarPathIsLibmOneAtATime)
 {
-	PathScope scope(CosinePath::scalar);
+	PathScope scope(TrigPath::scalar);
 	ASSERT_TRUE(scope.ok());
 	// A count that leaves a remainder, and arguments of the series' size.
 	constexpr std::size_t count = 21;
@@ -123,36 +123,42 @@ TEST(CosinePaths, ScalarPathIsLibmCosOneAtATime)
 			EXPECT_EQ(cosines[i], std::cos((rates[i] * t + phases[i]) * 0.0174532925199433))
 			    << "t " << t << " term " << i;
 	}
+	double angles[4] = {-0.7, 36.3, 423.7, 1.0e4}, sines[4], cos4[4];
+	tide::sinesAndCosines(angles, sines, cos4);
+	for (std::size_t i = 0; i < 4; i++) {
+		EXPECT_EQ(sines[i], std::sin(angles[i])) << angles[i];
+		EXPECT_EQ(cos4[i], std::cos(angles[i])) << angles[i];
+	}
 }
 
-TEST(CosinePaths, WidestPathIsTheDefault)
+TEST(TrigPaths, WidestPathIsTheDefault)
 {
-	EXPECT_EQ(tide::cosinePath(), tide::widestCosinePath());
+	EXPECT_EQ(tide::trigPath(), tide::widestTrigPath());
 	std::printf("cosine path of this CPU: %s\n",
-	            tide::cosinePathName(tide::widestCosinePath()));
+	            tide::trigPathName(tide::widestTrigPath()));
 }
 
-TEST(CosinePaths, PathMissingFromThisCpuIsRefused)
+TEST(TrigPaths, PathMissingFromThisCpuIsRefused)
 {
-	CosinePath widest = tide::widestCosinePath();
-	if (widest == CosinePath::avx512)
+	TrigPath widest = tide::widestTrigPath();
+	if (widest == TrigPath::avx512)
 		GTEST_SKIP() << "this CPU has every path";
-	CosinePath before = tide::cosinePath();
-	EXPECT_FALSE(tide::useCosinePath(CosinePath::avx512));
-	EXPECT_EQ(tide::cosinePath(), before);
+	TrigPath before = tide::trigPath();
+	EXPECT_FALSE(tide::useTrigPath(TrigPath::avx512));
+	EXPECT_EQ(tide::trigPath(), before);
 }
 
-class VectorPath : public testing::TestWithParam<CosinePath> {
+class VectorPath : public testing::TestWithParam<TrigPath> {
 protected:
 	void SetUp() override
 	{
 		if (!PathScope(GetParam()).ok())
-			GTEST_SKIP() << tide::cosinePathName(GetParam())
+			GTEST_SKIP() << tide::trigPathName(GetParam())
 			             << " is not in this build or on this CPU";
 	}
 };
 
-TEST_P(VectorPath, CosinesAgreeWithLibm)
+TEST_P(VectorPath, SinesAndCosinesAgreeWithLibm)
 {
 	constexpr std::size_t count = 64;
 	std::array<double, count> rates, phases, vector;
@@ -170,9 +176,18 @@ TEST_P(VectorPath, CosinesAgreeWithLibm)
 			largest = std::fmax(largest, std::fabs(vector[i] -
 			    std::cos((rates[i] * t + phases[i]) * 0.0174532925199433)));
 	}
-	std::printf("%s: largest cosine difference from libm %.3g\n",
-	            tide::cosinePathName(GetParam()), largest);
-	// libmvec's cos is within 4 units in the last place.
+	for (int k = 0; k < 2000; k++) {
+		double angles[4], sines[4], cosines[4];
+		for (double &a : angles)
+			a = uniform(state, -1e4, 1e4);
+		tide::sinesAndCosines(angles, sines, cosines);
+		for (std::size_t i = 0; i < 4; i++)
+			largest = std::fmax(largest, std::fmax(std::fabs(sines[i] - std::sin(angles[i])),
+			                                       std::fabs(cosines[i] - std::cos(angles[i]))));
+	}
+	std::printf("%s: largest sine or cosine difference from libm %.3g\n",
+	            tide::trigPathName(GetParam()), largest);
+	// libmvec's sin and cos are within 4 units in the last place.
 	EXPECT_LE(largest, 4 * 0x1p-53);
 }
 
@@ -194,7 +209,7 @@ TEST_P(VectorPath, SeriesAgreeWithTheScalarEvaluation)
 	for (int k = 0; k < randomMoments; k++) {
 		double t = uniform(state, -0.5, 0.9);
 		for (const Series &s : series) {
-			double reference = withPath(CosinePath::scalar, [&] { return s.f(t); });
+			double reference = withPath(TrigPath::scalar, [&] { return s.f(t); });
 			double value = withPath(GetParam(), [&] { return s.f(t); });
 			ASSERT_TRUE(within(value, reference, s.absolute))
 			    << s.name << "(" << t << ") = " << value << ", scalar " << reference;
@@ -203,7 +218,7 @@ TEST_P(VectorPath, SeriesAgreeWithTheScalarEvaluation)
 		}
 	}
 	std::printf("%s: series, largest relative difference %.3g\n",
-	            tide::cosinePathName(GetParam()), largest);
+	            tide::trigPathName(GetParam()), largest);
 }
 
 TEST_P(VectorPath, TideAgreesWithTheScalarEvaluation)
@@ -212,7 +227,7 @@ TEST_P(VectorPath, TideAgreesWithTheScalarEvaluation)
 	double largestRelative = 0, largestMicrogal = 0;
 	for (int k = 0; k < randomMoments; k++) {
 		Sample s = randomSample(state);
-		double reference = withPath(CosinePath::scalar, [&] { return tideAt(s); });
+		double reference = withPath(TrigPath::scalar, [&] { return tideAt(s); });
 		double value = withPath(GetParam(), [&] { return tideAt(s); });
 		ASSERT_TRUE(std::isfinite(reference));
 		ASSERT_TRUE(within(value, reference, microgalTolerance))
@@ -225,7 +240,7 @@ TEST_P(VectorPath, TideAgreesWithTheScalarEvaluation)
 	}
 	std::printf("%s: %d station-moments of 1950-2090, largest difference "
 	            "%.3g microgal, %.3g relative (|tide| > 1 microgal)\n",
-	            tide::cosinePathName(GetParam()), randomMoments, largestMicrogal,
+	            tide::trigPathName(GetParam()), randomMoments, largestMicrogal,
 	            largestRelative);
 }
 
@@ -241,7 +256,7 @@ TEST_P(VectorPath, DayTableCellsAreTheSame)
 			day.timeScaleDiff = day.zoneOffset = 0;
 			char reference[32], value[32];
 			std::snprintf(reference, sizeof reference, "%4.0f",
-			              withPath(CosinePath::scalar, [&] { return tideAt(day); }));
+			              withPath(TrigPath::scalar, [&] { return tideAt(day); }));
 			std::snprintf(value, sizeof value, "%4.0f",
 			              withPath(GetParam(), [&] { return tideAt(day); }));
 			ASSERT_STREQ(value, reference)
@@ -253,9 +268,9 @@ TEST_P(VectorPath, DayTableCellsAreTheSame)
 }
 
 INSTANTIATE_TEST_SUITE_P(, VectorPath,
-    testing::Values(CosinePath::sse2, CosinePath::avx2, CosinePath::avx512),
-    [](const testing::TestParamInfo<CosinePath> &info) {
-	    return std::string(tide::cosinePathName(info.param));
+    testing::Values(TrigPath::sse2, TrigPath::avx2, TrigPath::avx512),
+    [](const testing::TestParamInfo<TrigPath> &info) {
+	    return std::string(tide::trigPathName(info.param));
     });
 
 }  // namespace

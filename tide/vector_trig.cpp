@@ -1,7 +1,7 @@
-// Which loop computes the series' cosines: the choice, made once, and the
-// scalar loop.  The vector loops are in series_cosines_simd.cpp, the one
-// file built for libmvec.
-#include "series_cosines.h"
+// Which loops compute the model's sines and cosines: the choice, made
+// once, and the scalar loops.  The vector loops are in vector_trig_simd.cpp,
+// the one file built for libmvec.
+#include "vector_trig.h"
 
 #include "model_constants.h"
 
@@ -21,15 +21,42 @@ void scalarCosines(const double *rates, const double *phases,
 		cosines[i] = std::cos((rates[i] * t + phases[i]) * d2r);
 }
 
-CosineLoop loopFor(CosinePath path)
+void scalarSinesAndCosines(const double *angles, double *sines,
+                           double *cosines)
+{
+	for (std::size_t i = 0; i < 4; i++) {
+		sines[i] = std::sin(angles[i]);
+		cosines[i] = std::cos(angles[i]);
+	}
+}
+
+using SinCosLoop = void (*)(const double *, double *, double *);
+
+SinCosLoop sinCosLoopFor(TrigPath path)
 {
 	switch (path) {
 #ifdef TIDE_LIBMVEC
-	case CosinePath::sse2:
+	case TrigPath::sse2:
+		return sse2SinesAndCosines;
+	case TrigPath::avx2:
+		return avx2SinesAndCosines;
+	case TrigPath::avx512:
+		return avx512SinesAndCosines;
+#endif
+	default:
+		return scalarSinesAndCosines;
+	}
+}
+
+CosineLoop loopFor(TrigPath path)
+{
+	switch (path) {
+#ifdef TIDE_LIBMVEC
+	case TrigPath::sse2:
 		return sse2Cosines;
-	case CosinePath::avx2:
+	case TrigPath::avx2:
 		return avx2Cosines;
-	case CosinePath::avx512:
+	case TrigPath::avx512:
 		return avx512Cosines;
 #endif
 	default:
@@ -37,18 +64,18 @@ CosineLoop loopFor(CosinePath path)
 	}
 }
 
-bool available(CosinePath path)
+bool available(TrigPath path)
 {
 	switch (path) {
-	case CosinePath::scalar:
+	case TrigPath::scalar:
 		return true;
 #ifdef TIDE_LIBMVEC
-	case CosinePath::sse2:
+	case TrigPath::sse2:
 		return true;  // part of x86-64
-	case CosinePath::avx2:
+	case TrigPath::avx2:
 		__builtin_cpu_init();
 		return __builtin_cpu_supports("avx2");
-	case CosinePath::avx512:
+	case TrigPath::avx512:
 		__builtin_cpu_init();
 		return __builtin_cpu_supports("avx512f");
 #endif
@@ -61,15 +88,15 @@ bool available(CosinePath path)
 // every value it can hold names a loop that gives the series' results.
 std::atomic<int> chosenPath{-1};
 
-CosinePath currentPath()
+TrigPath currentPath()
 {
 	int chosen = chosenPath.load(std::memory_order_relaxed);
 	if (chosen < 0) {
-		CosinePath widest = widestCosinePath();
+		TrigPath widest = widestTrigPath();
 		chosenPath.store(static_cast<int>(widest), std::memory_order_relaxed);
 		return widest;
 	}
-	return static_cast<CosinePath>(chosen);
+	return static_cast<TrigPath>(chosen);
 }
 
 }  // namespace
@@ -95,15 +122,20 @@ void seriesCosines(const double *rates, const double *phases,
 		cosines[whole + i] = blockCosines[i];
 }
 
-CosinePath widestCosinePath()
+void sinesAndCosines(const double *angles, double *sines, double *cosines)
 {
-	for (CosinePath path : {CosinePath::avx512, CosinePath::avx2, CosinePath::sse2})
-		if (available(path))
-			return path;
-	return CosinePath::scalar;
+	sinCosLoopFor(currentPath())(angles, sines, cosines);
 }
 
-bool useCosinePath(CosinePath path)
+TrigPath widestTrigPath()
+{
+	for (TrigPath path : {TrigPath::avx512, TrigPath::avx2, TrigPath::sse2})
+		if (available(path))
+			return path;
+	return TrigPath::scalar;
+}
+
+bool useTrigPath(TrigPath path)
 {
 	if (!available(path))
 		return false;
@@ -111,21 +143,21 @@ bool useCosinePath(CosinePath path)
 	return true;
 }
 
-CosinePath cosinePath()
+TrigPath trigPath()
 {
 	return currentPath();
 }
 
-const char *cosinePathName(CosinePath path)
+const char *trigPathName(TrigPath path)
 {
 	switch (path) {
-	case CosinePath::scalar:
+	case TrigPath::scalar:
 		return "scalar";
-	case CosinePath::sse2:
+	case TrigPath::sse2:
 		return "sse2";
-	case CosinePath::avx2:
+	case TrigPath::avx2:
 		return "avx2";
-	case CosinePath::avx512:
+	case TrigPath::avx512:
 		return "avx512";
 	}
 	return "unknown";

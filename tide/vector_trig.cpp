@@ -32,35 +32,24 @@ void scalarSinesAndCosines(const double *angles, double *sines,
 
 using SinCosLoop = void (*)(const double *, double *, double *);
 
-SinCosLoop sinCosLoopFor(TrigPath path)
-{
-	switch (path) {
-#ifdef TIDE_LIBMVEC
-	case TrigPath::sse2:
-		return sse2SinesAndCosines;
-	case TrigPath::avx2:
-		return avx2SinesAndCosines;
-	case TrigPath::avx512:
-		return avx512SinesAndCosines;
-#endif
-	default:
-		return scalarSinesAndCosines;
-	}
-}
+struct Loops {
+	CosineLoop seriesCosines;
+	SinCosLoop sinesAndCosines;
+};
 
-CosineLoop loopFor(TrigPath path)
+Loops loopsFor(TrigPath path)
 {
 	switch (path) {
 #ifdef TIDE_LIBMVEC
 	case TrigPath::sse2:
-		return sse2Cosines;
+		return {sse2Cosines, sse2SinesAndCosines};
 	case TrigPath::avx2:
-		return avx2Cosines;
+		return {avx2Cosines, avx2SinesAndCosines};
 	case TrigPath::avx512:
-		return avx512Cosines;
+		return {avx512Cosines, avx512SinesAndCosines};
 #endif
 	default:
-		return scalarCosines;
+		return {scalarCosines, scalarSinesAndCosines};
 	}
 }
 
@@ -104,7 +93,7 @@ TrigPath currentPath()
 void seriesCosines(const double *rates, const double *phases,
                    std::size_t count, double t, double *cosines)
 {
-	CosineLoop loop = loopFor(currentPath());
+	CosineLoop loop = loopsFor(currentPath()).seriesCosines;
 	std::size_t whole = count / cosineBlock * cosineBlock;
 	if (whole > 0)
 		loop(rates, phases, whole, t, cosines);
@@ -124,7 +113,7 @@ void seriesCosines(const double *rates, const double *phases,
 
 void sinesAndCosines(const double *angles, double *sines, double *cosines)
 {
-	sinCosLoopFor(currentPath())(angles, sines, cosines);
+	loopsFor(currentPath()).sinesAndCosines(angles, sines, cosines);
 }
 
 TrigPath widestTrigPath()

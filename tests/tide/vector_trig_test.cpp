@@ -8,6 +8,8 @@
  * The scalar evaluation is pinned to libm's sin and cos bit for bit, so it
  * is the reference; the figures printed are those the README quotes.
  */
+#include "series.h"
+#include "series_tables.h"
 #include "tide.h"
 #include "vector_trig.h"
 
@@ -99,6 +101,29 @@ double withPath(TrigPath path, F f)
 	return f();
 }
 
+// Rates and phases of the series' sizes.
+template <std::size_t N>
+struct Terms {
+	std::array<double, N> rates, phases;
+};
+
+template <std::size_t N>
+Terms<N> randomTerms(uint64_t &state)
+{
+	Terms<N> terms;
+	for (std::size_t i = 0; i < N; i++) {
+		terms.rates[i] = uniform(state, 0, 2.4e6);
+		terms.phases[i] = uniform(state, 0, 360);
+	}
+	return terms;
+}
+
+// A term's cosine, one libm call.
+double libmCosine(double rate, double phase, double t)
+{
+	return std::cos((rate * t + phase) * 0.0174532925199433);
+}
+
 bool within(double value, double reference, double microgal)
 {
 	double d = std::fabs(value - reference);
@@ -109,18 +134,16 @@ TEST(TrigPaths, ScalarPathIsLibmOneAtATime)
 {
 	PathScope scope(TrigPath::scalar);
 	ASSERT_TRUE(scope.ok());
-	// A count that leaves a remainder, and arguments of the series' size.
+	// A count that leaves a remainder.
 	constexpr std::size_t count = 21;
-	std::array<double, count> rates, phases, cosines;
 	uint64_t state = 11;
-	for (std::size_t i = 0; i < count; i++) {
-		rates[i] = uniform(state, 0, 2.4e6);
-		phases[i] = uniform(state, 0, 360);
-	}
+	Terms<count> terms = randomTerms<count>(state);
+	std::array<double, count> cosines;
 	for (double t : {-0.5, 0.0, 0.05, 0.9}) {
-		tide::seriesCosines(rates.data(), phases.data(), count, t, cosines.data());
+		tide::seriesCosines(terms.rates.data(), terms.phases.data(), count, t,
+		                    cosines.data());
 		for (std::size_t i = 0; i < count; i++)
-			EXPECT_EQ(cosines[i], std::cos((rates[i] * t + phases[i]) * 0.0174532925199433))
+			EXPECT_EQ(cosines[i], libmCosine(terms.rates[i], terms.phases[i], t))
 			    << "t " << t << " term " << i;
 	}
 	double angles[4] = {-0.7, 36.3, 423.7, 1.0e4}, sines[4], cos4[4];
@@ -134,7 +157,7 @@ TEST(TrigPaths, ScalarPathIsLibmOneAtATime)
 TEST(TrigPaths, WidestPathIsTheDefault)
 {
 	EXPECT_EQ(tide::trigPath(), tide::widestTrigPath());
-	std::printf("cosine path of this CPU: %s\n",
+	std::printf("widest path of this build and CPU: %s\n",
 	            tide::trigPathName(tide::widestTrigPath()));
 }
 
@@ -158,23 +181,25 @@ protected:
 	}
 };
 
+// The scalar path as well as the vector ones.
+class EveryPath : public VectorPath {};
+
 TEST_P(VectorPath, SinesAndCosinesAgreeWithLibm)
 {
-	constexpr std::size_t count = 64;
-	std::array<double, count> rates, phases, vector;
+	// fmoonl's count: whole vectors and a remainder.
+	constexpr std::size_t count = 61;
 	uint64_t state = 12;
-	for (std::size_t i = 0; i < count; i++) {
-		rates[i] = uniform(state, 0, 2.4e6);
-		phases[i] = uniform(state, 0, 360);
-	}
+	Terms<count> terms = randomTerms<count>(state);
+	std::array<double, count> vector;
 	PathScope scope(GetParam());
 	double largest = 0;
 	for (int k = 0; k < 2000; k++) {
 		double t = uniform(state, -0.5, 0.9);
-		tide::seriesCosines(rates.data(), phases.data(), count, t, vector.data());
+		tide::seriesCosines(terms.rates.data(), terms.phases.data(), count, t,
+		                    vector.data());
 		for (std::size_t i = 0; i < count; i++)
 			largest = std::fmax(largest, std::fabs(vector[i] -
-			    std::cos((rates[i] * t + phases[i]) * 0.0174532925199433)));
+			    libmCosine(terms.rates[i], terms.phases[i], t)));
 	}
 	for (int k = 0; k < 2000; k++) {
 		double angles[4], sines[4], cosines[4];
@@ -189,6 +214,45 @@ TEST_P(VectorPath, SinesAndCosinesAgreeWithLibm)
 	            tide::trigPathName(GetParam()), largest);
 	// libmvec's sin and cos are within 4 units in the last place.
 	EXPECT_LE(largest, 4 * 0x1p-53);
+}
+
+// Whatever the vector width, the terms are added one at a time in table
+// order: fmoonb, which has no mean part, is exactly that sum of the path's
+// own cosines, in degrees, times d2r.
+TEST_P(EveryPath, SeriesAddTheirTermsInTableOrder)
+{
+	constexpr std::size_t count = tide::fmoonbTerms.size();
+	std::array<double, count> rates, phases, cosines;
+	for (std::size_t i = 0; i < count; i++) {
+		rates[i] = tide::fmoonbTerms[i].rate;
+		phases[i] = tide::fmoonbTerms[i].phase;
+	}
+	PathScope scope(GetParam());
+	uint64_t state = 16;
+	for (int k = 0; k < 1000; k++) {
+		double t = uniform(state, -0.5, 0.9);
+		tide::seriesCosines(rates.data(), phases.data(), count, t, cosines.data());
+		double sum = tide::fmoonbTerms[0].amplitude * cosines[0];
+		for (std::size_t i = 1; i < count; i++)
+			sum += tide::fmoonbTerms[i].amplitude * cosines[i];
+		ASSERT_EQ(fmoonb(t), sum * 0.0174532925199433) << t;
+	}
+}
+
+// TamEarthTide takes the five series together; they are the five calls.
+TEST_P(EveryPath, SeriesTogetherAreTheFiveCalls)
+{
+	PathScope scope(GetParam());
+	uint64_t state = 17;
+	for (int k = 0; k < 1000; k++) {
+		double t = uniform(state, -0.5, 0.9);
+		tide::SunAndMoon together = tide::sunAndMoon(t);
+		ASSERT_EQ(together.sunLongitude, sunlon(t)) << t;
+		ASSERT_EQ(together.sunDistance, sundis(t)) << t;
+		ASSERT_EQ(together.moonLongitude, fmoonl(t)) << t;
+		ASSERT_EQ(together.moonLatitude, fmoonb(t)) << t;
+		ASSERT_EQ(together.moonDistance, fmoond(t)) << t;
+	}
 }
 
 TEST_P(VectorPath, SeriesAgreeWithTheScalarEvaluation)
@@ -269,6 +333,13 @@ TEST_P(VectorPath, DayTableCellsAreTheSame)
 
 INSTANTIATE_TEST_SUITE_P(, VectorPath,
     testing::Values(TrigPath::sse2, TrigPath::avx2, TrigPath::avx512),
+    [](const testing::TestParamInfo<TrigPath> &info) {
+	    return std::string(tide::trigPathName(info.param));
+    });
+
+INSTANTIATE_TEST_SUITE_P(, EveryPath,
+    testing::Values(TrigPath::scalar, TrigPath::sse2, TrigPath::avx2,
+                    TrigPath::avx512),
     [](const testing::TestParamInfo<TrigPath> &info) {
 	    return std::string(tide::trigPathName(info.param));
     });

@@ -7,8 +7,8 @@
 
 #include "model_constants.h"
 #include "series.h"
-#include "vector_trig.h"
 #include "series_tables.h"
+#include "vector_trig.h"
 
 #include <array>
 #include <cstddef>
@@ -85,21 +85,15 @@ constexpr TermColumns makeColumns()
 
 constexpr TermColumns columns = makeColumns();
 
-// The terms amplitude * cos((rate * t + phase) * d2r) of columns
-// [start, start + count) into terms[0, count).
-void seriesTerms(std::size_t start, std::size_t count, double t,
-                 double *terms)
+// Amplitude times cosine for columns [start, start + count).
+void termsOf(const double *cosines, std::size_t start, std::size_t count,
+             double *terms)
 {
-	tide::seriesCosines(&columns.rates[start], &columns.phases[start], count,
-	                    t, terms);
-	const double *amplitudes = &columns.amplitudes[start];
 	for (std::size_t i = 0; i < count; i++)
-		terms[i] *= amplitudes[i];
+		terms[i] = columns.amplitudes[start + i] * cosines[i];
 }
 
-// A table's terms added in table order, term 1 first.  The Sun's series
-// give term 1 an amplitude that depends on t: for them, terms[0] must hold
-// that amplitude times the cosine.
+// A table's terms added in table order, term 1 first.
 template <std::size_t N>
 double tableOrderSum(const double *terms)
 {
@@ -109,27 +103,17 @@ double tableOrderSum(const double *terms)
 	return sum;
 }
 
-// One series alone, from its table's place in the columns.
-template <std::size_t N, std::size_t start>
-double seriesSum(double t)
-{
-	std::array<double, N> terms;
-	seriesTerms(start, N, t, terms.data());
-	return tableOrderSum<N>(terms.data());
-}
-
-// The same for the Sun's series, with term 1's amplitude given.
+// Sum of amplitude * cos((rate * t + phase) * d2r) over one table, from its
+// place in the columns.  The first term's amplitude is given separately
+// because the Sun's series make it a function of t.
 template <std::size_t N, std::size_t start>
 double seriesSum(double t, double firstAmplitude)
 {
-	std::array<double, N> terms;
+	std::array<double, N> cosines, terms;
 	tide::seriesCosines(&columns.rates[start], &columns.phases[start], N, t,
-	                    terms.data());
-	double firstCosine = terms[0];
-	const double *amplitudes = &columns.amplitudes[start];
-	for (std::size_t i = 0; i < N; i++)
-		terms[i] *= amplitudes[i];
-	terms[0] = firstAmplitude * firstCosine;
+	                    cosines.data());
+	termsOf(cosines.data(), start, N, terms.data());
+	terms[0] = firstAmplitude * cosines[0];
 	return tableOrderSum<N>(terms.data());
 }
 
@@ -175,27 +159,32 @@ double moonDistance(double s)
 
 extern "C" double sunlon(double t)
 {
-	return sunLongitude(seriesSum<sunlonCount, sunlonStart>(t, sunlonAmplitude(t)), t);
+	double s = seriesSum<sunlonCount, sunlonStart>(t, sunlonAmplitude(t));
+	return sunLongitude(s, t);
 }
 
 extern "C" double sundis(double t)
 {
-	return sunDistance(seriesSum<sundisCount, sundisStart>(t, sundisAmplitude(t)));
+	double s = seriesSum<sundisCount, sundisStart>(t, sundisAmplitude(t));
+	return sunDistance(s);
 }
 
 extern "C" double fmoonl(double t)
 {
-	return moonLongitude(seriesSum<fmoonlCount, fmoonlStart>(t), t);
+	double s = seriesSum<fmoonlCount, fmoonlStart>(t, tide::fmoonlTerms[0].amplitude);
+	return moonLongitude(s, t);
 }
 
 extern "C" double fmoonb(double t)
 {
-	return moonLatitude(seriesSum<fmoonbCount, fmoonbStart>(t));
+	double s = seriesSum<fmoonbCount, fmoonbStart>(t, tide::fmoonbTerms[0].amplitude);
+	return moonLatitude(s);
 }
 
 extern "C" double fmoond(double t)
 {
-	return moonDistance(seriesSum<fmoondCount, fmoondStart>(t));
+	double s = seriesSum<fmoondCount, fmoondStart>(t, tide::fmoondTerms[0].amplitude);
+	return moonDistance(s);
 }
 
 namespace tide {
@@ -206,8 +195,7 @@ SunAndMoon sunAndMoon(double t)
 	seriesCosines(columns.rates.data(), columns.phases.data(), columnLength,
 	              t, cosines.data());
 	std::array<double, columnLength> terms;
-	for (std::size_t i = 0; i < columnLength; i++)
-		terms[i] = columns.amplitudes[i] * cosines[i];
+	termsOf(cosines.data(), 0, columnLength, terms.data());
 	terms[sunlonStart] = sunlonAmplitude(t) * cosines[sunlonStart];
 	terms[sundisStart] = sundisAmplitude(t) * cosines[sundisStart];
 

@@ -147,14 +147,16 @@ extern "C" int32_t epsiln(double *cosObliquity, double *sinObliquity, double t,
                           double step)
 {
 	double a = (nodeRate * t + obliquityNodePhase) * d2r;
-	double eps = (obliquityAtEpoch + obliquityRate * t + obliquityNutation * std::cos(a)) * d2r;
+	double eps = (obliquityAtEpoch + obliquityRate * t +
+	              obliquityNutation * std::cos(a)) * d2r;
 	double c = std::cos(eps);
 	double s = std::sin(eps);
 	*cosObliquity = c;
 	*sinObliquity = s;
 
 	// Rate of the obliquity in degrees per century, times the step.
-	double change = std::sin((obliquityRate - obliquityNutationRate * std::sin(a)) * d2r * step);
+	double rate = obliquityRate - obliquityNutationRate * std::sin(a);
+	double change = std::sin(rate * d2r * step);
 	*cosObliquity = c - s * change;
 	*sinObliquity = c * change + s;
 	return 0;

@@ -47,7 +47,8 @@ double uniform(uint64_t &state, double low, double high)
 
 int32_t uniformInt(uint64_t &state, int32_t low, int32_t high)
 {
-	return low + static_cast<int32_t>(nextRandom(state) % static_cast<uint64_t>(high - low + 1));
+	uint64_t span = static_cast<uint64_t>(high - low + 1);
+	return low + static_cast<int32_t>(nextRandom(state) % span);
 }
 
 struct Sample {

@@ -15,8 +15,8 @@
  *  - Angles are radians and are never reduced to one turn.
  *
  * Range: the calendar of etstart, 1900 March 1 to 2100 February 28
- * (every fourth year a leap year); the accuracy below is measured over
- * 1990-2040 and the results are checked over 1950-2090.
+ * (every fourth year a leap year).  Each accuracy below is measured over
+ * the years it names.
  *
  * Every function is pure: no state, no allocation, safe from any thread.
  * (On x86-64 the sines and cosines are computed several at a time with the

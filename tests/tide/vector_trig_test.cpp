@@ -8,6 +8,7 @@
  * The scalar evaluation is pinned to libm's sin and cos bit for bit, so it
  * is the reference; the figures printed are those the README quotes.
  */
+#include "model_constants.h"
 #include "series.h"
 #include "series_tables.h"
 #include "tide.h"
@@ -122,7 +123,7 @@ Terms<N> randomTerms(uint64_t &state)
 // A term's cosine, one libm call.
 double libmCosine(double rate, double phase, double t)
 {
-	return std::cos((rate * t + phase) * 0.0174532925199433);
+	return std::cos((rate * t + phase) * tide::d2r);
 }
 
 bool within(double value, double reference, double microgal)
@@ -236,7 +237,7 @@ TEST_P(EveryPath, SeriesAddTheirTermsInTableOrder)
 		double sum = tide::fmoonbTerms[0].amplitude * cosines[0];
 		for (std::size_t i = 1; i < count; i++)
 			sum += tide::fmoonbTerms[i].amplitude * cosines[i];
-		ASSERT_EQ(fmoonb(t), sum * 0.0174532925199433) << t;
+		ASSERT_EQ(fmoonb(t), sum * tide::d2r) << t;
 	}
 }
 

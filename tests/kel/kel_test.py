@@ -11,6 +11,7 @@ import unittest
 
 import kel
 
+# The model's published reference results (tests/support/reference_tides.h):
 # year, month, day, hour, minute, second, longitude, latitude, elevation,
 # time-scale difference (s), time-zone offset (h); microgal.
 REFERENCE = [

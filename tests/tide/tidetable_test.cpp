@@ -77,7 +77,8 @@ TEST(Tidetable, NoonCellShowsTheReferenceValue)
 	ProgramResult r = table({"45", "0", "0", "2005", "6", "15"});
 	std::vector<std::string> lines = splitLines(r.out);
 	ASSERT_EQ(lines.size(), 189u);
-	// Second block, first data line, fifth cell: 12:00; -13.2720 microgal.
+	// Second block, first data line, fifth cell: 12:00; -13.2720 microgal,
+	// the second of the reference results in reference_tides.h.
 	EXPECT_EQ(lines[65].substr(48, 10), "12:00  -13");
 }
 

@@ -1,5 +1,6 @@
 // The elastic-Earth tide: Tamura's catalogue summed wave by wave, each wave
 // with its gravimetric factor, plus the ocean loading when given.
+#include "model_constants.h"
 #include "tide_calendar.h"
 #include "tide_catalogue.h"
 #include "tide_elastic.h"
@@ -11,11 +12,11 @@
 
 namespace {
 
-constexpr double pi = 3.141592653589793;
+using tide::equatorialRadius;
+using tide::pi;
 constexpr double degree = pi / 180;
 
-// GRS80.
-constexpr double equatorialRadius = 6378137.0;             // m
+// GRS80 (its semi-major axis is tide::equatorialRadius).
 constexpr double eccentricitySquared = 6.69438002290e-3;
 
 // The catalogue's potential is in 1e-10 m^2 s^-2; its gradient in metres

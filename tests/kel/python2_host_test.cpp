@@ -183,7 +183,7 @@ TEST_F(Python2Module, RegistersTideAlone)
 	EXPECT_EQ(calls.moduleName, "kel");
 	EXPECT_EQ(calls.moduleDoc, nullptr);
 	EXPECT_EQ(calls.self, nullptr);
-	EXPECT_EQ(calls.apiVersion, 1012);
+	EXPECT_EQ(calls.apiVersion, 1013);
 
 	const MethodEntry &tide = calls.methods[0];
 	EXPECT_STREQ(tide.name, "tide");

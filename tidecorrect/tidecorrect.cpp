@@ -8,6 +8,7 @@
 #include "tide.h"
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -154,11 +155,16 @@ static void correctLog(std::FILE *in, const char *name, const Station &station)
 		    s.second, station.longitude, station.latitude, station.elevation,
 		    0.0, 0.0);
 
-		char value[64];
-		int valueLength = std::snprintf(value, sizeof value, ",%.3f\n", tide);
+		// ",%.3f\n", as printf writes it, at a fraction of printf's cost,
+		// which would be a tenth of the model's.
+		char value[400];  // room for the widest double in fixed notation
+		value[0] = ',';
+		char *end = std::to_chars(value + 1, value + sizeof value - 1, tide,
+		    std::chars_format::fixed, 3).ptr;
+		*end++ = '\n';
+		std::size_t valueLength = static_cast<std::size_t>(end - value);
 		if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-		    std::fwrite(value, 1, static_cast<std::size_t>(valueLength),
-		    stdout) != static_cast<std::size_t>(valueLength))
+		    std::fwrite(value, 1, valueLength, stdout) != valueLength)
 			failWrite();
 	}
 	int readError = std::ferror(in) ? errno : 0;

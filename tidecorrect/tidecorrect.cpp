@@ -101,6 +101,8 @@ int main(int argc, char *argv[])
 	    "      positive north/east, and elevation is in meters;\n"
 	    "      each file is a feedwatch log (none or -: standard input).\n",
 	    to);
+	if (to == stdout && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+		failWrite();
 	std::exit(status);
 }
 

@@ -316,9 +316,11 @@ TEST(Tidecorrect, WriteErrorIsReported)
 		EXPECT_EQ(r.status, 1) << input.size();
 		EXPECT_EQ(r.err, noSpace) << input.size();
 	}
-	ProgramResult version = runProgram({{tidecorrect, "--version"}, "", "/dev/full"});
-	EXPECT_EQ(version.status, 1);
-	EXPECT_EQ(version.err, noSpace);
+	for (const char *option : {"--version", "--help"}) {
+		ProgramResult r = runProgram({{tidecorrect, option}, "", "/dev/full"});
+		EXPECT_EQ(r.status, 1) << option;
+		EXPECT_EQ(r.err, noSpace) << option;
+	}
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ package: all
 
 bench: all
 	$(BUILD)/bench/tide_bench
+	$(BUILD)/bench/elastic_bench
 	bench/tidetable_run.sh $(BUILD)
 	$(BUILD)/bench/logger_bench
 	$(BUILD)/bench/tidecorrect_bench

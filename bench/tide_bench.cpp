@@ -1,15 +1,13 @@
 // Cost of one TamEarthTide call beside its floor: the same number of
 // libm calls (194 sin/cos, 2 atan2, 2 asin) on arguments of the same size
 // as the model's, with nothing else around them.
+#include "ratio_reporter.h"
 #include "tide.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -48,29 +46,14 @@ BENCHMARK(BM_TrigFloor);
 
 }  // namespace
 
-// Prints as usual, and keeps each benchmark's CPU time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-	std::map<std::string, double> cpuTime;
-
-	void ReportRuns(const std::vector<Run> &runs) override
-	{
-		for (const Run &run : runs)
-			if (run.run_type == Run::RT_Iteration)
-				cpuTime[run.benchmark_name()] = run.GetAdjustedCPUTime();
-		ConsoleReporter::ReportRuns(runs);
-	}
-};
-
 int main(int argc, char **argv)
 {
 	benchmark::Initialize(&argc, argv);
 	RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
-	auto model = reporter.cpuTime.find("BM_TamEarthTide");
-	auto floor = reporter.cpuTime.find("BM_TrigFloor");
-	if (model != reporter.cpuTime.end() && floor != reporter.cpuTime.end())
-		std::printf("model/floor ratio: %.2f\n", model->second / floor->second);
+	double ratio;
+	if (reporter.ratio("BM_TamEarthTide", "BM_TrigFloor", &ratio))
+		std::printf("model/floor ratio: %.2f\n", ratio);
 	return 0;
 }

@@ -17,6 +17,12 @@ foreach(program IN LISTS FIELDSURVEY_PROGRAMS)
 	endif()
 endforeach()
 
+# The sample job file that jobscan's manual page lists.
+if(TARGET jobscan)
+	install(FILES ${PROJECT_SOURCE_DIR}/examples/job.dc
+		DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 # The model library.  The pkg-config file finds its prefix from its own
 # place, like the CMake package, so one build installs correctly under any
 # --prefix and into the Debian package alike.
@@ -25,6 +31,7 @@ install(TARGETS tide tide_shared EXPORT tideTargets
 	LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
 	RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/tide/tide.h
+	${PROJECT_SOURCE_DIR}/tide/tide_elastic.h
 	DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(TIDE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tide)

@@ -1,15 +1,14 @@
 #include "record_stamp.h"
 
-#include <array>
+#include <chrono>
 #include <cstddef>
 
 namespace {
 
+namespace cal = std::chrono;
+
 // "YYYY-MM-DD,HH:MM:SS.ffffff,": 9 for a digit, anything else as it stands.
 constexpr std::string_view stampShape = "9999-99-99,99:99:99.999999,";
-
-constexpr std::array<int32_t, 12> monthLengths = {
-	31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
 // The number written in the digits [first, first + count) of the line,
 // whose digits the shape test has already checked.
@@ -21,13 +20,13 @@ int32_t digits(std::string_view line, std::size_t first, std::size_t count)
 	return value;
 }
 
-}  // namespace
-
-int32_t daysInMonth(int32_t year, int32_t month)
+cal::year_month_day dateOf(const RecordStamp &s)
 {
-	bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-	return month == 2 && leap ? 29 : monthLengths[month - 1];
+	return {cal::year{s.year}, cal::month{static_cast<unsigned>(s.month)},
+	    cal::day{static_cast<unsigned>(s.day)}};
 }
+
+}  // namespace
 
 bool readRecordStamp(std::string_view line, RecordStamp *stamp)
 {
@@ -47,9 +46,7 @@ bool readRecordStamp(std::string_view line, RecordStamp *stamp)
 	s.minute = digits(line, 14, 2);
 	s.second = digits(line, 17, 2);
 	s.microsecond = digits(line, 20, 6);
-	if (s.month < 1 || s.month > 12 || s.day < 1 ||
-	    s.day > daysInMonth(s.year, s.month) || s.hour > 23 ||
-	    s.minute > 59 || s.second > 59)
+	if (!dateOf(s).ok() || s.hour > 23 || s.minute > 59 || s.second > 59)
 		return false;
 	*stamp = s;
 	return true;
@@ -61,21 +58,17 @@ RecordStamp nearestSecond(RecordStamp stamp)
 	stamp.microsecond = 0;
 	if (!up)
 		return stamp;
-	if (++stamp.second < 60)
-		return stamp;
-	stamp.second = 0;
-	if (++stamp.minute < 60)
-		return stamp;
-	stamp.minute = 0;
-	if (++stamp.hour < 24)
-		return stamp;
-	stamp.hour = 0;
-	if (++stamp.day <= daysInMonth(stamp.year, stamp.month))
-		return stamp;
-	stamp.day = 1;
-	if (++stamp.month <= 12)
-		return stamp;
-	stamp.month = 1;
-	stamp.year++;
-	return stamp;
+
+	cal::sys_seconds next = cal::sys_days{dateOf(stamp)} +
+	    cal::hours{stamp.hour} + cal::minutes{stamp.minute} +
+	    cal::seconds{stamp.second + 1};
+	cal::sys_days day = cal::floor<cal::days>(next);
+	cal::year_month_day date{day};
+	cal::hh_mm_ss time{next - day};
+	return {static_cast<int32_t>(date.year()),
+	    static_cast<int32_t>(static_cast<unsigned>(date.month())),
+	    static_cast<int32_t>(static_cast<unsigned>(date.day())),
+	    static_cast<int32_t>(time.hours().count()),
+	    static_cast<int32_t>(time.minutes().count()),
+	    static_cast<int32_t>(time.seconds().count()), 0};
 }

@@ -29,7 +29,4 @@ bool readRecordStamp(std::string_view line, RecordStamp *stamp);
 // year, so 2026-12-31 23:59:59.5 becomes 2027-01-01 00:00:00.
 RecordStamp nearestSecond(RecordStamp stamp);
 
-// Days in the month (1-12) of the Gregorian calendar.
-int32_t daysInMonth(int32_t year, int32_t month);
-
 #endif

@@ -79,17 +79,6 @@ TEST(ReadRecordStamp, LooksOnlyAtTheLineGiven)
 	EXPECT_TRUE(readRecordStamp(std::string_view(text).substr(0, 27), &s));
 }
 
-TEST(DaysInMonth, GregorianLeapYears)
-{
-	EXPECT_EQ(daysInMonth(2024, 2), 29);
-	EXPECT_EQ(daysInMonth(2026, 2), 28);
-	EXPECT_EQ(daysInMonth(2000, 2), 29);
-	EXPECT_EQ(daysInMonth(2100, 2), 28);
-	EXPECT_EQ(daysInMonth(2026, 1), 31);
-	EXPECT_EQ(daysInMonth(2026, 11), 30);
-	EXPECT_EQ(daysInMonth(2026, 12), 31);
-}
-
 struct Rounding {
 	RecordStamp stamp;
 	RecordStamp nearest;

@@ -23,6 +23,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # ldconfig trigger.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/deb-dependencies.cmake)
 
 # The programs need no Python; only the module does, and it loads into the
 # one interpreter version whose extension suffix it carries.  So Python is

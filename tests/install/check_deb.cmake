@@ -1,7 +1,8 @@
 # Makes the Debian package with CPACK from CPACK_CONFIG in WORK_DIR,
 # unpacks it with DPKG_DEB and checks that it holds the same files, with
 # the same contents, as the installation in PREFIX, and that it depends on
-# no Python.
+# no Python and, if RUNTIME_DEPENDS (a comma-separated list) is given, on
+# exactly those packages.
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CPACK} -G DEB --config ${CPACK_CONFIG} -B ${WORK_DIR}
 	RESULT_VARIABLE status)
@@ -29,6 +30,18 @@ if(NOT status EQUAL 0 OR NOT fields MATCHES "Depends: [^\n]*libc6")
 endif()
 if(fields MATCHES "Depends: [^\n]*python")
 	message(SEND_ERROR "the package depends on Python")
+endif()
+if(RUNTIME_DEPENDS)
+	string(REGEX MATCH "Depends: [^\n]*" depends "${fields}")
+	string(REGEX REPLACE "^Depends: | \\([^)]*\\)" "" depends "${depends}")
+	string(REPLACE ", " ";" depends "${depends}")
+	string(REPLACE "," ";" expected_depends "${RUNTIME_DEPENDS}")
+	list(SORT depends)
+	list(SORT expected_depends)
+	if(NOT depends STREQUAL expected_depends)
+		message(SEND_ERROR "the package depends on ${depends}, "
+			"not ${expected_depends}")
+	endif()
 endif()
 
 file(GLOB_RECURSE installed RELATIVE ${PREFIX} ${PREFIX}/*)

@@ -36,6 +36,7 @@ bench: all
 	$(BUILD)/bench/elastic_bench
 	bench/tidetable_run.sh $(BUILD)
 	$(BUILD)/bench/logger_bench
+	$(BUILD)/bench/tidecorrect_bench
 	bench/jobscan_throughput.sh $(BUILD)/jobscan/jobscan
 	cmake --build $(BUILD) --target angles_bench
 

@@ -1,0 +1,174 @@
+// Throughput of tidecorrect on a log of a million feedwatch records,
+// beside the model's own cost per call, measured in this process over the
+// same instants, and tidetable's cost per value (whole runs of a day's
+// table each).  The three are measured in turn, round after round, so that
+// a change in the machine's load touches them alike; the ratios printed
+// are the medians over the rounds.  Times are CPU time (user and system),
+// of the child processes for the two programs.
+//
+// usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDETABLE]]
+#include "tide.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr int records = 1000000;
+constexpr int tableRuns = 40;
+constexpr double latitude = 48.1, longitude = -77.8, elevation = 310;
+
+struct Instant {
+	int year, month, day, hour, minute, second;
+};
+
+// One reading a second from 2026 December 22, 10:15, through the turn of
+// the year, each with its microseconds.
+std::vector<Instant> writeLog(const std::string &path)
+{
+	std::FILE *log = std::fopen(path.c_str(), "w");
+	if (log == nullptr) {
+		std::perror(path.c_str());
+		std::exit(1);
+	}
+	std::vector<Instant> instants;
+	instants.reserve(records);
+	std::time_t start = 1797934500;  // 2026-12-22 10:15:00 UTC
+	for (int i = 0; i < records; i++) {
+		std::time_t when = start + i;
+		int microsecond = static_cast<int>(i * 7919LL % 1000000);
+		std::tm t;
+		gmtime_r(&when, &t);
+		std::fprintf(log, "%04d-%02d-%02d,%02d:%02d:%02d.%06d,4217.%03d mGal ,17\n",
+		    t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+		    t.tm_sec, microsecond, i % 1000);
+		if (microsecond >= 500000) {
+			when++;
+			gmtime_r(&when, &t);
+		}
+		instants.push_back({t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+		    t.tm_min, t.tm_sec});
+	}
+	if (std::fclose(log) != 0) {
+		std::perror(path.c_str());
+		std::exit(1);
+	}
+	return instants;
+}
+
+double seconds(const timeval &t)
+{
+	return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+// CPU seconds of one run of the program, input from a file (or none),
+// output discarded.
+double runSeconds(const std::vector<std::string> &argv, const char *input)
+{
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, input ? input : "/dev/null",
+	    O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	std::vector<char *> args;
+	for (const std::string &a : argv)
+		args.push_back(const_cast<char *>(a.c_str()));
+	args.push_back(nullptr);
+	pid_t pid;
+	if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+		std::perror(args[0]);
+		std::exit(1);
+	}
+	posix_spawn_file_actions_destroy(&actions);
+	int status;
+	rusage usage;
+	if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+	    WEXITSTATUS(status) != 0) {
+		std::fprintf(stderr, "%s failed\n", args[0]);
+		std::exit(1);
+	}
+	return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double processSeconds()
+{
+	timespec t;
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+	return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double modelSecondsPerCall(const std::vector<Instant> &instants)
+{
+	volatile double sink = 0;
+	double start = processSeconds();
+	for (const Instant &t : instants)
+		sink = TamEarthTide(t.year, t.month, t.day, t.hour, t.minute, t.second,
+		    longitude, latitude, elevation, 0.0, 0.0);
+	(void)sink;
+	return (processSeconds() - start) / static_cast<double>(instants.size());
+}
+
+double median(std::vector<double> v)
+{
+	std::sort(v.begin(), v.end());
+	std::size_t n = v.size();
+	return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+	int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+	std::string tidecorrect = argc > 3 ? argv[2] : TIDECORRECT_PATH;
+	std::string tidetable = argc > 3 ? argv[3] : TIDETABLE_PATH;
+	if (rounds < 1) {
+		std::fputs("usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDETABLE]]\n", stderr);
+		return 1;
+	}
+
+	char dir[] = "/tmp/tidecorrect-bench.XXXXXX";
+	if (mkdtemp(dir) == nullptr) {
+		std::perror("mkdtemp");
+		return 1;
+	}
+	std::string log = std::string(dir) + "/aliod.log";
+	std::vector<Instant> instants = writeLog(log);
+	std::printf("log of %d records; %d rounds\n", records, rounds);
+
+	std::vector<double> toModel, toTable;
+	for (int round = 1; round <= rounds; round++) {
+		double line = runSeconds({tidecorrect, "48.1", "-77.8", "310", log},
+		    log.c_str()) / records;
+		double call = modelSecondsPerCall(instants);
+		double table = 0;
+		for (int i = 0; i < tableRuns; i++)
+			table += runSeconds({tidetable, "48.1", "-77.8", "310", "2026", "12",
+			    std::to_string(1 + i % 28)}, nullptr);
+		double value = table / (tableRuns * 1440.0);
+		std::printf("round %d: tidecorrect %.0f lines/s (%.3f us/line), "
+		    "TamEarthTide %.3f us/call, tidetable %.3f us/value\n", round,
+		    1 / line, line * 1e6, call * 1e6, value * 1e6);
+		toModel.push_back(line / call);
+		toTable.push_back(line / value);
+	}
+	std::printf("tidecorrect per line / TamEarthTide per call: %.3f (median; goal: at most 1.2)\n",
+	    median(toModel));
+	std::printf("tidecorrect per line / tidetable per value:   %.3f (median)\n",
+	    median(toTable));
+
+	std::remove(log.c_str());
+	rmdir(dir);
+	return 0;
+}

@@ -1,0 +1,113 @@
+// The stamp reader and the rounding to a whole second, which decide which
+// instant each record's tide value is for.
+#include "record_stamp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+
+namespace {
+
+auto fields(const RecordStamp &s)
+{
+	return std::make_tuple(s.year, s.month, s.day, s.hour, s.minute, s.second,
+	    s.microsecond);
+}
+
+struct GoodStamp {
+	const char *line;
+	RecordStamp stamp;
+};
+
+TEST(ReadRecordStamp, ReadsEveryField)
+{
+	const GoodStamp cases[] = {
+	    {"2026-12-22,10:15:02.123456,  981.2345 mGal,1234", {2026, 12, 22, 10, 15, 2, 123456}},
+	    {"2000-01-01,00:00:00.000000,,", {2000, 1, 1, 0, 0, 0, 0}},
+	    {"2026-12-31,23:59:59.999999,x", {2026, 12, 31, 23, 59, 59, 999999}},
+	    // Only the stamp and its comma are read.
+	    {"2024-02-29,12:00:00.500000,", {2024, 2, 29, 12, 0, 0, 500000}},
+	    {"2000-02-29,01:02:03.000004,", {2000, 2, 29, 1, 2, 3, 4}},
+	    {"2026-04-30,09:08:07.060504,a", {2026, 4, 30, 9, 8, 7, 60504}},
+	};
+	for (const GoodStamp &c : cases) {
+		RecordStamp s;
+		ASSERT_TRUE(readRecordStamp(c.line, &s)) << c.line;
+		EXPECT_EQ(fields(s), fields(c.stamp)) << c.line;
+	}
+}
+
+TEST(ReadRecordStamp, RefusesWhatIsNotAStamp)
+{
+	const char *const lines[] = {
+	    "",
+	    "reading 981.2345",
+	    "2026-12-22,10:15:02.123456",        // no comma after the stamp
+	    "2026-12-22,10:15:02.12345,x,1",     // five digits of microseconds
+	    "2026-12-22,10:15:02.1234567,x,1",   // seven
+	    "2026-12-22 10:15:02.123456,x,1",    // blank for the comma
+	    "2026-12-22,10:15:02,123456,x,1",
+	    "26-12-22,10:15:02.123456,x,1",
+	    " 2026-12-22,10:15:02.123456,x,1",
+	    "+026-12-22,10:15:02.123456,x,1",
+	    "2026-1a-22,10:15:02.123456,x,1",
+	    "2026-12-22,10:15:-2.123456,x,1",
+	    "2026-00-22,10:15:02.123456,x,1",    // month 0
+	    "2026-13-22,10:15:02.123456,x,1",    // month 13
+	    "2026-12-00,10:15:02.123456,x,1",    // day 0
+	    "2026-12-32,10:15:02.123456,x,1",
+	    "2026-04-31,10:15:02.123456,x,1",    // April has 30 days
+	    "2026-02-29,10:15:02.123456,x,1",    // not a leap year
+	    "2100-02-29,10:15:02.123456,x,1",    // a century that is not one
+	    "2026-12-22,24:00:00.000000,x,1",
+	    "2026-12-22,10:60:02.123456,x,1",
+	    "2026-12-22,10:15:60.123456,x,1",
+	};
+	for (const char *line : lines) {
+		RecordStamp s;
+		EXPECT_FALSE(readRecordStamp(line, &s)) << '"' << line << '"';
+	}
+}
+
+TEST(ReadRecordStamp, LooksOnlyAtTheLineGiven)
+{
+	// The view ends before the stamp's comma, though the text goes on.
+	std::string text = "2026-12-22,10:15:02.123456,x,1";
+	RecordStamp s;
+	EXPECT_FALSE(readRecordStamp(std::string_view(text).substr(0, 26), &s));
+	EXPECT_TRUE(readRecordStamp(std::string_view(text).substr(0, 27), &s));
+}
+
+struct Rounding {
+	RecordStamp stamp;
+	RecordStamp nearest;
+};
+
+TEST(NearestSecond, RoundsHalfUpAndCarries)
+{
+	const Rounding cases[] = {
+	    {{2026, 12, 22, 10, 15, 2, 499999}, {2026, 12, 22, 10, 15, 2, 0}},
+	    {{2026, 12, 22, 10, 15, 2, 500000}, {2026, 12, 22, 10, 15, 3, 0}},
+	    {{2026, 12, 22, 10, 15, 2, 0}, {2026, 12, 22, 10, 15, 2, 0}},
+	    {{2026, 12, 22, 10, 15, 59, 999999}, {2026, 12, 22, 10, 16, 0, 0}},
+	    {{2026, 12, 22, 10, 59, 59, 500000}, {2026, 12, 22, 11, 0, 0, 0}},
+	    {{2026, 12, 22, 23, 59, 59, 500000}, {2026, 12, 23, 0, 0, 0, 0}},
+	    {{2026, 4, 30, 23, 59, 59, 700000}, {2026, 5, 1, 0, 0, 0, 0}},
+	    {{2024, 2, 28, 23, 59, 59, 500000}, {2024, 2, 29, 0, 0, 0, 0}},
+	    {{2024, 2, 29, 23, 59, 59, 500000}, {2024, 3, 1, 0, 0, 0, 0}},
+	    {{2026, 2, 28, 23, 59, 59, 500000}, {2026, 3, 1, 0, 0, 0, 0}},
+	    {{2100, 2, 28, 23, 59, 59, 500000}, {2100, 3, 1, 0, 0, 0, 0}},
+	    {{2026, 12, 31, 23, 59, 59, 500000}, {2027, 1, 1, 0, 0, 0, 0}},
+	    {{2026, 12, 31, 23, 59, 59, 499999}, {2026, 12, 31, 23, 59, 59, 0}},
+	};
+	for (const Rounding &c : cases) {
+		RecordStamp s = nearestSecond(c.stamp);
+		EXPECT_EQ(fields(s), fields(c.nearest))
+		    << c.stamp.year << '-' << c.stamp.month << '-' << c.stamp.day << ' '
+		    << c.stamp.hour << ':' << c.stamp.minute << ':' << c.stamp.second
+		    << '.' << c.stamp.microsecond;
+	}
+}
+
+}  // namespace

@@ -151,41 +151,32 @@ class TheModule(unittest.TestCase):
     def test_documentation(self):
         import inspect
         self.assertIn("microgal", kel.__doc__)
-        signature = inspect.signature(kel.tide)
-        self.assertEqual(list(signature.parameters), ARGUMENT_NAMES)
-        for parameter in signature.parameters.values():
-            self.assertEqual(parameter.kind, parameter.POSITIONAL_ONLY)
-
-        # The text below the signature describes each argument on a line
-        # of its own, in order and with its unit, then the result.
-        doc = kel.tide.__doc__
-        lines = [line.split(None, 1) for line in doc.split("\n")]
-        described = [words[0] for words in lines
-                     if len(words) == 2 and words[0] in ARGUMENT_NAMES]
-        self.assertEqual(described, ARGUMENT_NAMES)
-        for unit in ("degrees", "metres", "seconds", "hours", "microgal"):
-            self.assertIn(unit, doc)
-        self.assertIn("Universal Time", doc)
-        self.assertIn("0.0 for both timeScaleDiff and zoneOffset", doc)
-
-    @unittest.skipUnless(PYTHON3, "the Python 2 form has no documentation")
-    def test_documentation_of_tide_elastic(self):
-        import inspect
         self.assertIn("tide_elastic", kel.__doc__)
-        signature = inspect.signature(kel.tide_elastic)
-        self.assertEqual(list(signature.parameters), ELASTIC_ARGUMENT_NAMES)
-        for parameter in signature.parameters.values():
-            self.assertEqual(parameter.kind, parameter.POSITIONAL_ONLY)
-        self.assertIsNone(signature.parameters["loadingFile"].default)
-
-        doc = kel.tide_elastic.__doc__
-        lines = [line.split(None, 1) for line in doc.split("\n")]
-        described = [words[0] for words in lines
-                     if len(words) == 2 and words[0] in ELASTIC_ARGUMENT_NAMES]
-        self.assertEqual(described, ELASTIC_ARGUMENT_NAMES)
-        for word in ("degrees", "metres", "microgal", "UTC", "BLQ", "None",
-                     "ValueError"):
-            self.assertIn(word, doc)
+        # The text below each signature describes each argument on a line
+        # of its own, in order and with its unit, then the result.
+        for function, names, words in [
+                (kel.tide, ARGUMENT_NAMES,
+                 ("degrees", "metres", "seconds", "hours", "microgal",
+                  "Universal Time",
+                  "0.0 for both timeScaleDiff and zoneOffset")),
+                (kel.tide_elastic, ELASTIC_ARGUMENT_NAMES,
+                 ("degrees", "metres", "microgal", "UTC", "BLQ", "None",
+                  "ValueError"))]:
+            with case(self, function=function.__name__):
+                signature = inspect.signature(function)
+                self.assertEqual(list(signature.parameters), names)
+                for parameter in signature.parameters.values():
+                    self.assertEqual(parameter.kind,
+                                     parameter.POSITIONAL_ONLY)
+                doc = function.__doc__
+                lines = [line.split(None, 1) for line in doc.split("\n")]
+                described = [words[0] for words in lines
+                             if len(words) == 2 and words[0] in names]
+                self.assertEqual(described, names)
+                for word in words:
+                    self.assertIn(word, doc)
+        loading = inspect.signature(kel.tide_elastic).parameters["loadingFile"]
+        self.assertIsNone(loading.default)
 
 
 class ReferenceResults(unittest.TestCase):

@@ -13,6 +13,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <string>
 
 // The interpreter's objects, as far as this host needs them.  The tag is
@@ -163,14 +165,10 @@ protected:
 			dlclose(module);
 	}
 
-	HostObject *callTide(HostObject *args)
+	// Entry 0 of the method table is tide, entry 1 tide_elastic.
+	HostObject *call(int entry, HostObject *args)
 	{
-		return calls.methods[0].function(nullptr, args);
-	}
-
-	HostObject *callTideElastic(HostObject *args)
-	{
-		return calls.methods[1].function(nullptr, args);
+		return calls.methods[entry].function(nullptr, args);
 	}
 };
 
@@ -226,32 +224,31 @@ TEST_F(Python2Module, RegistersTideAndTideElastic)
 	EXPECT_EQ(end.doc, nullptr);
 }
 
-TEST_F(Python2Module, TideGivesTheReferenceResults)
+TEST_F(Python2Module, FunctionsGiveTheReferenceResults)
 {
-	for (const Case &c : reference) {
-		calls.builds = 0;
-		HostObject args = tuple(c);
-		HostObject *value = callTide(&args);
-		EXPECT_EQ(calls.parseFormat, "iiiiiiddddd");
-		ASSERT_EQ(value, &result);
-		EXPECT_EQ(calls.builds, 1);
-		EXPECT_EQ(calls.buildFormat, "d");
-		EXPECT_NEAR(value->value, c.expected, 0.00005) << c.integers[0];
-	}
-	EXPECT_EQ(calls.errors, 0);
-}
-
-TEST_F(Python2Module, TideElasticGivesTheCheckValues)
-{
-	for (const Case &c : elasticReference) {
-		calls.builds = 0;
-		HostObject args = tuple(c);
-		HostObject *value = callTideElastic(&args);
-		EXPECT_EQ(calls.parseFormat, "iiiiiiddd|z");
-		ASSERT_EQ(value, &result);
-		EXPECT_EQ(calls.builds, 1);
-		EXPECT_EQ(calls.buildFormat, "d");
-		EXPECT_NEAR(value->value, c.expected, 0.01) << c.integers[3];
+	struct Function {
+		int entry;
+		const char *format;
+		const Case *cases;
+		size_t count;
+		double tolerance;
+	};
+	const Function functions[] = {
+		{0, "iiiiiiddddd", reference, std::size(reference), 0.00005},
+		{1, "iiiiiiddd|z", elasticReference, std::size(elasticReference), 0.01},
+	};
+	for (const Function &f : functions) {
+		for (const Case &c : std::span(f.cases, f.count)) {
+			calls.builds = 0;
+			HostObject args = tuple(c);
+			HostObject *value = call(f.entry, &args);
+			EXPECT_EQ(calls.parseFormat, f.format);
+			ASSERT_EQ(value, &result);
+			EXPECT_EQ(calls.builds, 1);
+			EXPECT_EQ(calls.buildFormat, "d");
+			EXPECT_NEAR(value->value, c.expected, f.tolerance)
+			    << f.format << " " << c.integers[0] << " " << c.integers[3];
+		}
 	}
 	EXPECT_EQ(calls.errors, 0);
 }
@@ -261,7 +258,7 @@ TEST_F(Python2Module, UnreadableLoadingFileRaisesValueErrorWithItsName)
 	std::string path = testing::TempDir() + "kel-no-such-file.blq";
 	HostObject args = tuple(elasticReference[0]);
 	args.loadingFile = path.c_str();
-	EXPECT_EQ(callTideElastic(&args), nullptr);
+	EXPECT_EQ(call(1, &args), nullptr);
 	EXPECT_EQ(calls.builds, 0);
 	EXPECT_EQ(calls.errors, 1);
 	EXPECT_EQ(calls.exception, &valueError);
@@ -276,7 +273,7 @@ TEST_F(Python2Module, FailedParseReturnsNullAndComputesNothing)
 		calls.exception = nullptr;
 		HostObject args = tuple(function == 0 ? reference[0] : elasticReference[0]);
 		args.parses = false;
-		EXPECT_EQ(calls.methods[function].function(nullptr, &args), nullptr);
+		EXPECT_EQ(call(function, &args), nullptr);
 		EXPECT_EQ(calls.builds, 0) << function;
 		// The parser's exception stays in place.
 		EXPECT_EQ(calls.errors, 0) << function;
@@ -293,8 +290,7 @@ TEST_F(Python2Module, MonthOutsideTheTableRaisesValueError)
 			HostObject args = tuple(function == 0 ? reference[0]
 			                                      : elasticReference[0]);
 			args.integers[1] = month;
-			EXPECT_EQ(calls.methods[function].function(nullptr, &args),
-			    nullptr) << month;
+			EXPECT_EQ(call(function, &args), nullptr) << month;
 			EXPECT_EQ(calls.builds, 0) << month;
 			EXPECT_EQ(calls.errors, 1) << month;
 			EXPECT_EQ(calls.exception, &valueError) << month;

@@ -1,13 +1,16 @@
 /*
- * kel: the earth-tide model as a Python function,
+ * kel: the earth-tide models as Python functions,
  *
  *	kel.tide(year, month, day, hour, minute, second,
  *	         longitude, latitude, elevation, timeScaleDiff, zoneOffset)
+ *	kel.tide_elastic(year, month, day, hour, minute, second,
+ *	         longitude, latitude, elevation[, loadingFile])
  *
- * which returns TamEarthTide of the same eleven values, in microgal, as a
- * float.  The one source builds the module for Python 3, against the
- * stable interface that every Python 3 from 3.6 on loads, and for
- * Python 2.
+ * which return TamEarthTide of the same eleven values, and the
+ * elastic-Earth tide in UTC with the ocean loading of a BLQ file when one
+ * is named, in microgal, as a float.  The one source builds the module for
+ * Python 3, against the stable interface that every Python 3 from 3.6 on
+ * loads, and for Python 2.
  */
 #ifdef KEL_PYTHON2_ABI
 #include "python2_abi.h"
@@ -16,6 +19,7 @@
 #endif
 
 #include "tide.h"
+#include "tide_elastic.h"
 
 #include <climits>
 #include <cstdint>
@@ -37,7 +41,9 @@ static const char kelDoc[] =
 "tide() gives the tidal acceleration of gravity that the Moon and the Sun\n"
 "cause, along the plumb line and positive upward, in microgal\n"
 "(1 microgal = 1e-8 m/s^2): the computation that tidetable prints for\n"
-"every minute of a day.";
+"every minute of a day.  tide_elastic() gives it from the elastic-Earth\n"
+"model, as tidetable -e does, with the ocean loading of a BLQ file when\n"
+"one is named.";
 
 // The first lines give help() and inspect the call's signature.
 static const char tideDoc[] =
@@ -70,10 +76,50 @@ static const char tideDoc[] =
 "of the wrong type, OverflowError for an integer outside 32 bits, and\n"
 "ValueError for a month outside 1-12.";
 
+static const char tideElasticDoc[] =
+"tide_elastic($module, year, month, day, hour, minute, second, longitude,"
+" latitude, elevation, loadingFile=None, /)\n"
+"--\n"
+"\n"
+"Tidal gravity effect at one station and moment, elastic-Earth model.\n"
+"\n"
+"The body tide of the Moon, the Sun and the planets from a harmonic\n"
+"development of the tide-generating potential, each wave with the\n"
+"gravimetric factor of an elastic Earth for its frequency and the\n"
+"station's latitude, and the ocean loading when a file gives it.\n"
+"\n"
+"Nine positional arguments, in this order, the first six integers, and\n"
+"one optional:\n"
+"  year         year, four digits\n"
+"  month        month, 1-12\n"
+"  day          day of the month, 1-31\n"
+"  hour         hour, UTC\n"
+"  minute       minute, UTC\n"
+"  second       second, UTC\n"
+"  longitude    longitude of the station, decimal degrees, positive east\n"
+"  latitude     geodetic latitude, decimal degrees, positive north\n"
+"  elevation    height above the reference ellipsoid, metres\n"
+"  loadingFile  path (a str) of a BLQ file whose first station gives the\n"
+"               ocean loading of gravity for the eleven main waves;\n"
+"               None or left out: the body tide alone\n"
+"\n"
+"The time is UTC; the model takes care of TT - UTC itself.\n"
+"\n"
+"Returns a float, the tidal acceleration along the plumb line, positive\n"
+"upward, in microgal.  The pole tide and the atmosphere are left out.\n"
+"\n"
+"Raises TypeError for another number of arguments, a keyword or a value\n"
+"of the wrong type, OverflowError for an integer outside 32 bits, and\n"
+"ValueError for a month outside 1-12 and for a loading file that cannot\n"
+"be read or is malformed, with a message naming the file (and the line).";
+
 static PyObject *tide(PyObject *self, PyObject *args);
+static PyObject *tideElastic(PyObject *self, PyObject *args);
 
 static PyMethodDef kelMethods[] = {
 	{"tide", tide, METH_VARARGS, documentation(tideDoc)},
+	{"tide_elastic", tideElastic, METH_VARARGS,
+	    documentation(tideElasticDoc)},
 	{nullptr, nullptr, 0, nullptr},
 };
 
@@ -106,6 +152,18 @@ PyMODINIT_FUNC initkel(void)
 }
 #endif
 
+// The models' month tables have twelve entries; false with ValueError
+// set for a month outside them.
+static bool monthInYear(int month)
+{
+	if (month >= 1 && month <= 12)
+		return true;
+	char message[64];
+	std::snprintf(message, sizeof message, "month %d is not in 1-12", month);
+	PyErr_SetString(PyExc_ValueError, message);
+	return false;
+}
+
 static PyObject *tide(PyObject *, PyObject *args)
 {
 	int year, month, day, hour, minute, second;
@@ -116,15 +174,39 @@ static PyObject *tide(PyObject *, PyObject *args)
 	    &timeScaleDiff, &zoneOffset))
 		return nullptr;
 
-	// The model's month table has twelve entries.
-	if (month < 1 || month > 12) {
-		char message[64];
-		std::snprintf(message, sizeof message,
-		    "month %d is not in 1-12", month);
-		PyErr_SetString(PyExc_ValueError, message);
+	if (!monthInYear(month))
 		return nullptr;
-	}
 
 	return Py_BuildValue("d", TamEarthTide(year, month, day, hour, minute,
 	    second, longitude, latitude, elevation, timeScaleDiff, zoneOffset));
+}
+
+static PyObject *tideElastic(PyObject *, PyObject *args)
+{
+	int year, month, day, hour, minute, second;
+	double longitude, latitude, elevation;
+	const char *loadingFile = nullptr;
+
+	if (!PyArg_ParseTuple(args, "iiiiiiddd|z", &year, &month, &day,
+	    &hour, &minute, &second, &longitude, &latitude, &elevation,
+	    &loadingFile))
+		return nullptr;
+	if (!monthInYear(month))
+		return nullptr;
+
+	// The reader's message names the file but does not tell an unopened
+	// file from a malformed one, so both are ValueError.
+	OceanLoading loading;
+	if (loadingFile != nullptr) {
+		char message[PATH_MAX + 128];
+		if (readOceanLoading(loadingFile, &loading, message,
+		    sizeof message) != 0) {
+			PyErr_SetString(PyExc_ValueError, message);
+			return nullptr;
+		}
+	}
+
+	return Py_BuildValue("d", elasticEarthTide(year, month, day, hour,
+	    minute, second, longitude, latitude, elevation,
+	    loadingFile != nullptr ? &loading : nullptr));
 }

@@ -1,7 +1,8 @@
-// The Python 2 form of kel's tide(), with this program playing the
-// interpreter: the eleven values come from the fuzzer.  A month outside
-// 1-12 raises ValueError and never reaches the model; every other month
-// gives exactly one float; nothing leads to undefined behaviour.
+// The Python 2 form of kel's tide() and tide_elastic(), with this program
+// playing the interpreter: the eleven values come from the fuzzer, and
+// tide_elastic takes the first nine without a loading file.  A month
+// outside 1-12 raises ValueError and never reaches a model; every other
+// month gives exactly one float; nothing leads to undefined behaviour.
 #include "python2_abi.h"
 
 #include <cstdarg>
@@ -32,7 +33,14 @@ PyObject *PyExc_ValueError = &valueErrorType;
 
 int PyArg_ParseTuple(PyObject *args, const char *format, ...)
 {
-	if (std::strcmp(format, "iiiiiiddddd") != 0)
+	// tide_elastic's optional loading file is not given: its variable is
+	// left alone.
+	int doubles;
+	if (std::strcmp(format, "iiiiiiddddd") == 0)
+		doubles = 5;
+	else if (std::strcmp(format, "iiiiiiddd|z") == 0)
+		doubles = 3;
+	else
 		std::abort();
 	if (!args->parses)
 		return 0;
@@ -40,8 +48,8 @@ int PyArg_ParseTuple(PyObject *args, const char *format, ...)
 	va_start(ap, format);
 	for (int32_t value : args->ints)
 		*va_arg(ap, int *) = value;
-	for (double value : args->doubles)
-		*va_arg(ap, double *) = value;
+	for (int i = 0; i < doubles; i++)
+		*va_arg(ap, double *) = args->doubles[i];
 	va_end(ap);
 	return 1;
 }
@@ -86,16 +94,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
 	if (registeredMethods == nullptr)
 		initkel();
-	valuesBuilt = errorsSet = 0;
-	PyObject *result = registeredMethods[0].ml_meth(nullptr, &args);
-
 	int32_t month = args.ints[1];
 	bool monthInYear = month >= 1 && month <= 12;
 	if (!args.parses)
 		monthInYear = false;
-	if (monthInYear ? (result != &resultObject || valuesBuilt != 1 || errorsSet != 0)
-	                : (result != nullptr || valuesBuilt != 0 ||
-	                   errorsSet != (args.parses ? 1 : 0)))
-		std::abort();
+	for (int function = 0; function < 2; function++) {  // tide, tide_elastic
+		valuesBuilt = errorsSet = 0;
+		PyObject *result = registeredMethods[function].ml_meth(nullptr, &args);
+		if (monthInYear ? (result != &resultObject || valuesBuilt != 1 || errorsSet != 0)
+		                : (result != nullptr || valuesBuilt != 0 ||
+		                   errorsSet != (args.parses ? 1 : 0)))
+			std::abort();
+	}
 	return 0;
 }

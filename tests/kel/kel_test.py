@@ -1,10 +1,12 @@
-"""kel.tide as a Python script sees it, under Python 2.7 and Python 3.
+"""kel.tide and kel.tide_elastic as a Python script sees them, under
+Python 2.7 and Python 3.
 
 Run with KEL_DIR (or PYTHONPATH) naming the folder of the module for this
 interpreter and TIDETABLE naming the built tidetable program.
 """
 import contextlib
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -53,6 +55,56 @@ ARGUMENT_NAMES = ["year", "month", "day", "hour", "minute", "second",
                   "longitude", "latitude", "elevation", "timeScaleDiff",
                   "zoneOffset"]
 
+# Check values of the elastic-Earth model from an independent prediction
+# at Hannover, 52.3868 N, 9.7144 E, 110 m, in UTC; microgal.
+HANNOVER = (9.7144, 52.3868, 110.0)
+ELASTIC_REFERENCE = [
+    ((1990, 1, 1, 0, 0, 0) + HANNOVER, 50.7728),
+    ((1990, 1, 1, 1, 0, 0) + HANNOVER, 63.8890),
+]
+
+ELASTIC_ARGS = ELASTIC_REFERENCE[0][0]
+
+ELASTIC_ARGUMENT_NAMES = ARGUMENT_NAMES[:9] + ["loadingFile"]
+
+# Both functions with valid arguments and their count, for the checks of
+# argument conversion that they share.
+FUNCTIONS = [("tide", ARGS), ("tide_elastic", ELASTIC_ARGS)]
+
+# A station's ocean loading of gravity as the loading services give it:
+# the amplitudes (microgal) and Greenwich phase lags (degrees) of M2 S2 N2
+# K2 K1 O1 P1 Q1 MF MM SSA, between two rows each of other components.
+LOADING_AMPLITUDES = [2.5, 0.8, 0.5, 0.2, 1.6, 1.1, 0.5, 0.2, 0.1, 0.05, 0.04]
+LOADING_PHASES = [-40.0, -12.5, -60.0, -10.0, 75.0, 62.0, 74.0, 55.0, 5.0,
+                  170.0, 359.0]
+
+
+def blq_text(amplitudes, phases):
+    def row(numbers):
+        return " ".join("%9.4f" % x for x in numbers) + "\n"
+    zeros = row([0.0] * 11)
+    return ("$$ Ocean loading gravity, test station\n"
+            "$$ END HEADER\n"
+            "  HANNOVER\n"
+            + row(amplitudes) + zeros + zeros
+            + row(phases) + zeros + zeros)
+
+
+class LoadingFiles(object):
+    """BLQ files written for a test into a folder of their own."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp()
+
+    def write(self, name, text):
+        path = os.path.join(self.folder, name)
+        with open(path, "w") as blq:
+            blq.write(text)
+        return path
+
+    def remove(self):
+        shutil.rmtree(self.folder)
+
 
 @contextlib.contextmanager
 def case(test, **params):
@@ -68,8 +120,8 @@ def case(test, **params):
             raise AssertionError("%s (%r)" % (error, params))
 
 
-def replaced(position, value):
-    args = list(ARGS)
+def replaced(position, value, args=ARGS):
+    args = list(args)
     args[position] = value
     return args
 
@@ -85,35 +137,46 @@ class TheModule(unittest.TestCase):
             self.assertEqual(os.path.dirname(os.path.abspath(kel.__file__)),
                              os.path.abspath(os.environ["KEL_DIR"]))
 
-    def test_offers_tide_only(self):
+    def test_offers_tide_and_tide_elastic_only(self):
         public = [name for name in dir(kel) if not name.startswith("_")]
-        self.assertEqual(public, ["tide"])
+        self.assertEqual(public, ["tide", "tide_elastic"])
 
     @unittest.skipIf(PYTHON3, "Python 3 gets documentation")
     def test_python2_form_has_no_documentation(self):
         self.assertIsNone(kel.__doc__)
         self.assertIsNone(kel.tide.__doc__)
+        self.assertIsNone(kel.tide_elastic.__doc__)
 
     @unittest.skipUnless(PYTHON3, "the Python 2 form has no documentation")
     def test_documentation(self):
         import inspect
         self.assertIn("microgal", kel.__doc__)
-        signature = inspect.signature(kel.tide)
-        self.assertEqual(list(signature.parameters), ARGUMENT_NAMES)
-        for parameter in signature.parameters.values():
-            self.assertEqual(parameter.kind, parameter.POSITIONAL_ONLY)
-
-        # The text below the signature describes each argument on a line
+        self.assertIn("tide_elastic", kel.__doc__)
+        # The text below each signature describes each argument on a line
         # of its own, in order and with its unit, then the result.
-        doc = kel.tide.__doc__
-        lines = [line.split(None, 1) for line in doc.split("\n")]
-        described = [words[0] for words in lines
-                     if len(words) == 2 and words[0] in ARGUMENT_NAMES]
-        self.assertEqual(described, ARGUMENT_NAMES)
-        for unit in ("degrees", "metres", "seconds", "hours", "microgal"):
-            self.assertIn(unit, doc)
-        self.assertIn("Universal Time", doc)
-        self.assertIn("0.0 for both timeScaleDiff and zoneOffset", doc)
+        for function, names, words in [
+                (kel.tide, ARGUMENT_NAMES,
+                 ("degrees", "metres", "seconds", "hours", "microgal",
+                  "Universal Time",
+                  "0.0 for both timeScaleDiff and zoneOffset")),
+                (kel.tide_elastic, ELASTIC_ARGUMENT_NAMES,
+                 ("degrees", "metres", "microgal", "UTC", "BLQ", "None",
+                  "ValueError"))]:
+            with case(self, function=function.__name__):
+                signature = inspect.signature(function)
+                self.assertEqual(list(signature.parameters), names)
+                for parameter in signature.parameters.values():
+                    self.assertEqual(parameter.kind,
+                                     parameter.POSITIONAL_ONLY)
+                doc = function.__doc__
+                lines = [line.split(None, 1) for line in doc.split("\n")]
+                described = [words[0] for words in lines
+                             if len(words) == 2 and words[0] in names]
+                self.assertEqual(described, names)
+                for word in words:
+                    self.assertIn(word, doc)
+        loading = inspect.signature(kel.tide_elastic).parameters["loadingFile"]
+        self.assertIsNone(loading.default)
 
 
 class ReferenceResults(unittest.TestCase):
@@ -130,45 +193,134 @@ class ReferenceResults(unittest.TestCase):
                 self.assertIs(type(kel.tide(*args)), float)
 
 
+class ElasticModel(unittest.TestCase):
+    def setUp(self):
+        self.files = LoadingFiles()
+        self.addCleanup(self.files.remove)
+
+    def test_check_values(self):
+        for args, expected in ELASTIC_REFERENCE:
+            with case(self, args=args):
+                value = kel.tide_elastic(*args)
+                self.assertIs(type(value), float)
+                self.assertAlmostEqual(value, expected, delta=0.01)
+                self.assertEqual(kel.tide_elastic(*(args + (None,))), value)
+
+    def test_result_is_a_float(self):
+        for args in [(1990, 1, 1, 0, 0, 0, 10, 52, 110),
+                     (1990, 1, 1, 0, 0, 0, float("nan"), 52.0, 0.0)]:
+            with case(self, args=args):
+                self.assertIs(type(kel.tide_elastic(*args)), float)
+
+    def test_loading_adds_the_waves_of_the_file(self):
+        def loading(name, amplitudes, phases):
+            path = self.files.write(name, blq_text(amplitudes, phases))
+            return [kel.tide_elastic(*(args + (path,))) - body
+                    for args, body in bodies]
+
+        bodies = [(args, kel.tide_elastic(*args))
+                  for args, _ in ELASTIC_REFERENCE]
+        effect = loading("station.blq", LOADING_AMPLITUDES, LOADING_PHASES)
+        # Each wave is added in proportion to its amplitude and turned
+        # round by half a cycle with its phase.
+        doubled = loading("doubled.blq", [2 * a for a in LOADING_AMPLITUDES],
+                          LOADING_PHASES)
+        opposite = loading("opposite.blq", LOADING_AMPLITUDES,
+                           [p + 180.0 for p in LOADING_PHASES])
+        # Nodal factors stay within a fifth of 1.
+        bound = 1.2 * sum(LOADING_AMPLITUDES)
+        for k in range(len(bodies)):
+            with case(self, moment=bodies[k][0][:6]):
+                self.assertGreater(abs(effect[k]), 0.5)
+                self.assertLessEqual(abs(effect[k]), bound)
+                self.assertAlmostEqual(doubled[k], 2 * effect[k], delta=1e-9)
+                self.assertAlmostEqual(opposite[k], -effect[k], delta=1e-9)
+        self.assertNotAlmostEqual(effect[0], effect[1], delta=0.1)
+
+    def test_unreadable_or_malformed_loading_file(self):
+        good = blq_text(LOADING_AMPLITUDES, LOADING_PHASES).split("\n")
+        missing = os.path.join(self.files.folder, "missing.blq")
+        ten = self.files.write("ten.blq", "\n".join(
+            good[:3] + [" ".join(good[3].split()[:10])] + good[4:]))
+        short = self.files.write("short.blq", "\n".join(good[:6]))
+        empty = self.files.write("empty.blq", "$$ nothing but comments\n")
+        for path, message in [
+                (missing, missing + ": No such file or directory"),
+                (self.files.folder, self.files.folder + ": Is a directory"),
+                (ten, ten + ":4: expected 11 numbers"),
+                (short, short + ":7: end of file, expected 11 numbers"),
+                (empty, empty + ": no station")]:
+            with case(self, message=message):
+                with self.assertRaises(ValueError) as raised:
+                    kel.tide_elastic(*(ELASTIC_ARGS + (path,)))
+                self.assertEqual(str(raised.exception), message)
+
+
 class BadArguments(unittest.TestCase):
     def test_wrong_count(self):
         for args in [ARGS[:10], ARGS + (0.0,), ()]:
             with case(self, count=len(args)):
                 self.assertRaises(TypeError, kel.tide, *args)
+        for args in [ELASTIC_ARGS[:8], ELASTIC_ARGS + ("a.blq", "b.blq"), ()]:
+            with case(self, function="tide_elastic", count=len(args)):
+                self.assertRaises(TypeError, kel.tide_elastic, *args)
 
     def test_keyword_argument(self):
         self.assertRaises(TypeError, kel.tide, *ARGS[:10], zoneOffset=2.0)
         self.assertRaises(TypeError, kel.tide, *ARGS, zoneOffset=2.0)
+        self.assertRaises(TypeError, kel.tide_elastic, *ELASTIC_ARGS,
+                          loadingFile="station.blq")
 
     def test_string_in_any_position(self):
-        for position in range(11):
-            with case(self, position=position):
-                self.assertRaises(TypeError, kel.tide,
-                                  *replaced(position, str(ARGS[position])))
+        for name, args in FUNCTIONS:
+            for position in range(len(args)):
+                with case(self, function=name, position=position):
+                    self.assertRaises(TypeError, getattr(kel, name),
+                                      *replaced(position, str(args[position]),
+                                                args))
+
+    def test_loading_file_not_a_string(self):
+        for path in (1, 2.5, ["station.blq"]):
+            with case(self, path=path):
+                self.assertRaises(TypeError, kel.tide_elastic,
+                                  *(ELASTIC_ARGS + (path,)))
 
     def test_float_for_an_integer(self):
         self.assertRaises(TypeError, kel.tide, *replaced(0, 2010.0))
+        self.assertRaises(TypeError, kel.tide_elastic,
+                          *replaced(0, 1990.0, ELASTIC_ARGS))
 
     def test_integer_outside_32_bits(self):
-        for position in range(6):
-            for value in (2**31, -2**31 - 1):
-                with case(self, position=position, value=value):
-                    self.assertRaises(OverflowError, kel.tide,
-                                      *replaced(position, value))
+        for name, args in FUNCTIONS:
+            for position in range(6):
+                for value in (2**31, -2**31 - 1):
+                    with case(self, function=name, position=position,
+                              value=value):
+                        self.assertRaises(OverflowError, getattr(kel, name),
+                                          *replaced(position, value, args))
 
     def test_integer_at_the_ends_of_32_bits(self):
-        for value in (2**31 - 1, -2**31):
-            with case(self, value=value):
-                self.assertIs(type(kel.tide(*replaced(2, value))), float)
+        for name, args in FUNCTIONS:
+            for position in (0, 2, 3, 4, 5):
+                for value in (2**31 - 1, -2**31):
+                    with case(self, function=name, position=position,
+                              value=value):
+                        result = getattr(kel, name)(*replaced(position, value,
+                                                              args))
+                        self.assertIs(type(result), float)
 
     def test_month_outside_1_to_12(self):
-        for month in (0, 13, -1, 2**31 - 1, -2**31):
-            with case(self, month=month):
-                with self.assertRaises(ValueError) as raised:
-                    kel.tide(*replaced(1, month))
-                message = str(raised.exception)
-                self.assertIn("month", message)
-                self.assertIn(str(month), message)
+        # The month is checked before a loading file is looked for.
+        missing = os.path.join(tempfile.gettempdir(), "kel-no-such-file.blq")
+        for name, args in FUNCTIONS + [("tide_elastic",
+                                        ELASTIC_ARGS + (missing,))]:
+            for month in (0, 13, -1, 2**31 - 1, -2**31):
+                with case(self, function=name, month=month, count=len(args)):
+                    with self.assertRaises(ValueError) as raised:
+                        getattr(kel, name)(*replaced(1, month, args))
+                    message = str(raised.exception)
+                    self.assertIn("month", message)
+                    self.assertIn(str(month), message)
 
 
 class SameAsTidetable(unittest.TestCase):
@@ -183,15 +335,18 @@ class SameAsTidetable(unittest.TestCase):
          [(3, 3), (11, 58), (15, 15), (20, 0), (23, 0)]),
     ]
 
-    def test_cells(self):
+    def compare_cells(self, options, tide):
+        """Runs tidetable with the options for each station and compares
+        its cells with tide(year, month, day, hour, minute, longitude,
+        latitude, elevation)."""
         tidetable = os.environ["TIDETABLE"]
         # A preloaded sanitizer runtime serves this interpreter; tidetable
         # brings its own.
         environment = dict(os.environ)
         environment.pop("LD_PRELOAD", None)
         for argv, cells in self.STATIONS:
-            output = subprocess.check_output([tidetable] + list(argv),
-                                             env=environment)
+            output = subprocess.check_output([tidetable] + options
+                                             + list(argv), env=environment)
             lines = output.decode("ascii").split("\n")
             lat, lon, elevation = (float(a) for a in argv[:3])
             year, month, day = (int(a) for a in argv[3:])
@@ -199,11 +354,30 @@ class SameAsTidetable(unittest.TestCase):
                 block, column = divmod(hour, 8)
                 line = lines[block * 63 + 2 + minute]
                 cell = line[column * 12:column * 12 + 10]
-                value = kel.tide(year, month, day, hour, minute, 0,
-                                 lon, lat, elevation, 0.0, 0.0)
-                with case(self, argv=argv, hour=hour, minute=minute):
+                value = tide(year, month, day, hour, minute,
+                             lon, lat, elevation)
+                with case(self, options=options, argv=argv, hour=hour,
+                          minute=minute):
                     self.assertEqual(cell, "%02d:%02d %4.0f"
                                      % (hour, minute, value))
+
+    def test_cells(self):
+        self.compare_cells([], lambda year, month, day, hour, minute, lon,
+                           lat, elevation: kel.tide(
+                               year, month, day, hour, minute, 0, lon, lat,
+                               elevation, 0.0, 0.0))
+
+    def test_elastic_cells(self):
+        files = LoadingFiles()
+        self.addCleanup(files.remove)
+        # Large enough to move every cell of the table by a few microgal.
+        path = files.write("station.blq", blq_text(
+            [4 * a for a in LOADING_AMPLITUDES], LOADING_PHASES))
+        for options, loading in [(["-e"], ()), (["-l", path], (path,))]:
+            self.compare_cells(options, lambda year, month, day, hour,
+                               minute, lon, lat, elevation: kel.tide_elastic(
+                                   year, month, day, hour, minute, 0, lon,
+                                   lat, elevation, *loading))
 
 
 class Threads(unittest.TestCase):

@@ -1,7 +1,7 @@
 // Loads the Python 2 form of kel into this program, which plays the
 // interpreter's part: it provides the interpreter functions the module
-// imports, calls initkel as an import would, and calls tide through the
-// registered method table.  Written from the interpreter's binary
+// imports, calls initkel as an import would, and calls tide and
+// tide_elastic through the registered method table.  Written from the interpreter's binary
 // interface, independently of the module's own declarations.
 #include "reference_tides.h"
 
@@ -13,6 +13,8 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <span>
 #include <string>
 
 // The interpreter's objects, as far as this host needs them.  The tag is
@@ -22,6 +24,7 @@ struct _object {
 	bool parses = true;        // an argument tuple: does it convert?
 	int integers[6] = {};
 	double doubles[5] = {};
+	const char *loadingFile = nullptr;  // the optional tenth argument
 	double value = 0;          // a float
 };
 using HostObject = _object;
@@ -86,11 +89,14 @@ HostObject *Py_InitModule4(const char *name, MethodEntry *methods,
 	return &moduleObject;
 }
 
-// Only the module's own format is understood.
+// Only the module's own formats are understood: tide's eleven values, and
+// tide_elastic's nine and the optional string or None, which, as in the
+// interpreter, leaves its variable alone when it is not given.
 int PyArg_ParseTuple(HostObject *args, const char *format, ...)
 {
 	calls.parseFormat = format;
-	if (!args->parses || std::strcmp(format, "iiiiiiddddd") != 0) {
+	bool elastic = std::strcmp(format, "iiiiiiddd|z") == 0;
+	if (!args->parses || (!elastic && std::strcmp(format, "iiiiiiddddd") != 0)) {
 		calls.exception = &typeError;
 		return 0;
 	}
@@ -98,8 +104,13 @@ int PyArg_ParseTuple(HostObject *args, const char *format, ...)
 	va_start(ap, format);
 	for (int value : args->integers)
 		*va_arg(ap, int *) = value;
-	for (double value : args->doubles)
-		*va_arg(ap, double *) = value;
+	for (int i = 0; i < (elastic ? 3 : 5); i++)
+		*va_arg(ap, double *) = args->doubles[i];
+	if (elastic) {
+		const char **loadingFile = va_arg(ap, const char **);
+		if (args->loadingFile != nullptr)
+			*loadingFile = args->loadingFile;
+	}
 	va_end(ap);
 	return 1;
 }
@@ -154,9 +165,10 @@ protected:
 			dlclose(module);
 	}
 
-	HostObject *callTide(HostObject *args)
+	// Entry 0 of the method table is tide, entry 1 tide_elastic.
+	HostObject *call(int entry, HostObject *args)
 	{
-		return calls.methods[0].function(nullptr, args);
+		return calls.methods[entry].function(nullptr, args);
 	}
 };
 
@@ -178,7 +190,14 @@ Case caseOf(const ReferenceTide &r)
 const Case reference[] = {caseOf(referenceTides[0]), caseOf(referenceTides[1]),
                           caseOf(referenceTides[2])};
 
-TEST_F(Python2Module, RegistersTideAlone)
+// The elastic-Earth model's check values at Hannover (52.3868 N, 9.7144 E,
+// 110 m), in UTC, from an independent prediction.
+const Case elasticReference[] = {
+	{{1990, 1, 1, 0, 0, 0}, {9.7144, 52.3868, 110}, 50.7728},
+	{{1990, 1, 1, 1, 0, 0}, {9.7144, 52.3868, 110}, 63.8890},
+};
+
+TEST_F(Python2Module, RegistersTideAndTideElastic)
 {
 	EXPECT_EQ(calls.moduleName, "kel");
 	EXPECT_EQ(calls.moduleDoc, nullptr);
@@ -191,53 +210,94 @@ TEST_F(Python2Module, RegistersTideAlone)
 	EXPECT_EQ(tide.flags, 1);
 	EXPECT_EQ(tide.doc, nullptr);
 
-	const MethodEntry &end = calls.methods[1];
+	const MethodEntry &elastic = calls.methods[1];
+	EXPECT_STREQ(elastic.name, "tide_elastic");
+	EXPECT_NE(elastic.function, nullptr);
+	EXPECT_NE(elastic.function, tide.function);
+	EXPECT_EQ(elastic.flags, 1);
+	EXPECT_EQ(elastic.doc, nullptr);
+
+	const MethodEntry &end = calls.methods[2];
 	EXPECT_EQ(end.name, nullptr);
 	EXPECT_EQ(end.function, nullptr);
 	EXPECT_EQ(end.flags, 0);
 	EXPECT_EQ(end.doc, nullptr);
 }
 
-TEST_F(Python2Module, TideGivesTheReferenceResults)
+TEST_F(Python2Module, FunctionsGiveTheReferenceResults)
 {
-	for (const Case &c : reference) {
-		calls.builds = 0;
-		HostObject args = tuple(c);
-		HostObject *value = callTide(&args);
-		EXPECT_EQ(calls.parseFormat, "iiiiiiddddd");
-		ASSERT_EQ(value, &result);
-		EXPECT_EQ(calls.builds, 1);
-		EXPECT_EQ(calls.buildFormat, "d");
-		EXPECT_NEAR(value->value, c.expected, 0.00005) << c.integers[0];
+	struct Function {
+		int entry;
+		const char *format;
+		const Case *cases;
+		size_t count;
+		double tolerance;
+	};
+	const Function functions[] = {
+		{0, "iiiiiiddddd", reference, std::size(reference), 0.00005},
+		{1, "iiiiiiddd|z", elasticReference, std::size(elasticReference), 0.01},
+	};
+	for (const Function &f : functions) {
+		for (const Case &c : std::span(f.cases, f.count)) {
+			calls.builds = 0;
+			HostObject args = tuple(c);
+			HostObject *value = call(f.entry, &args);
+			EXPECT_EQ(calls.parseFormat, f.format);
+			ASSERT_EQ(value, &result);
+			EXPECT_EQ(calls.builds, 1);
+			EXPECT_EQ(calls.buildFormat, "d");
+			EXPECT_NEAR(value->value, c.expected, f.tolerance)
+			    << f.format << " " << c.integers[0] << " " << c.integers[3];
+		}
 	}
 	EXPECT_EQ(calls.errors, 0);
 }
 
+TEST_F(Python2Module, UnreadableLoadingFileRaisesValueErrorWithItsName)
+{
+	std::string path = testing::TempDir() + "kel-no-such-file.blq";
+	HostObject args = tuple(elasticReference[0]);
+	args.loadingFile = path.c_str();
+	EXPECT_EQ(call(1, &args), nullptr);
+	EXPECT_EQ(calls.builds, 0);
+	EXPECT_EQ(calls.errors, 1);
+	EXPECT_EQ(calls.exception, &valueError);
+	EXPECT_EQ(calls.message, path + ": No such file or directory");
+}
+
 TEST_F(Python2Module, FailedParseReturnsNullAndComputesNothing)
 {
-	HostObject args = tuple(reference[0]);
-	args.parses = false;
-	EXPECT_EQ(callTide(&args), nullptr);
-	EXPECT_EQ(calls.builds, 0);
-	// The parser's exception stays in place.
-	EXPECT_EQ(calls.errors, 0);
-	EXPECT_EQ(calls.exception, &typeError);
+	for (int function : {0, 1}) {
+		calls.builds = 0;
+		calls.errors = 0;
+		calls.exception = nullptr;
+		HostObject args = tuple(function == 0 ? reference[0] : elasticReference[0]);
+		args.parses = false;
+		EXPECT_EQ(call(function, &args), nullptr);
+		EXPECT_EQ(calls.builds, 0) << function;
+		// The parser's exception stays in place.
+		EXPECT_EQ(calls.errors, 0) << function;
+		EXPECT_EQ(calls.exception, &typeError) << function;
+	}
 }
 
 TEST_F(Python2Module, MonthOutsideTheTableRaisesValueError)
 {
-	for (int month : {0, 13, -1, INT_MAX, INT_MIN}) {
-		calls.builds = 0;
-		calls.errors = 0;
-		HostObject args = tuple(reference[0]);
-		args.integers[1] = month;
-		EXPECT_EQ(callTide(&args), nullptr) << month;
-		EXPECT_EQ(calls.builds, 0) << month;
-		EXPECT_EQ(calls.errors, 1) << month;
-		EXPECT_EQ(calls.exception, &valueError) << month;
-		EXPECT_NE(calls.message.find("month"), std::string::npos);
-		EXPECT_NE(calls.message.find(std::to_string(month)),
-		    std::string::npos) << calls.message;
+	for (int function : {0, 1}) {
+		for (int month : {0, 13, -1, INT_MAX, INT_MIN}) {
+			calls.builds = 0;
+			calls.errors = 0;
+			HostObject args = tuple(function == 0 ? reference[0]
+			                                      : elasticReference[0]);
+			args.integers[1] = month;
+			EXPECT_EQ(call(function, &args), nullptr) << month;
+			EXPECT_EQ(calls.builds, 0) << month;
+			EXPECT_EQ(calls.errors, 1) << month;
+			EXPECT_EQ(calls.exception, &valueError) << month;
+			EXPECT_NE(calls.message.find("month"), std::string::npos);
+			EXPECT_NE(calls.message.find(std::to_string(month)),
+			    std::string::npos) << calls.message;
+		}
 	}
 }
 

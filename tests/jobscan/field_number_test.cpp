@@ -8,6 +8,9 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -99,8 +102,9 @@ TEST(FieldNumber, RandomFieldsMatchPrintf)
 {
 	std::mt19937 random(20261222);
 	auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-	const char *tails[] = {"", "", "", " ", "e5", "E-3", "e+300", "e-320", "x",
-	                       "p3", "abc", ".", "e", "-", "\0" "9"};
+	// The last tail is a NUL byte, then a digit (octal escapes stop at three).
+	const std::string_view tails[] = {"", "", "", " ", "e5", "E-3", "e+300", "e-320",
+	                                  "x", "p3", "abc", ".", "e", "-", "\0009"sv};
 
 	for (int k = 0; k < 100000; k++) {
 		std::string field(static_cast<std::size_t>(pick(3)), ' ');
@@ -118,8 +122,7 @@ TEST(FieldNumber, RandomFieldsMatchPrintf)
 				field += static_cast<char>(pick(3) == 0 ? '0' + pick(10)
 				                                        : "059"[pick(3)]);
 		}
-		const char *tail = tails[pick(static_cast<int>(std::size(tails)))];
-		field += *tail != '\0' ? std::string(tail) : std::string("\0" "9", 2);
+		field += tails[pick(static_cast<int>(std::size(tails)))];
 		expectPrintfText(field);
 		if (HasFailure())
 			break;

@@ -1,8 +1,10 @@
+#include "logger_programs.h"
 #include "pty_logger.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -10,17 +12,8 @@
 namespace {
 
 const std::string download = DOWNLOAD_PATH;
-const std::string banner = "G856 Download Program\n Version 1.1\n";
-const std::string usageText =
-    "usage:\n  download [options] outputfile\n"
-    "options:\n"
-    "  -p PORT\tSet the serial port to device PORT; full path\n"
-    "  -b BAUD\tSet the serial port baud rate\n"
-    "  -B BITS\tSet the serial port byte size (7 or 8 bits)\n"
-    "\n"
-    "Parity bits are ignored!\n"
-    "Transmission should end with 0x04 (ASCII EOT)\n";
-const std::string headings = "LINE    DATA\n---- ----------\n";
+const std::string &banner = downloadProgram.banner;
+const std::string &headings = downloadProgram.headings;
 const std::string noPort = "/nonexistent/port";
 
 ProgramResult run(std::vector<std::string> args)
@@ -29,32 +22,11 @@ ProgramResult run(std::vector<std::string> args)
 	return runProgram(args);
 }
 
-struct UsageCase {
-	const char *name;
-	std::vector<std::string> args;
-	bool banner;
-	const char *getoptComplaint;
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const UsageCase &c, std::ostream *os)
-{
-	*os << c.name;
-}
-
 class DownloadUsage : public testing::TestWithParam<UsageCase> {};
 
 TEST_P(DownloadUsage, EndsWithTheUsageText)
 {
-	ProgramResult r = run(GetParam().args);
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, GetParam().banner ? banner : "");
-	if (GetParam().getoptComplaint[0] == '\0') {
-		EXPECT_EQ(r.err, usageText);
-	} else {
-		EXPECT_NE(r.err.find(GetParam().getoptComplaint), std::string::npos) << r.err;
-		EXPECT_TRUE(r.err.ends_with("\n" + usageText)) << r.err;
-	}
+	expectUsage(downloadProgram, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DownloadUsage, testing::Values(
@@ -99,10 +71,12 @@ TEST_P(DownloadSettings, PortLineBeforeThePortIsOpened)
 	ProgramResult r = run(args);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, banner + "Using port " + noPort + " at baud " + GetParam().portLineTail);
-	EXPECT_EQ(r.err, "Cannot open port.\n");
+	EXPECT_EQ(r.err, "Cannot open port.\n" + noPort + ": No such file or directory\n");
 }
 
-TEST_P(DownloadSettings, SetsThePortAndEndsAtTheEot)
+// The pseudo-terminal keeps 8 data bits whatever it is asked for, and the
+// program refuses to run on a line that keeps a size it did not ask for.
+TEST_P(DownloadSettings, SetsThePortOrRefusesWhatItKeeps)
 {
 	ScratchDir dir;
 	PtyLogger logger;
@@ -110,23 +84,34 @@ TEST_P(DownloadSettings, SetsThePortAndEndsAtTheEot)
 	args.insert(args.end(), {"-p", logger.port, dir.file("dump.txt")});
 	std::string spyLog = dir.file("tcsetattr.log");
 	startLogger(logger, {download, args, termiosSpyEnvironment(spyLog), {}});
-	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	bool taken = GetParam().size == CS8;
+	if (taken)
+		ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	else
+		ASSERT_EQ(waitForExit(logger), 1) << logger.errors;
 
 	termios t = portSettings(logger);
 	EXPECT_EQ(cfgetispeed(&t), GetParam().speed);
 	EXPECT_EQ(cfgetospeed(&t), GetParam().speed);
 	EXPECT_FALSE(t.c_iflag & (ISTRIP | ICRNL | IXON));
 	EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
-	// The pseudo-terminal keeps 8 bits whatever it is asked for.
 	std::vector<RequestedSettings> requested = requestedSettings(spyLog);
 	ASSERT_EQ(requested.size(), 1u);
 	EXPECT_EQ(requested[0].cflag & CSIZE, GetParam().size);
 	EXPECT_FALSE(requested[0].cflag & PARENB);
 
+	std::string portLine = "Using port " + logger.port + " at baud " + GetParam().portLineTail;
+	if (!taken) {
+		EXPECT_EQ(logger.errors, "Can't set port attributes.\n" + logger.port +
+		    ": the device keeps 8 data bits, " + (GetParam().size == CS7 ? "7" : "5") +
+		    " asked\n");
+		EXPECT_EQ(logger.screen, banner + portLine);
+		EXPECT_FALSE(std::filesystem::exists(dir.file("dump.txt")));
+		return;
+	}
 	sendBytes(logger, "\x04");
 	EXPECT_EQ(waitForExit(logger), 0);
-	EXPECT_EQ(logger.screen, banner + "Using port " + logger.port + " at baud " +
-	    GetParam().portLineTail + headings + "Downloaded 0 records in 0 lines.\n");
+	EXPECT_EQ(logger.screen, banner + portLine + headings + "Downloaded 0 records in 0 lines.\n");
 	EXPECT_EQ(readFile(dir.file("dump.txt")), "");
 }
 
@@ -141,7 +126,7 @@ TEST(Download, DefaultPort)
 	ProgramResult r = run({"dump.txt"});
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, banner + "Using port /dev/ttyS0 at baud 9600, byte size is 7 bits.\n");
-	EXPECT_EQ(r.err, "Cannot open port.\n");
+	EXPECT_EQ(r.err, "Cannot open port.\n/dev/ttyS0: No such file or directory\n");
 }
 
 struct Dumped {

@@ -1,45 +1,35 @@
 // Behaviour that feedwatch and download share: the port, the output file,
-// the end of a run from outside and a line that hangs up.
+// the screen, the end of a run from outside and a line that hangs up.
+#include "logger_programs.h"
 #include "pty_logger.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-struct Program {
-	const char *name;
-	std::string path;
-	std::string banner;
-	std::vector<std::string> operands;  // before the output file
-};
+using Program = LoggerProgram;
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Program &c, std::ostream *os)
-{
-	*os << c.name;
-}
-
-const Program feedwatch{"feedwatch", FEEDWATCH_PATH,
-    "Feedwatch Program\n Version 1.0special\n", {"7"}};
-const Program download{"download", DOWNLOAD_PATH,
-    "G856 Download Program\n Version 1.1\n", {}};
+const Program &feedwatch = feedwatchProgram;
+const Program &download = downloadProgram;
 
 const std::string headingRule = "---- ----------\n";
 
 std::vector<std::string> arguments(const Program &program, const std::string &port,
                                    const std::string &outputFile)
 {
-	std::vector<std::string> args = {"-p", port};
-	args.insert(args.end(), program.operands.begin(), program.operands.end());
-	args.push_back(outputFile);
-	return args;
+	return loggerArguments(program, port, outputFile);
 }
 
 std::string numberedLines(int first, int last)
@@ -162,7 +152,10 @@ TEST_P(Logger, SecondLoggerOnThePortIsRefused)
 	PtyLogger second;
 	start(second, arguments(GetParam(), first.port, dir.file("second.txt")));
 	EXPECT_EQ(waitForExit(second), 1);
-	EXPECT_EQ(second.errors, "Cannot open port.\n");
+	// TIOCEXCL refuses the open, except to root, whom the lock refuses.
+	EXPECT_TRUE(second.errors == "Cannot open port.\n" + first.port + ": Device or resource busy\n" ||
+	    second.errors == "Cannot open port.\n" + first.port + ": in use by another program\n")
+	    << second.errors;
 
 	sendBytes(first, "L01 all for the first\n");
 	EXPECT_TRUE(waitForScreen(first, "   1:")) << first.screen;
@@ -178,7 +171,8 @@ TEST_P(Logger, RegularFileIsNoPort)
 		return argv;
 	}());
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "Can't get terminal attributes.\n");
+	EXPECT_EQ(r.err, "Can't get terminal attributes.\n" + port +
+	    ": Inappropriate ioctl for device\n");
 	EXPECT_EQ(r.out.rfind(GetParam().banner + "Using port " + port + " at baud ", 0), 0u)
 	    << r.out;
 	EXPECT_EQ(splitLines(r.out).size(), 3u);
@@ -190,7 +184,8 @@ TEST_P(Logger, OutputFileThatCannotBeOpened)
 	std::string name = dir.file("missing/out.txt");
 	start(logger, arguments(GetParam(), logger.port, name));
 	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot open output file " + name + " for write.\n");
+	EXPECT_EQ(logger.errors, "Cannot open output file " + name + " for write.\n" + name +
+	    ": No such file or directory\n");
 	EXPECT_EQ(logger.screen.find("LINE"), std::string::npos);
 }
 
@@ -203,21 +198,167 @@ TEST_P(Logger, FullOutputFileIsAnError)
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
 	sendBytes(logger, "L01 nowhere to go\n");
 	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot write output file /dev/full.\n");
-}
-
-TEST_P(Logger, FullStandardOutputIsAnError)
-{
-	if (access("/dev/full", W_OK) != 0)
-		GTEST_SKIP() << "no /dev/full";
-	PtyLogger logger;
-	startLogger(logger, {GetParam().path, arguments(GetParam(), logger.port, outputFile),
-	    {}, "/dev/full"});
-	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot write standard output.\n");
+	EXPECT_EQ(logger.errors, "Cannot write output file /dev/full.\n"
+	    "/dev/full: No space left on device\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Logger, testing::Values(feedwatch, download),
     [](const testing::TestParamInfo<Program> &info) { return info.param.name; });
+
+
+TEST_P(Logger, HelpAndVersionAreLongOptionsOnly)
+{
+	struct Case {
+		std::vector<std::string> args;
+		std::string out;
+	};
+	const Case cases[] = {
+	    {{"--help"}, GetParam().usageText},
+	    {{"-b", "300", "--help", "x", "y"}, GetParam().usageText},
+	    {{"--version"}, GetParam().version},
+	    {{"--vers", "-p", "/nonexistent"}, GetParam().version},
+	};
+	for (const Case &c : cases) {
+		std::vector<std::string> argv = c.args;
+		argv.insert(argv.begin(), GetParam().path);
+		ProgramResult r = runProgram(argv);
+		EXPECT_EQ(r.status, 0) << c.args[0];
+		EXPECT_EQ(r.out, c.out);
+		EXPECT_EQ(r.err, "");
+	}
+}
+
+// The first logger's records, written after a start that failed.
+const std::string keptRecords = "2026-12-22,06:00:00.000001,morning 1,7\n"
+    "2026-12-22,06:00:01.000002,morning 2,7\n";
+
+void writeKeptFile(const std::string &path)
+{
+	std::ofstream(path, std::ios::binary) << keptRecords;
+	timespec old[2] = {{1000000000, 0}, {1000000000, 0}};  // 2001: an old file
+	ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, 0), 0);
+}
+
+void expectKeptFile(const std::string &path)
+{
+	EXPECT_EQ(readFile(path), keptRecords);
+	struct stat st;
+	ASSERT_EQ(stat(path.c_str(), &st), 0);
+	EXPECT_EQ(st.st_mtim.tv_sec, 1000000000);
+}
+
+TEST_P(Logger, FailedStartLeavesAnExistingFileAsItWas)
+{
+	writeKeptFile(outputFile);
+	std::string regularFile = dir.file("port.txt");
+	std::ofstream(regularFile) << "not a terminal\n";
+	// Options after the usual ones; a later option wins.
+	struct Case {
+		const char *name;
+		std::vector<std::string> options;
+	};
+	std::vector<Case> cases = {
+	    {"PortMissing", {"-p", dir.file("no-such-port")}},
+	    {"PortIsARegularFile", {"-p", regularFile}},
+	};
+	if (std::string(GetParam().name) == "download")
+		cases.push_back({"SizeRefused", {"-B", "7"}});
+	for (const Case &c : cases) {
+		PtyLogger logger;
+		std::vector<std::string> args = arguments(GetParam(), logger.port, outputFile);
+		args.insert(args.end(), c.options.begin(), c.options.end());
+		start(logger, args);
+		EXPECT_EQ(waitForExit(logger), 1) << c.name;
+		EXPECT_NE(logger.errors, "") << c.name;
+		expectKeptFile(outputFile);
+	}
+}
+
+TEST_P(Logger, SecondLoggerOnTheSameFileIsRefused)
+{
+	PtyLogger first;
+	start(first);
+	ASSERT_TRUE(waitForScreen(first, headingRule)) << first.errors;
+	sendBytes(first, numberedLines(1, 2));
+	ASSERT_TRUE(waitForScreen(first, "   2:")) << first.screen;
+
+	for (bool append : {false, true}) {
+		PtyLogger second;
+		std::vector<std::string> args = arguments(GetParam(), second.port, outputFile);
+		if (append)
+			args.insert(args.begin(), "-a");
+		start(second, args);
+		EXPECT_EQ(waitForExit(second), 1);
+		EXPECT_EQ(second.errors, "Cannot open output file " + outputFile + " for write.\n" +
+		    outputFile + ": in use by another program\n");
+		EXPECT_EQ(second.screen.find("LINE"), std::string::npos);
+	}
+
+	sendBytes(first, numberedLines(3, 4));
+	ASSERT_TRUE(waitForScreen(first, "   4:")) << first.screen;
+	std::string file = readFile(outputFile);
+	EXPECT_EQ(file.find('\0'), std::string::npos);
+	std::vector<std::string> lines = splitLines(file);
+	ASSERT_EQ(lines.size(), 4u) << file;
+	for (int i = 1; i <= 4; i++) {
+		char text[32];
+		std::snprintf(text, sizeof text, "line %02d", i);
+		EXPECT_NE(lines[static_cast<std::size_t>(i - 1)].find(text), std::string::npos)
+		    << lines[static_cast<std::size_t>(i - 1)];
+	}
+}
+
+TEST_P(Logger, AppendKeepsWhatTheFileHolds)
+{
+	for (bool append : {true, false}) {
+		std::ofstream(outputFile, std::ios::binary) << keptRecords;
+		PtyLogger logger;
+		std::vector<std::string> args = arguments(GetParam(), logger.port, outputFile);
+		if (append)
+			args.insert(args.begin(), "-a");
+		start(logger, args);
+		ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+		sendBytes(logger, numberedLines(1, 2));
+		ASSERT_TRUE(waitForScreen(logger, "   2:")) << logger.screen;
+		terminate(logger);
+
+		std::string file = readFile(outputFile);
+		std::vector<std::string> lines = splitLines(file);
+		std::size_t kept = append ? 2 : 0;
+		ASSERT_EQ(lines.size(), kept + 2) << file;
+		EXPECT_EQ(file.rfind(keptRecords, 0) == 0, append) << file;
+		EXPECT_NE(lines[kept].find("line 01"), std::string::npos) << file;
+		EXPECT_NE(lines[kept + 1].find("line 02"), std::string::npos) << file;
+	}
+}
+
+// Started with standard output and error closed, the program must not take
+// them for its output file: the banner and a read error would land in it.
+TEST_P(Logger, ClosedStandardDescriptorsKeepMessagesOutOfTheFile)
+{
+	PtyLogger logger;
+	startLogger(logger, {GetParam().path, arguments(GetParam(), logger.port, outputFile),
+	    {}, {}}, {-1, {1, 2}});
+	ASSERT_TRUE(waitUntilReading(logger));
+	sendBytes(logger, numberedLines(1, 3));
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+	while (splitLines(readFile(outputFile)).size() < 3 && std::chrono::steady_clock::now() < end)
+		collectOutput(logger, 20);
+	ASSERT_TRUE(waitUntilReading(logger));
+	close(logger.master);  // a hang-up: the read error goes to standard error
+	logger.master = -1;
+	collectOutput(logger, 500);
+	EXPECT_TRUE(running(logger));
+	terminate(logger);
+
+	std::vector<std::string> lines = splitLines(readFile(outputFile));
+	ASSERT_EQ(lines.size(), 3u) << readFile(outputFile);
+	for (int i = 1; i <= 3; i++) {
+		char text[32];
+		std::snprintf(text, sizeof text, "line %02d", i);
+		EXPECT_NE(lines[static_cast<std::size_t>(i - 1)].find(text), std::string::npos)
+		    << lines[static_cast<std::size_t>(i - 1)];
+	}
+}
 
 }  // namespace

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -166,28 +169,62 @@ TEST(Download, StoresEveryLineAndCountsRecords)
 	    "   5:last line", "Downloaded 3 records in 5 lines."}));
 }
 
-TEST(Download, LastLineEndedByTheEotIsKept)
+struct EotCase {
+	const char *name;
+	std::vector<std::string> writes;
+	std::string file;
+	std::vector<std::string> screenLines;
+};
+
+void PrintTo(const EotCase &c, std::ostream *os)
 {
-	Dumped d = dump({"one\ntwo, the last\x04"});
-	EXPECT_EQ(d.status, 0);
-	EXPECT_EQ(d.file, "one\ntwo, the last \n");
-	EXPECT_EQ(d.screenLines.back(), "Downloaded 2 records in 2 lines.");
+	*os << c.name;
 }
 
-TEST(Download, BlanksBeforeTheEotAreNoLine)
+class DownloadEot : public testing::TestWithParam<EotCase> {};
+
+TEST_P(DownloadEot, EndsTheDump)
 {
-	Dumped d = dump({"one\n", "  \x04"});
+	Dumped d = dump(GetParam().writes);
 	EXPECT_EQ(d.status, 0);
-	EXPECT_EQ(d.file, "one\n");
-	EXPECT_EQ(d.screenLines, (std::vector<std::string>{"   1:one",
-	    "Downloaded 1 records in 1 lines."}));
+	EXPECT_EQ(d.file, GetParam().file);
+	EXPECT_EQ(d.screenLines, GetParam().screenLines);
 }
 
-TEST(Download, LineAfterTheEotInTheSameReadIsTheLast)
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadEot, testing::Values(
+    EotCase{"LastLineEndedByTheEotIsKept", {"one\ntwo, the last\x04"},
+        "one\ntwo, the last \n",
+        {"   1:one", "   2:two, the last ", "Downloaded 2 records in 2 lines."}},
+    EotCase{"BlanksBeforeTheEotAreNoLine", {"one\n", "  \x04"}, "one\n",
+        {"   1:one", "Downloaded 1 records in 1 lines."}},
+    EotCase{"LineAfterTheEotInTheSameReadIsTheLast", {"one\n\x04tail\nnever\n"},
+        "one\n tail\n",
+        {"   1:one", "   2: tail", "Downloaded 2 records in 2 lines."}},
+    EotCase{"BytesAfterTheEotAreDropped", {"one\n\x04junk"}, "one\n",
+        {"   1:one", "Downloaded 1 records in 1 lines."}},
+    EotCase{"TheEotEndsItsLine", {"two\x04junk"}, "two \n",
+        {"   1:two ", "Downloaded 1 records in 1 lines."}}),
+    [](const testing::TestParamInfo<EotCase> &info) { return info.param.name; });
+
+// A pseudo-terminal keeps the claim after the last close; the next program
+// on the line must find it free.
+TEST(Download, GivesUpItsClaimOnThePortAtTheEnd)
 {
-	Dumped d = dump({"one\n\x04tail\nnever\n"});
-	EXPECT_EQ(d.status, 0);
-	EXPECT_EQ(d.file, "one\n tail\n");
+	ScratchDir dir;
+	PtyLogger logger;
+	startLogger(logger, {download, {"-p", logger.port, "-B", "8", dir.file("dump.txt")}, {}, {}});
+	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	int exclusive = 0;
+	int port = open(logger.port.c_str(), O_RDONLY | O_NOCTTY);  // root may, despite the claim
+	if (port < 0)
+		GTEST_SKIP() << "the claimed port cannot be opened by this user to check it";
+	ASSERT_EQ(ioctl(port, TIOCGEXCL, &exclusive), 0);
+	EXPECT_EQ(exclusive, 1);
+	sendBytes(logger, "\x04");
+	EXPECT_EQ(waitForExit(logger), 0);
+	ASSERT_EQ(ioctl(port, TIOCGEXCL, &exclusive), 0);
+	EXPECT_EQ(exclusive, 0);
+	close(port);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <poll.h>
 #include <string>
 #include <sys/stat.h>
+#include <termios.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -360,5 +362,212 @@ TEST_P(Logger, ClosedStandardDescriptorsKeepMessagesOutOfTheFile)
 		    << lines[static_cast<std::size_t>(i - 1)];
 	}
 }
+
+// The screen is a view of the file: closed, full or not drained while 1000
+// lines arrive at the instrument's pace, it loses none of them from the file.
+enum class ScreenKind { closedPipe, fullDisk, stalledPipe, stoppedTerminal };
+
+struct ScreenCase {
+	const char *name;
+	ScreenKind kind;
+	const char *errors;  // what standard error says, once
+};
+
+void PrintTo(const ScreenCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+const ScreenCase screenCases[] = {
+    {"Closed", ScreenKind::closedPipe, "Cannot write standard output.\nstdout: Broken pipe\n"},
+    {"Full", ScreenKind::fullDisk, "Cannot write standard output.\nstdout: No space left on device\n"},
+    {"NotDrained", ScreenKind::stalledPipe, ""},
+    {"TerminalStopped", ScreenKind::stoppedTerminal, ""},
+};
+
+constexpr int screenTestLines = 1000;
+
+std::string readingLine(int i)
+{
+	char line[96];
+	std::snprintf(line, sizeof line, "R%04d reading %04d of the survey line, gravity 981.%04d\n",
+	    i, i, i);
+	return line;
+}
+
+// Reads what is ready on fd into text, waiting at most ms.
+void readReady(int fd, std::string &text, int ms)
+{
+	pollfd p = {fd, POLLIN, 0};
+	if (poll(&p, 1, ms) <= 0)
+		return;
+	char buf[65536];
+	ssize_t n = read(fd, buf, sizeof buf);
+	if (n > 0)
+		text.append(buf, static_cast<std::size_t>(n));
+}
+
+class Screen : public testing::TestWithParam<std::tuple<Program, ScreenCase>> {
+protected:
+	ScratchDir dir;
+	std::string outputFile = dir.file("out.txt");
+	int screenRead = -1;   // the test's side of the screen, when it has one
+	int screenWrite = -1;  // the program's side
+	int terminalSide = -1;
+
+	~Screen() override
+	{
+		for (int fd : {screenRead, screenWrite, terminalSide})
+			if (fd >= 0)
+				close(fd);
+	}
+
+	// Sets up the screen; returns the descriptors to start the program with.
+	Descriptors openScreen(ScreenKind kind)
+	{
+		int fds[2];
+		switch (kind) {
+		case ScreenKind::closedPipe:
+			if (pipe2(fds, O_CLOEXEC) < 0)
+				std::abort();
+			close(fds[0]);
+			screenWrite = fds[1];
+			break;
+		case ScreenKind::fullDisk:
+			screenWrite = open("/dev/full", O_WRONLY | O_CLOEXEC);
+			break;
+		case ScreenKind::stalledPipe:
+			if (pipe2(fds, O_CLOEXEC) < 0)
+				std::abort();
+			fcntl(fds[1], F_SETPIPE_SZ, 4096);  // fills after a few lines
+			screenRead = fds[0];
+			screenWrite = fds[1];
+			break;
+		case ScreenKind::stoppedTerminal: {
+			screenRead = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+			char name[128];
+			if (screenRead < 0 || grantpt(screenRead) < 0 || unlockpt(screenRead) < 0 ||
+			    ptsname_r(screenRead, name, sizeof name) != 0)
+				std::abort();
+			screenWrite = open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+			termios t;
+			tcgetattr(screenWrite, &t);
+			cfmakeraw(&t);
+			tcsetattr(screenWrite, TCSANOW, &t);
+			tcflow(screenWrite, TCOOFF);  // what Ctrl-S does
+			break;
+		}
+		}
+		if (screenWrite < 0)
+			std::abort();
+		return {screenWrite, {}};
+	}
+
+	// Lets the screen take output again and reads it until text appears.
+	std::string drainScreen(PtyLogger &logger, const std::string &text)
+	{
+		std::string screen;
+		if (std::get<1>(GetParam()).kind == ScreenKind::stoppedTerminal)
+			tcflow(screenWrite, TCOON);
+		auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+		while (screen.find(text) == std::string::npos && std::chrono::steady_clock::now() < end) {
+			readReady(screenRead, screen, 20);
+			collectOutput(logger, 0);
+		}
+		return screen;
+	}
+};
+
+// Every screen line is shown whole or counted as skipped: the five lines of
+// the start, "%4d:" with the line it numbers, and the counts of those
+// skipped account for every line.
+void expectScreenAccountsForEveryLine(const Program &program, const std::string &screen)
+{
+	std::vector<std::string> lines = splitLines(screen);
+	int shown = 0, skipped = 0;
+	for (const std::string &line : lines) {
+		int number, count;
+		char rest[8];
+		if (std::sscanf(line.c_str(), "(%d lines not shown%7s", &count, rest) == 2) {
+			skipped += count;
+			continue;
+		}
+		if (line.starts_with("Downloaded "))
+			continue;
+		shown++;
+		if (line.size() > 4 && line[4] == ':' && std::sscanf(line.c_str(), "%d:", &number) == 1) {
+			std::string sent = readingLine(number);
+			sent.pop_back();
+			std::string text = std::string(program.name) == "download" ? sent :
+			    sent.substr(3) + ",7";
+			EXPECT_TRUE(line.ends_with(text)) << line;
+		}
+	}
+	EXPECT_GT(skipped, 0) << screen;
+	EXPECT_EQ(shown + skipped, 5 + screenTestLines) << screen;
+}
+
+TEST_P(Screen, NeverHoldsUpTheFile)
+{
+	const Program &program = std::get<0>(GetParam());
+	const ScreenCase &screenCase = std::get<1>(GetParam());
+	PtyLogger logger;
+	startLogger(logger, {program.path, arguments(program, logger.port, outputFile), {}, {}},
+	    openScreen(screenCase.kind));
+	ASSERT_TRUE(waitUntilReading(logger));
+
+	for (int first = 1; first <= screenTestLines; first += 20) {
+		std::string chunk;
+		for (int i = first; i < first + 20; i++)
+			chunk += readingLine(i);
+		sendBytes(logger, chunk);
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+	while (splitLines(readFile(outputFile)).size() < screenTestLines &&
+	    std::chrono::steady_clock::now() < end)
+		collectOutput(logger, 20);
+	// Not drained for a while longer: still nothing is held up.
+	collectOutput(logger, 1000);
+
+	std::vector<std::string> lines = splitLines(readFile(outputFile));
+	ASSERT_EQ(lines.size(), static_cast<std::size_t>(screenTestLines));
+	for (int i = 1; i <= screenTestLines; i++) {
+		std::string sent = readingLine(i);
+		sent.pop_back();
+		ASSERT_TRUE(lines[static_cast<std::size_t>(i - 1)].ends_with(
+		    std::string(program.name) == "download" ? sent : sent.substr(3) + ",7"))
+		    << lines[static_cast<std::size_t>(i - 1)];
+	}
+	EXPECT_TRUE(running(logger));
+	EXPECT_EQ(logger.errors, screenCase.errors);
+
+	bool drains = screenRead >= 0;
+	if (std::string(program.name) == "download") {
+		sendBytes(logger, "\x04");
+		std::string screen;
+		if (drains)
+			screen = drainScreen(logger, "Downloaded ");
+		EXPECT_EQ(waitForExit(logger), screenCase.errors[0] == '\0' ? 0 : 1);
+		if (drains) {
+			readReady(screenRead, screen, 100);
+			EXPECT_TRUE(screen.ends_with("Downloaded 1000 records in 1000 lines.\n")) << screen;
+			expectScreenAccountsForEveryLine(program, screen);
+		}
+	} else if (drains) {
+		// Once the screen takes output again, the count comes without a
+		// further line from the instrument.
+		std::string screen = drainScreen(logger, "lines not shown)\n");
+		expectScreenAccountsForEveryLine(program, screen);
+		EXPECT_TRUE(running(logger));
+	}
+	EXPECT_EQ(logger.errors, screenCase.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Screen, testing::Combine(testing::Values(feedwatch, download),
+    testing::ValuesIn(screenCases)),
+    [](const testing::TestParamInfo<std::tuple<Program, ScreenCase>> &info) {
+	    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 }  // namespace

@@ -14,33 +14,14 @@
 
 namespace {
 
-const std::string download = DOWNLOAD_PATH;
+const std::string &download = downloadProgram.path;
 const std::string &banner = downloadProgram.banner;
 const std::string &headings = downloadProgram.headings;
-const std::string noPort = "/nonexistent/port";
 
-ProgramResult run(std::vector<std::string> args)
+ProgramResult run(const std::vector<std::string> &args)
 {
-	args.insert(args.begin(), download);
-	return runProgram(args);
+	return runLogger(downloadProgram, args);
 }
-
-class DownloadUsage : public testing::TestWithParam<UsageCase> {};
-
-TEST_P(DownloadUsage, EndsWithTheUsageText)
-{
-	expectUsage(downloadProgram, GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, DownloadUsage, testing::Values(
-    UsageCase{"NoArguments", {}, false, ""},
-    UsageCase{"Help", {"-h"}, true, ""},
-    UsageCase{"QuestionMark", {"-?", "dump.txt"}, true, ""},
-    UsageCase{"UnknownOption", {"-q", "dump.txt"}, true, "invalid option"},
-    UsageCase{"MissingArgument", {"dump.txt", "-B"}, true, "requires an argument"},
-    UsageCase{"NoOperand", {"-p", noPort}, true, ""},
-    UsageCase{"SizeTakesTheOperand", {"-B", "dump.txt"}, true, ""}),
-    [](const testing::TestParamInfo<UsageCase> &info) { return info.param.name; });
 
 struct SettingsCase {
 	const char *name;

@@ -13,35 +13,14 @@
 
 namespace {
 
-const std::string feedwatch = FEEDWATCH_PATH;
+const std::string &feedwatch = feedwatchProgram.path;
 const std::string &banner = feedwatchProgram.banner;
 const std::string &headings = feedwatchProgram.headings;
-const std::string noPort = "/nonexistent/port";
 
-ProgramResult run(std::vector<std::string> args)
+ProgramResult run(const std::vector<std::string> &args)
 {
-	args.insert(args.begin(), feedwatch);
-	return runProgram(args);
+	return runLogger(feedwatchProgram, args);
 }
-
-class FeedwatchUsage : public testing::TestWithParam<UsageCase> {};
-
-TEST_P(FeedwatchUsage, EndsWithTheUsageText)
-{
-	expectUsage(feedwatchProgram, GetParam());
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FeedwatchUsage, testing::Values(
-    UsageCase{"NoArguments", {}, false, ""},
-    UsageCase{"HelpAlone", {"-h"}, false, ""},
-    UsageCase{"OneArgument", {"12"}, false, ""},
-    UsageCase{"Help", {"-h", "12", "out.txt"}, true, ""},
-    UsageCase{"QuestionMark", {"-?", "12", "out.txt"}, true, ""},
-    UsageCase{"UnknownOption", {"-x", "12", "out.txt"}, true, "invalid option"},
-    UsageCase{"MissingArgument", {"12", "out.txt", "-b"}, true, "requires an argument"},
-    UsageCase{"OneOperand", {"-p", noPort, "12"}, true, ""},
-    UsageCase{"SpeedTakesTheOperand", {"-b", "12", "out.txt"}, true, ""}),
-    [](const testing::TestParamInfo<UsageCase> &info) { return info.param.name; });
 
 struct SpeedCase {
 	const char *name;

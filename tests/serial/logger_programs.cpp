@@ -33,11 +33,15 @@ const LoggerProgram downloadProgram{"download", DOWNLOAD_PATH,
     "download 1.0.0 (version 1.1)\n",
     {}, {"-B", "8"}};
 
+ProgramResult runLogger(const LoggerProgram &program, std::vector<std::string> args)
+{
+	args.insert(args.begin(), program.path);
+	return runProgram(args);
+}
+
 void expectUsage(const LoggerProgram &program, const UsageCase &c)
 {
-	std::vector<std::string> argv = c.args;
-	argv.insert(argv.begin(), program.path);
-	ProgramResult r = runProgram(argv);
+	ProgramResult r = runLogger(program, c.args);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, c.banner ? program.banner : "");
 	if (c.getoptComplaint[0] == '\0') {

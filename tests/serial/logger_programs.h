@@ -29,6 +29,7 @@ inline void PrintTo(const LoggerProgram &p, std::ostream *os)
 
 // A command line that ends with the usage text and status 1.
 struct UsageCase {
+	const LoggerProgram *program;
 	const char *name;
 	std::vector<std::string> args;
 	bool banner;                  // the banner comes first on standard output
@@ -39,6 +40,14 @@ inline void PrintTo(const UsageCase &c, std::ostream *os)
 {
 	*os << c.name;
 }
+
+// A port that does not exist.
+inline const std::string noPort = "/nonexistent/port";
+
+struct ProgramResult;
+
+// Runs the program as a user would with args, without a port to read.
+ProgramResult runLogger(const LoggerProgram &program, std::vector<std::string> args);
 
 // Runs the program with the case's arguments and checks what it printed.
 void expectUsage(const LoggerProgram &program, const UsageCase &c);

@@ -58,6 +58,32 @@ protected:
 	}
 };
 
+class Usage : public testing::TestWithParam<UsageCase> {};
+
+TEST_P(Usage, EndsWithTheUsageText)
+{
+	expectUsage(*GetParam().program, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Usage, testing::Values(
+    UsageCase{&feedwatchProgram, "FeedwatchNoArguments", {}, false, ""},
+    UsageCase{&feedwatchProgram, "FeedwatchHelpAlone", {"-h"}, false, ""},
+    UsageCase{&feedwatchProgram, "FeedwatchOneArgument", {"12"}, false, ""},
+    UsageCase{&feedwatchProgram, "FeedwatchHelp", {"-h", "12", "out.txt"}, true, ""},
+    UsageCase{&feedwatchProgram, "FeedwatchQuestionMark", {"-?", "12", "out.txt"}, true, ""},
+    UsageCase{&feedwatchProgram, "FeedwatchUnknownOption", {"-x", "12", "out.txt"}, true, "invalid option"},
+    UsageCase{&feedwatchProgram, "FeedwatchMissingArgument", {"12", "out.txt", "-b"}, true, "requires an argument"},
+    UsageCase{&feedwatchProgram, "FeedwatchOneOperand", {"-p", noPort, "12"}, true, ""},
+    UsageCase{&feedwatchProgram, "FeedwatchSpeedTakesTheOperand", {"-b", "12", "out.txt"}, true, ""},
+    UsageCase{&downloadProgram, "DownloadNoArguments", {}, false, ""},
+    UsageCase{&downloadProgram, "DownloadHelp", {"-h"}, true, ""},
+    UsageCase{&downloadProgram, "DownloadQuestionMark", {"-?", "dump.txt"}, true, ""},
+    UsageCase{&downloadProgram, "DownloadUnknownOption", {"-q", "dump.txt"}, true, "invalid option"},
+    UsageCase{&downloadProgram, "DownloadMissingArgument", {"dump.txt", "-B"}, true, "requires an argument"},
+    UsageCase{&downloadProgram, "DownloadNoOperand", {"-p", noPort}, true, ""},
+    UsageCase{&downloadProgram, "DownloadSizeTakesTheOperand", {"-B", "dump.txt"}, true, ""}),
+    [](const testing::TestParamInfo<UsageCase> &info) { return info.param.name; });
+
 TEST_P(Logger, LaterPortOptionWins)
 {
 	PtyLogger logger;

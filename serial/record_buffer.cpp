@@ -149,7 +149,7 @@ static void cutLine(RecordBuffer *buffer, LineArea &line, int length,
 // waiting text, and writes that text.  True when the port is to be read.
 static bool waitForPortOrScreen(int fd, Screen *screen)
 {
-	pollfd ready[2] = {{fd, POLLIN, 0}, {STDOUT_FILENO, POLLOUT, 0}};
+	pollfd ready[2] = {{fd, POLLIN, 0}, {screen->fd, POLLOUT, 0}};
 	if (poll(ready, 2, -1) < 0)
 		return errno != EINTR;
 	if (ready[1].revents != 0)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static void queueText(Screen *screen, int length);
@@ -20,6 +21,22 @@ void openScreen(Screen *screen)
 	screen->skipped = 0;
 	screen->failed = false;
 	screen->held = false;
+	screen->fd = STDOUT_FILENO;
+	screen->setEachWrite = false;
+	// A file on disk takes every write at once.  A terminal, a pipe or a
+	// device is opened again, non-blocking: the open file of standard
+	// output is shared with the shell and the programs run after this one,
+	// which must not find it non-blocking.  A socket cannot be opened
+	// again; O_NONBLOCK is set on it for each write alone.
+	struct stat st;
+	if (fstat(STDOUT_FILENO, &st) < 0 || S_ISREG(st.st_mode))
+		return;
+	int fd = S_ISSOCK(st.st_mode) ? -1 : open("/proc/self/fd/1",
+	    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd >= 0)
+		screen->fd = fd;
+	else
+		screen->setEachWrite = true;
 }
 
 void showLine(Screen *screen, const char *format, ...)
@@ -76,20 +93,18 @@ static void queueSkippedCount(Screen *screen)
 }
 
 // Writes the waiting text; unless hold is set, only as much as standard
-// output takes without blocking.  O_NONBLOCK is set for each write alone:
-// the open file is shared with the shell and the programs run after this
-// one, which must not find it non-blocking when this process is killed.
+// output takes without blocking.
 static void writeWaiting(Screen *screen, bool hold)
 {
 	while (!screen->failed && screen->start < screen->end) {
-		int flags = fcntl(STDOUT_FILENO, F_GETFL);
-		if (!hold && flags >= 0)
-			fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
-		ssize_t n = write(STDOUT_FILENO, screen->waiting + screen->start,
+		int flags = screen->setEachWrite ? fcntl(screen->fd, F_GETFL) : -1;
+		if (flags >= 0)
+			fcntl(screen->fd, F_SETFL, flags | O_NONBLOCK);
+		ssize_t n = write(screen->fd, screen->waiting + screen->start,
 		    screen->end - screen->start);
 		int error = errno;
-		if (!hold && flags >= 0)
-			fcntl(STDOUT_FILENO, F_SETFL, flags);
+		if (flags >= 0)
+			fcntl(screen->fd, F_SETFL, flags);
 		if (n > 0) {
 			screen->start += static_cast<std::size_t>(n);
 		} else if (n < 0 && error == EINTR) {
@@ -97,7 +112,7 @@ static void writeWaiting(Screen *screen, bool hold)
 		} else if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK)) {
 			if (!hold)
 				return;
-			pollfd ready = {STDOUT_FILENO, POLLOUT, 0};
+			pollfd ready = {screen->fd, POLLOUT, 0};
 			poll(&ready, 1, -1);
 		} else {
 			screen->failed = true;

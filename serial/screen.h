@@ -26,6 +26,8 @@ struct Screen {
 	int skipped;                   // lines skipped, not yet told
 	bool failed;                   // a write failed: the screen is given up
 	bool held;                     // the run is over: writes wait for the screen
+	int fd;                        // standard output, opened again non-blocking
+	bool setEachWrite;             // O_NONBLOCK must be set for each write on fd
 };
 
 /* A screen with nothing waiting; ignores SIGPIPE from then on. */

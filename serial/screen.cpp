@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 static void queueText(Screen *screen, int length);
@@ -23,16 +24,22 @@ void openScreen(Screen *screen)
 	screen->held = false;
 	screen->fd = STDOUT_FILENO;
 	screen->setEachWrite = false;
-	// A file on disk takes every write at once.  A terminal, a pipe or a
-	// device is opened again, non-blocking: the open file of standard
-	// output is shared with the shell and the programs run after this one,
-	// which must not find it non-blocking.  A socket cannot be opened
-	// again; O_NONBLOCK is set on it for each write alone.
+	// A file on disk, /dev/null or /dev/full takes every write at once.  A
+	// pipe or a terminal is opened again, non-blocking: the open file of
+	// standard output is shared with the shell and the programs run after
+	// this one, which must not find it non-blocking.  Anything else (a
+	// socket, the master side of a pseudo-terminal, which opened again
+	// would be a new one) gets O_NONBLOCK for each write alone.
+	constexpr unsigned memoryDevices = 1, ptmxMajor = 5, ptmxMinor = 2;
 	struct stat st;
-	if (fstat(STDOUT_FILENO, &st) < 0 || S_ISREG(st.st_mode))
+	if (fstat(STDOUT_FILENO, &st) < 0 || S_ISREG(st.st_mode) ||
+	    (S_ISCHR(st.st_mode) && major(st.st_rdev) == memoryDevices))
 		return;
-	int fd = S_ISSOCK(st.st_mode) ? -1 : open("/proc/self/fd/1",
-	    O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	bool ptmx = S_ISCHR(st.st_mode) && major(st.st_rdev) == ptmxMajor &&
+	    minor(st.st_rdev) == ptmxMinor;
+	int fd = -1;
+	if (S_ISFIFO(st.st_mode) || (isatty(STDOUT_FILENO) && !ptmx))
+		fd = open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 	if (fd >= 0)
 		screen->fd = fd;
 	else

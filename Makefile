@@ -7,6 +7,9 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 600
+# Only CMake's own progress lines from the builds: no directory lines from
+# the makes that cmake --build runs.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure run test bench package fuzz clean
 
@@ -17,7 +20,7 @@ deps:
 	@tools/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) --log-level=NOTICE $(CMAKE_FLAGS)
 
 run: all
 	$(BUILD)/tidetable/tidetable 45 0 0 2005 6 15
@@ -30,6 +33,7 @@ package: all
 
 bench: all
 	$(BUILD)/bench/tide_bench
+	$(BUILD)/bench/elastic_bench
 	bench/tidetable_run.sh $(BUILD)
 	$(BUILD)/bench/logger_bench
 	bench/jobscan_throughput.sh $(BUILD)/jobscan/jobscan

@@ -1,115 +1,159 @@
 /*
  * The loops of degsplit and degjoin: angles from one stream to another
- * up to the end marker.
+ * up to the end marker, and the lines they print.
  */
 #include "angles.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
-static int finish(FILE *out, FILE *err, int status);
-static int writeFailed(FILE *err);
+static int finish(LineWriter *lines, FILE *err, int status);
 
-int degsplitFilter(FILE *in, FILE *out, FILE *err)
+bool writeLines(LineWriter *lines)
 {
-	std::string text;
-	double angle;
+	if (lines->used > 0 && !lines->failed &&
+	    (std::fwrite(lines->block.data(), 1, lines->used, lines->out) != lines->used ||
+	        std::fflush(lines->out) != 0))
+		lines->failed = true;
+	lines->used = 0;
+	return !lines->failed;
+}
+
+// Room for one more line; false once writing has failed.
+static bool makeRoom(LineWriter *lines)
+{
+	if (lines->block.size() - lines->used < longestLine)
+		writeLines(lines);
+	return !lines->failed;
+}
+
+std::size_t formatSplitLine(char *line, const DegreesMinutesSeconds &dms)
+{
+	char *p = line, *last = line + longestLine;
+	*p++ = '\t';
+	// "%d" has no -0: a negative angle above -1 degree writes it.
+	if (dms.negative && dms.degrees == 0)
+		*p++ = '-';
+	p = std::to_chars(p, last, dms.degrees).ptr;
+	*p++ = ' ';
+	p = std::to_chars(p, last, dms.minutes).ptr;
+	*p++ = ' ';
+	p = std::to_chars(p, last, dms.seconds, std::chars_format::fixed, 6).ptr;
+	*p++ = '\n';
+	return static_cast<std::size_t>(p - line);
+}
+
+std::size_t formatJoinLine(char *line, double angle)
+{
+	char *p = line;
+	*p++ = '\t';
+	p = std::to_chars(p, line + longestLine, angle, std::chars_format::fixed, 8).ptr;
+	*p++ = '\n';
+	return static_cast<std::size_t>(p - line);
+}
+
+int degsplitFilter(int in, const char *inName, FILE *out, FILE *err)
+{
+	char input[65536], output[65536];
+	LineWriter lines{.out = out, .block = output};
+	NumberReader numbers{.fd = in, .name = inName, .buffer = input, .lines = &lines};
 
 	for (;;) {
-		NumberRead result = readNumber(in, &text, &angle);
+		std::string_view text;
+		double angle;
+		NumberRead result = readNumber(&numbers, &text, &angle);
 		if (result == NumberRead::endOfInput)
 			break;
 		if (result != NumberRead::number) {
-			reportNumber(err, result, text);
-			return finish(out, err, 1);
+			writeLines(&lines);
+			reportNumber(err, numbers, result, text);
+			return finish(&lines, err, 1);
 		}
-		if (angle == endMarker)
+		if (angle == endMarker) {
+			returnUnread(&numbers);
 			break;
+		}
 
 		DegreesMinutesSeconds dms;
 		if (!splitAngle(angle, &dms)) {
+			writeLines(&lines);
 			std::fprintf(err, "Angle \"%s\" is out of range.\n",
 			    printableText(text).c_str());
-			return finish(out, err, 1);
+			return finish(&lines, err, 1);
 		}
-		// "%d" has no -0: a negative angle above -1 degree writes it.
-		int written = dms.negative && dms.degrees == 0 ?
-		    std::fprintf(out, "\t-0 %d %lf\n", dms.minutes, dms.seconds) :
-		    std::fprintf(out, "\t%d %d %lf\n", dms.degrees, dms.minutes,
-		        dms.seconds);
-		if (written < 0)
-			return writeFailed(err);
+		if (!makeRoom(&lines))
+			break;
+		lines.used += formatSplitLine(lines.block.data() + lines.used, dms);
 	}
-	return finish(out, err, 0);
+	return finish(&lines, err, 0);
 }
 
-int degjoinFilter(FILE *in, FILE *out, FILE *err)
+int degjoinFilter(int in, const char *inName, FILE *out, FILE *err)
 {
-	std::string degreesText, minutesText, secondsText;
-	double degrees, minutes, seconds;
+	char input[65536], output[65536];
+	LineWriter lines{.out = out, .block = output};
+	NumberReader numbers{.fd = in, .name = inName, .buffer = input, .lines = &lines};
+	// The texts of the group read so far, for the messages.
+	std::string group;
 
 	for (;;) {
-		NumberRead result = readNumber(in, &degreesText, &degrees);
+		std::string_view text;
+		double degrees, minutes, seconds;
+		NumberRead result = readNumber(&numbers, &text, &degrees);
 		if (result == NumberRead::endOfInput)
 			break;
-		if (result != NumberRead::number) {
-			reportNumber(err, result, degreesText);
-			return finish(out, err, 1);
-		}
-		if (degrees == endMarker) {
+		if (result == NumberRead::number && degrees == endMarker) {
 			// The marker is a group like any other; what follows it
 			// within the group does not matter.
-			if (readNumber(in, &minutesText, &minutes) != NumberRead::endOfInput)
-				readNumber(in, &secondsText, &seconds);
+			if (readNumber(&numbers, &text, &minutes) == NumberRead::number)
+				readNumber(&numbers, &text, &seconds);
+			returnUnread(&numbers);
 			break;
 		}
-
-		// Of the words of a group that is cut short, only the ones that
-		// were read are left in the texts.
-		result = readNumber(in, &minutesText, &minutes);
-		if (result == NumberRead::number)
-			result = readNumber(in, &secondsText, &seconds);
-		else
-			secondsText.clear();
+		if (result == NumberRead::number) {
+			group = text;
+			result = readNumber(&numbers, &text, &minutes);
+		}
+		if (result == NumberRead::number) {
+			group += ' ';
+			group += text;
+			result = readNumber(&numbers, &text, &seconds);
+		}
 		if (result == NumberRead::endOfInput) {
-			std::string group = degreesText;
-			if (!minutesText.empty())
-				group += " " + minutesText;
-			std::fprintf(err, "Angle \"%s\" is incomplete.\n",
-			    printableText(group).c_str());
-			return finish(out, err, 1);
+			writeLines(&lines);
+			std::fprintf(err, "Angle \"%s\" is incomplete.\n", printableText(group).c_str());
+			return finish(&lines, err, 1);
 		}
 		if (result != NumberRead::number) {
-			reportNumber(err, result,
-			    secondsText.empty() ? minutesText : secondsText);
-			return finish(out, err, 1);
+			writeLines(&lines);
+			reportNumber(err, numbers, result, text);
+			return finish(&lines, err, 1);
 		}
 
 		double angle = joinAngle(degrees, minutes, seconds);
 		if (!std::isfinite(angle)) {
-			std::string group = degreesText + " " + minutesText + " " +
-			    secondsText;
-			std::fprintf(err, "Angle \"%s\" is out of range.\n",
-			    printableText(group).c_str());
-			return finish(out, err, 1);
+			group += ' ';
+			group += text;
+			writeLines(&lines);
+			std::fprintf(err, "Angle \"%s\" is out of range.\n", printableText(group).c_str());
+			return finish(&lines, err, 1);
 		}
-		if (std::fprintf(out, "\t%.8lf\n", angle) < 0)
-			return writeFailed(err);
+		if (!makeRoom(&lines))
+			break;
+		lines.used += formatJoinLine(lines.block.data() + lines.used, angle);
 	}
-	return finish(out, err, 0);
+	return finish(&lines, err, 0);
 }
 
-// Flushes out; a write error there turns any status into a failure.
-static int finish(FILE *out, FILE *err, int status)
+// Writes out what is left; a write error turns any status into a failure.
+static int finish(LineWriter *lines, FILE *err, int status)
 {
-	if (std::fflush(out) != 0 || std::ferror(out))
-		return writeFailed(err);
+	if (!writeLines(lines) || std::fflush(lines->out) != 0 || std::ferror(lines->out)) {
+		std::fputs("Cannot write standard output.\n", err);
+		return 1;
+	}
 	return status;
-}
-
-static int writeFailed(FILE *err)
-{
-	std::fputs("Cannot write standard output.\n", err);
-	return 1;
 }

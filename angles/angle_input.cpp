@@ -1,53 +1,153 @@
 /*
- * Numbers from a stream of white-space separated words, and the messages
- * for words that are not numbers.
+ * Numbers from a file descriptor, read as "%lf" reads them, and the
+ * messages for text that is not a number.
  */
 #include "angles.h"
 
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <unistd.h>
 
 // Longest part of a word that a message shows.
 constexpr std::size_t shownLength = 64;
 
-static bool isWhiteSpace(int c)
+static bool isWhiteSpace(char c)
 {
 	// The POSIX locale's space class, which formatted input skips.
 	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
 	    c == '\r';
 }
 
-NumberRead readNumber(FILE *in, std::string *text, double *value)
+static bool isDigit(char c)
 {
-	text->clear();
-	int c;
-	while ((c = std::getc(in)) != EOF && isWhiteSpace(c))
-		;
-	while (c != EOF && !isWhiteSpace(c)) {
-		text->push_back(static_cast<char>(c));
-		c = std::getc(in);
-	}
-	if (std::ferror(in))
-		return NumberRead::readError;
-	if (c != EOF && std::ungetc(c, in) == EOF)
-		return NumberRead::readError;
-	if (text->empty())
-		return NumberRead::endOfInput;
+	return c >= '0' && c <= '9';
+}
 
-	// A NUL inside the word stops strtod short of its end, so such a word
-	// is refused with the rest.
-	const char *start = text->c_str();
+std::size_t numberPrefix(std::string_view text, double *value)
+{
+	// from_chars reads what strtod does except a leading '+', hexadecimal
+	// after "0x", and the values out of range; strtod takes those.
+	const char *first = text.data(), *last = first + text.size();
+	const char *number = first;
+	if (number < last && *number == '+')
+		number++;
+	const char *digits = number;
+	if (digits == first && digits < last && *digits == '-')
+		digits++;
+	bool decimal = digits < last && (isDigit(*digits) || *digits == '.') &&
+	    !(*digits == '0' && digits + 1 < last && (digits[1] == 'x' || digits[1] == 'X'));
+	if (decimal) {
+		double x;
+		auto [end, error] = std::from_chars(number, last, x);
+		if (error == std::errc()) {
+			*value = x;
+			return static_cast<std::size_t>(end - first);
+		}
+	}
+
+	char copy[longestWord + 2];
+	std::size_t n = text.size() < longestWord + 1 ? text.size() : longestWord + 1;
+	std::memcpy(copy, first, n);
+	copy[n] = '\0';
 	char *end;
-	double x = std::strtod(start, &end);
-	if (end != start + text->size())
-		return NumberRead::unreadable;
-	if (!std::isfinite(x))
-		return NumberRead::notFinite;
+	double x = std::strtod(copy, &end);
+	if (end == copy)
+		return 0;
 	*value = x;
-	return NumberRead::number;
+	return static_cast<std::size_t>(end - copy);
+}
+
+// Reads more input behind the unread part, which moves to the front of the
+// buffer.  False at the end of the input or on a read error.
+static bool fillBuffer(NumberReader *r)
+{
+	if (r->endOfFile || r->readError != 0)
+		return false;
+	// On a terminal each line typed shows its angles at once.
+	if (r->lines != nullptr)
+		writeLines(r->lines);
+	std::size_t kept = r->end - r->start;
+	std::memmove(r->buffer.data(), r->buffer.data() + r->start, kept);
+	r->start = 0;
+	r->end = kept;
+	for (;;) {
+		ssize_t n = read(r->fd, r->buffer.data() + r->end, r->buffer.size() - r->end);
+		if (n > 0) {
+			r->end += static_cast<std::size_t>(n);
+			return true;
+		}
+		if (n == 0) {
+			r->endOfFile = true;
+			return false;
+		}
+		if (errno != EINTR) {
+			r->readError = errno;
+			return false;
+		}
+	}
+}
+
+NumberRead readNumber(NumberReader *r, std::string_view *text, double *value)
+{
+	for (;;) {
+		while (r->start < r->end && isWhiteSpace(r->buffer[r->start]))
+			r->start++;
+		if (r->start < r->end)
+			break;
+		if (!fillBuffer(r))
+			return r->readError != 0 ? NumberRead::readError : NumberRead::endOfInput;
+	}
+
+	const char *word = r->buffer.data() + r->start;
+	std::size_t available = r->end - r->start;
+	std::size_t length = numberPrefix({word, available}, value);
+	// White space right after the number in the buffer settles it: strtod
+	// looks no further.  Otherwise the word is read to its end first.
+	if (length == 0 || length >= available || length > longestWord ||
+	    !isWhiteSpace(word[length])) {
+		std::size_t wordLength = 0;
+		for (;;) {
+			while (wordLength < available && wordLength <= longestWord &&
+			    !isWhiteSpace(word[wordLength]))
+				wordLength++;
+			if (wordLength < available || wordLength > longestWord)
+				break;
+			bool more = fillBuffer(r);
+			word = r->buffer.data() + r->start;
+			available = r->end - r->start;
+			if (r->readError != 0)
+				return NumberRead::readError;
+			if (!more)
+				break;
+		}
+		if (wordLength > longestWord) {
+			*text = {word, wordLength};
+			return NumberRead::unreadable;
+		}
+		length = numberPrefix({word, wordLength}, value);
+		if (length == 0) {
+			*text = {word, wordLength};
+			return NumberRead::unreadable;
+		}
+	}
+
+	*text = {word, length};
+	r->start += length;
+	return std::isfinite(*value) ? NumberRead::number : NumberRead::notFinite;
+}
+
+void returnUnread(NumberReader *r)
+{
+	auto unread = static_cast<off_t>(r->end - r->start);
+	if (unread > 0 && lseek(r->fd, -unread, SEEK_CUR) >= 0)
+		r->end = r->start;
 }
 
 std::string printableText(std::string_view text)
@@ -70,7 +170,8 @@ std::string printableText(std::string_view text)
 	return shown;
 }
 
-void reportNumber(FILE *err, NumberRead result, const std::string &text)
+void reportNumber(FILE *err, const NumberReader &reader, NumberRead result,
+    std::string_view text)
 {
 	switch (result) {
 	case NumberRead::unreadable:
@@ -81,7 +182,8 @@ void reportNumber(FILE *err, NumberRead result, const std::string &text)
 		    printableText(text).c_str());
 		break;
 	case NumberRead::readError:
-		std::fputs("Cannot read standard input.\n", err);
+		std::fprintf(err, "Cannot read %s.\n%s: %s\n", reader.name, reader.name,
+		    std::strerror(reader.readError));
 		break;
 	case NumberRead::number:
 	case NumberRead::endOfInput:

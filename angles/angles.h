@@ -8,15 +8,19 @@
  *  - In degrees, minutes and seconds the sign belongs to the angle and is
  *    shown on the degrees alone, so an angle above -1 degree shows as
  *    -0 degrees.  Minutes and seconds are never negative.
- *  - A number in the input is one white-space separated word that reads
- *    whole as a floating-point number in the C library's syntax
- *    (strtod in the POSIX locale: 12, -12.5, 1e2, 0x1p4).
+ *  - Numbers are read as "%lf" reads them: white space is skipped, and the
+ *    number is the longest prefix of the word that strtod accepts in the
+ *    POSIX locale (12, -12.5, +7, 1e2, 0x1p4, inf); the rest of the word
+ *    is where the next number starts.
+ *  - Lines are written as "\t%d %d %lf\n" and "\t%.8lf\n" write them.
  */
 #ifndef ANGLES_ANGLES_H
 #define ANGLES_ANGLES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,20 +55,87 @@ bool splitAngle(double angle, DegreesMinutesSeconds *dms);
  */
 double joinAngle(double degrees, double minutes, double seconds);
 
+/*
+ * The longest word the filters read.  Every double has an exact decimal
+ * form, and the longest ("%.1074f" of the least subnormal, with its sign)
+ * has 1077 characters, so a longer word cannot be just a number.
+ */
+constexpr std::size_t longestWord = 1077;
+
+/*
+ * The length of the longest prefix of text that strtod accepts, with its
+ * value in *value; 0, leaving *value alone, when no number starts the
+ * text.  Text beyond its first longestWord + 1 bytes may not be looked
+ * at, so give it a whole word of at most longestWord bytes (up to white
+ * space or the end of the input) where the result must be exact.
+ */
+std::size_t numberPrefix(std::string_view text, double *value);
+
+/*
+ * Output lines gathered in a block and written to out, and flushed, when
+ * the block fills, before the input is read again and at the end.
+ */
+struct LineWriter {
+	FILE *out;
+	std::span<char> block;  // longestLine bytes or more
+	std::size_t used = 0;
+	bool failed = false;    // a write to out came up short
+};
+
+// Writes the gathered lines to out.  False once a write has failed.
+bool writeLines(LineWriter *lines);
+
+// The longest line either filter prints: a tab, the sign, the 309 digits
+// of the largest double, the point, 8 decimals and the newline.
+constexpr std::size_t longestLine = 321;
+
+/*
+ * Writes the line degsplit prints for dms, "\t%d %d %lf\n" with -0 for a
+ * negative angle above -1 degree, to line (longestLine bytes or more)
+ * and returns its length.
+ */
+std::size_t formatSplitLine(char *line, const DegreesMinutesSeconds &dms);
+
+// Writes "\t%.8lf\n" of a finite angle to line, and returns its length.
+std::size_t formatJoinLine(char *line, double angle);
+
+/*
+ * Numbers read from a file descriptor through a buffer of fixed size:
+ * memory stays the same whatever the input.
+ */
+struct NumberReader {
+	int fd;
+	const char *name;          // "standard input" or the file's name
+	std::span<char> buffer;    // more than longestWord bytes
+	LineWriter *lines;         // written out before each read, or nullptr
+	std::size_t start = 0;     // the unread part of the buffer
+	std::size_t end = 0;
+	bool endOfFile = false;
+	int readError = 0;         // errno of a failed read
+};
+
 enum class NumberRead {
 	number,      // *value holds a finite number
-	endOfInput,  // no more words before end of input
-	unreadable,  // the word is not a number
-	notFinite,   // the word reads as an infinity or not-a-number
-	readError,   // the stream reported an error
+	endOfInput,  // only white space before the end of input
+	unreadable,  // no number starts here, or the word is too long
+	notFinite,   // the number is an infinity or not-a-number
+	readError,   // reading the input failed
 };
 
 /*
- * Reads the next white-space separated word of in into *text and, when it
- * is a finite number, its value into *value.  The character after the word
- * is left in the stream, as formatted input does.
+ * Reads the next number, as "%lf" would, and points *text at what was read
+ * (the number's text, or for an unreadable word the word up to white space
+ * or its first longestWord + 1 bytes); *text lasts until the next read.  A
+ * number is consumed, including an infinity or not-a-number; the input is
+ * left as it stands otherwise.
  */
-NumberRead readNumber(FILE *in, std::string *text, double *value);
+NumberRead readNumber(NumberReader *reader, std::string_view *text, double *value);
+
+/*
+ * Gives the bytes read ahead back to the input when it can seek (a file),
+ * so that the input goes on right after the last number read.
+ */
+void returnUnread(NumberReader *reader);
 
 /*
  * The text as a message shows it: control characters become '?', and
@@ -74,28 +145,40 @@ std::string printableText(std::string_view text);
 
 /*
  * Writes the failure message for a number that could not be read (as
- * readNumber reported it) to err: one line naming the word.
+ * readNumber reported it) to err: one line naming the word, or for a read
+ * error "Cannot read %s." and a line with the name and the reason.
  */
-void reportNumber(FILE *err, NumberRead result, const std::string &text);
+void reportNumber(FILE *err, const NumberReader &reader, NumberRead result,
+    std::string_view text);
 
 /*
- * degsplit: reads angles in decimal degrees from in and writes each as
- * "\t%d %d %lf\n" to out, up to the end marker or the end of input.
- * Returns the exit status: 0, or 1 after a one-line message on err for
- * input that is not a finite number, whole degrees beyond int32_t, a read
- * error, or a write error on out.  Reads nothing after the marker.
+ * degsplit: reads angles in decimal degrees from the file descriptor in
+ * (read as the file inName) and writes each as "\t%d %d %lf\n" to out, up
+ * to the end marker or the end of input.  Returns the exit status: 0, or 1
+ * after a message on err for a word where no number starts or that is too
+ * long, a number that is not finite, whole degrees beyond int32_t, a read
+ * error, or a write error on out.  Every line before the failure is
+ * written first.  Reads nothing after the marker.
  */
-int degsplitFilter(FILE *in, FILE *out, FILE *err);
+int degsplitFilter(int in, const char *inName, FILE *out, FILE *err);
 
 /*
  * degjoin: reads groups of degrees, minutes and seconds from in and writes
  * each as "\t%.8lf\n" to out, up to a group whose degrees are the end
  * marker, or the end of input between groups.  The marker's minutes and
  * seconds are read and ignored, whatever they are.  Returns the exit
- * status: 0, or 1 after a one-line message on err for input that is not a
- * finite number, end of input inside a group, a result that overflows, a
- * read error, or a write error on out.
+ * status: 0, or 1 after a message on err for a word where no number starts
+ * or that is too long, a number that is not finite, end of input inside a
+ * group, a result that overflows, a read error, or a write error on out.
  */
-int degjoinFilter(FILE *in, FILE *out, FILE *err);
+int degjoinFilter(int in, const char *inName, FILE *out, FILE *err);
+
+/*
+ * The command line of both filters: --help, --version and an optional
+ * file operand ("-" or none for standard input), then the filter on that
+ * input.  Returns the exit status.
+ */
+int angleFilterMain(int argc, char *argv[], const char *program,
+    int (*filter)(int, const char *, FILE *, FILE *));
 
 #endif

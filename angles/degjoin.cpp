@@ -1,13 +1,11 @@
 /*
- * degjoin: angles as degrees, minutes and seconds from standard input to
- * decimal degrees on standard output, one line each, up to a group whose
- * degrees are the end marker -999.  Arguments are ignored.
+ * degjoin: angles as degrees, minutes and seconds from a file or standard
+ * input to decimal degrees on standard output, one line each, up to a
+ * group whose degrees are the end marker -999.
  */
 #include "angles.h"
 
-#include <cstdio>
-
-int main()
+int main(int argc, char *argv[])
 {
-	return degjoinFilter(stdin, stdout, stderr);
+	return angleFilterMain(argc, argv, "degjoin", degjoinFilter);
 }

@@ -1,13 +1,11 @@
 /*
- * degsplit: angles in decimal degrees from standard input to degrees,
- * minutes and seconds on standard output, one line each, up to the end
- * marker -999.  Arguments are ignored.
+ * degsplit: angles in decimal degrees from a file or standard input to
+ * degrees, minutes and seconds on standard output, one line each, up to
+ * the end marker -999.
  */
 #include "angles.h"
 
-#include <cstdio>
-
-int main()
+int main(int argc, char *argv[])
 {
-	return degsplitFilter(stdin, stdout, stderr);
+	return angleFilterMain(argc, argv, "degsplit", degsplitFilter);
 }

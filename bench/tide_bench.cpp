@@ -1,12 +1,20 @@
 // Cost of one TamEarthTide call beside its floor: the same number of
 // libm calls (194 sin/cos, 2 atan2, 2 asin) on arguments of the same size
-// as the model's, with nothing else around them.
+// as the model's, one at a time, with nothing else around them.  The model
+// runs with its sines and cosines on each path this CPU has: the widest
+// (chosen at run time, as in production), SSE2, and one libm call at a
+// time (the scalar evaluation).
+//
+// The benchmarks run interleaved in random order, several repetitions
+// each, and the ratios are those of the median CPU times.
 #include "tide.h"
+#include "vector_trig.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,9 +22,14 @@
 namespace {
 
 constexpr int sinCosCalls = 194;
+const char floorName[] = "TrigFloor";
 
-void BM_TamEarthTide(benchmark::State &state)
+void modelOnPath(benchmark::State &state, tide::TrigPath path)
 {
+	if (!tide::useTrigPath(path)) {
+		state.SkipWithError("path not available");
+		return;
+	}
 	int minute = 0;
 	for (auto _ : state) {
 		double g = TamEarthTide(2005, 6, 15, minute / 60, minute % 60, 0, 10.5,
@@ -24,10 +37,10 @@ void BM_TamEarthTide(benchmark::State &state)
 		benchmark::DoNotOptimize(g);
 		minute = (minute + 1) % 1440;
 	}
+	tide::useTrigPath(tide::widestTrigPath());
 }
-BENCHMARK(BM_TamEarthTide);
 
-void BM_TrigFloor(benchmark::State &state)
+void trigFloor(benchmark::State &state)
 {
 	// T of 2005 in Julian centuries, stepped by a minute per call; the
 	// series' rates give arguments of thousands of radians, as in the model.
@@ -44,33 +57,79 @@ void BM_TrigFloor(benchmark::State &state)
 		t += 1.0 / 52596000;
 	}
 }
-BENCHMARK(BM_TrigFloor);
 
-}  // namespace
+std::string modelName(tide::TrigPath path)
+{
+	return std::string("TamEarthTide/") + tide::trigPathName(path);
+}
 
-// Prints as usual, and keeps each benchmark's CPU time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Prints as usual, and keeps each benchmark's median CPU time.
+class MedianReporter : public benchmark::ConsoleReporter {
 public:
-	std::map<std::string, double> cpuTime;
+	std::map<std::string, double> median;
 
 	void ReportRuns(const std::vector<Run> &runs) override
 	{
 		for (const Run &run : runs)
-			if (run.run_type == Run::RT_Iteration)
-				cpuTime[run.benchmark_name()] = run.GetAdjustedCPUTime();
+			if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+				median[run.run_name.str()] = run.GetAdjustedCPUTime();
 		ConsoleReporter::ReportRuns(runs);
 	}
 };
 
+bool hasFlag(int argc, char **argv, const char *flag)
+{
+	for (int i = 1; i < argc; i++)
+		if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+			return true;
+	return false;
+}
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
-	RatioReporter reporter;
+	// Interleaved repetitions unless the command line says otherwise.
+	std::vector<char *> args(argv, argv + argc);
+	char repetitions[] = "--benchmark_repetitions=15";
+	char interleave[] = "--benchmark_enable_random_interleaving=true";
+	char aggregates[] = "--benchmark_report_aggregates_only=true";
+	char minTime[] = "--benchmark_min_time=0.1";
+	if (!hasFlag(argc, argv, "--benchmark_repetitions"))
+		args.insert(args.begin() + 1, {repetitions, interleave, aggregates, minTime});
+	int count = static_cast<int>(args.size());
+	args.push_back(nullptr);
+
+	std::vector<tide::TrigPath> paths{tide::widestTrigPath()};
+	for (tide::TrigPath p : {tide::TrigPath::sse2, tide::TrigPath::scalar})
+		if (p != paths[0] && tide::useTrigPath(p))
+			paths.push_back(p);
+	tide::useTrigPath(paths[0]);
+	for (tide::TrigPath p : paths)
+		benchmark::RegisterBenchmark(modelName(p).c_str(), modelOnPath, p);
+	benchmark::RegisterBenchmark(floorName, trigFloor);
+
+	benchmark::Initialize(&count, args.data());
+	MedianReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
-	auto model = reporter.cpuTime.find("BM_TamEarthTide");
-	auto floor = reporter.cpuTime.find("BM_TrigFloor");
-	if (model != reporter.cpuTime.end() && floor != reporter.cpuTime.end())
-		std::printf("model/floor ratio: %.2f\n", model->second / floor->second);
+
+	auto floor = reporter.median.find(floorName);
+	if (floor == reporter.median.end())
+		return 0;
+	auto scalar = reporter.median.find(modelName(tide::TrigPath::scalar));
+	std::printf("\nratios of median CPU times (goal over the floor: AVX2 "
+	            "<= 0.30, SSE2 <= 0.45)\n");
+	std::printf("  %-22s %10s %11s\n", "", "over floor", "over scalar");
+	for (tide::TrigPath p : paths) {
+		auto model = reporter.median.find(modelName(p));
+		if (model == reporter.median.end())
+			continue;
+		std::printf("  %-22s %10.3f", modelName(p).c_str(),
+		            model->second / floor->second);
+		if (scalar != reporter.median.end())
+			std::printf(" %11.3f", model->second / scalar->second);
+		std::printf("%s\n", p == paths[0] ? "  (widest: the default)" : "");
+	}
 	return 0;
 }

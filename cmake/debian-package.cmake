@@ -20,20 +20,35 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 
 # Depends: exactly the libraries the binaries load, as dpkg-shlibdeps finds
 # them.  The package ships libtide.so, so it gets a shlibs file and the
-# ldconfig trigger.
+# ldconfig trigger.  The shlibs file is written here, for CPack's own would
+# want a soname of every shared object, the Python module's too.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-
-# The programs need no Python; only the module does, and it loads into the
-# one interpreter version whose extension suffix it carries.  So Python is
-# a suggestion, not a dependency.
-if(TARGET kel AND KEL_PYTHON)
-	execute_process(COMMAND ${KEL_PYTHON} -c
-		"import sys; print('%d.%d;%d.%d' % (sys.version_info[0], sys.version_info[1], sys.version_info[0], sys.version_info[1] + 1))"
-		OUTPUT_VARIABLE kel_python_versions OUTPUT_STRIP_TRAILING_WHITESPACE)
-	list(GET kel_python_versions 0 this)
-	list(GET kel_python_versions 1 next)
-	set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3 (>= ${this}), python3 (<< ${next})")
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/deb-dependencies.cmake)
+if(TARGET tide_shared)
+	file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/debian/shlibs CONTENT
+"libtide $<TARGET_PROPERTY:tide_shared,SOVERSION> ${CPACK_PACKAGE_NAME} (= ${CPACK_PACKAGE_VERSION})
+")
+	set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/shlibs)
 endif()
+
+# The programs need no Python; only the module does, and it loads into
+# every Python 3 from the oldest its stable interface names.  So Python is
+# a suggestion, not a dependency.
+if(TARGET kel)
+	get_target_property(oldest kel KEL_OLDEST_PYTHON)
+	set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3 (>= ${oldest})")
+endif()
+
+# Every install component but those meant for `cmake --install` alone.
+get_cmake_property(components COMPONENTS)
+get_property(unpackaged GLOBAL PROPERTY UNPACKAGED_COMPONENTS)
+if(unpackaged)
+	list(REMOVE_ITEM components ${unpackaged})
+endif()
+set(CPACK_INSTALL_CMAKE_PROJECTS)
+foreach(component IN LISTS components)
+	list(APPEND CPACK_INSTALL_CMAKE_PROJECTS
+		${PROJECT_BINARY_DIR} ${PROJECT_NAME} ${component} /)
+endforeach()
 
 include(CPack)

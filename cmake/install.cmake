@@ -1,6 +1,6 @@
-# Install rules of the suite: the programs with their manual pages, the
-# Python module `kel` with its page, and the model library with its header,
-# CMake package and pkg-config file.  Included from the top-level
+# Install rules of the suite: the programs with their manual pages and the
+# model library with its header, CMake package and pkg-config file (the
+# Python module `kel` has its rules in kel/).  Included from the top-level
 # CMakeLists.txt after every component folder, so that all targets are
 # known; each part is installed only when its target is built.
 include(CMakePackageConfigHelpers)
@@ -16,6 +16,12 @@ foreach(program IN LISTS FIELDSURVEY_PROGRAMS)
 	endif()
 endforeach()
 
+# The sample job file that jobscan's manual page lists.
+if(TARGET jobscan)
+	install(FILES ${PROJECT_SOURCE_DIR}/examples/job.dc
+		DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
 # The model library.  The pkg-config file finds its prefix from its own
 # place, like the CMake package, so one build installs correctly under any
 # --prefix and into the Debian package alike.
@@ -24,6 +30,7 @@ install(TARGETS tide tide_shared EXPORT tideTargets
 	LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
 	RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/tide/tide.h
+	${PROJECT_SOURCE_DIR}/tide/tide_elastic.h
 	DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(TIDE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tide)
@@ -55,38 +62,3 @@ endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tide.pc.in
 	${PROJECT_BINARY_DIR}/tide.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/tide.pc DESTINATION ${TIDE_PKGCONFIG_DIR})
-
-# The Python module goes where its interpreter looks for modules under the
-# prefix: on Debian's python3 the system folder lib/python3/dist-packages,
-# elsewhere the interpreter's own lib/pythonX.Y/site-packages.
-if(TARGET kel)
-	get_directory_property(KEL_PYTHON DIRECTORY ${PROJECT_SOURCE_DIR}/kel
-		DEFINITION Python3_EXECUTABLE)
-	if(NOT KEL_PYTHON)
-		find_package(Python3 REQUIRED COMPONENTS Interpreter)
-		set(KEL_PYTHON ${Python3_EXECUTABLE})
-	endif()
-	execute_process(COMMAND ${KEL_PYTHON} -c [[
-import sysconfig
-scheme = 'deb_system' if 'deb_system' in sysconfig.get_scheme_names() else 'posix_prefix'
-where = sysconfig.get_path('platlib', scheme, vars={'base': '', 'platbase': ''})
-print(where.lstrip('/') + ';' + sysconfig.get_config_var('EXT_SUFFIX'))
-]]
-		OUTPUT_VARIABLE kel_python_facts OUTPUT_STRIP_TRAILING_WHITESPACE
-		RESULT_VARIABLE status)
-	if(NOT status EQUAL 0)
-		message(FATAL_ERROR "${KEL_PYTHON} cannot tell where modules go")
-	endif()
-	list(GET kel_python_facts 0 kel_python_dir)
-	list(GET kel_python_facts 1 kel_python_suffix)
-	set(KEL_INSTALL_PYTHONDIR ${kel_python_dir} CACHE STRING
-		"Folder below the prefix for the Python module kel")
-	get_target_property(kel_suffix kel SUFFIX)
-	if(kel_suffix AND NOT kel_suffix STREQUAL kel_python_suffix)
-		message(WARNING "kel is built as kel${kel_suffix}, but "
-			"${KEL_PYTHON} loads modules named kel${kel_python_suffix}")
-	endif()
-	install(TARGETS kel LIBRARY DESTINATION ${KEL_INSTALL_PYTHONDIR})
-	install(FILES ${PROJECT_SOURCE_DIR}/kel/kel.3
-		DESTINATION ${CMAKE_INSTALL_MANDIR}/man3)
-endif()

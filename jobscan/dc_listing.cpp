@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -17,7 +18,7 @@ namespace {
 struct RecordKind {
 	char type[3];
 	uint8_t bit;
-	const char *(*decode)(std::string_view line);
+	std::string_view (*decode)(std::string_view line);
 };
 
 constexpr std::array<RecordKind, 8> recordKinds = {{
@@ -31,26 +32,30 @@ constexpr std::array<RecordKind, 8> recordKinds = {{
 	{"67", selectVector, parseVector},
 }};
 
+constexpr std::size_t maxPiece = 1023;  // characters of a line read at once
+
 // The file read in blocks, which are cut into lines without a call into
 // stdio for every character.
 struct LineReader {
 	std::FILE *fp;
 	bool ended;              // fread has met the end of the file or an error
+	bool midLine;            // the last piece did not end its line
 	std::size_t start, end;  // the unread part of block
+	char line[maxPiece + 1]; // a line that runs across two blocks
 	char block[65536];
 };
 
 /*
- * Reads the next line, up to and including its newline but at most
- * size - 1 characters, into line and ends it with a NUL.  Returns the
- * number of characters read, NUL bytes included; 0 at end of file or on a
- * read error.
+ * The next piece of the file: a line up to and including its newline,
+ * but at most 1023 characters, the rest of a longer line coming as the
+ * pieces that follow.  Empty at the end of the file or on a read error.
+ * The text stays valid until the next call.
  */
-std::size_t readLine(LineReader &r, char *line, std::size_t size)
+std::string_view readPiece(LineReader &r)
 {
-	std::size_t n = 0;
+	std::size_t n = 0;  // characters gathered in r.line
 
-	while (n < size - 1) {
+	for (;;) {
 		if (r.start == r.end) {
 			if (r.ended)
 				break;
@@ -62,44 +67,88 @@ std::size_t readLine(LineReader &r, char *line, std::size_t size)
 				break;
 		}
 		const char *from = r.block + r.start;
-		std::size_t avail = std::min(r.end - r.start, size - 1 - n);
+		std::size_t avail = std::min(r.end - r.start, maxPiece - n);
 		const void *newline = std::memchr(from, '\n', avail);
 		std::size_t take = newline ? static_cast<std::size_t>(
 		    static_cast<const char *>(newline) - from) + 1 : avail;
-		std::memcpy(line + n, from, take);
-		n += take;
+		bool whole = newline != nullptr || n + take == maxPiece;
 		r.start += take;
-		if (newline)
+		// Most lines lie within one block and are decoded where they are.
+		if (whole && n == 0)
+			return {from, take};
+		std::memcpy(r.line + n, from, take);
+		n += take;
+		if (whole)
 			break;
 	}
-	line[n] = '\0';
-	return n;
+	return {r.line, n};
+}
+
+// The listing, gathered in blocks for the output stream.
+struct Output {
+	std::FILE *fp;
+	bool terminal;  // control bytes are shown as '?'
+	std::size_t used;
+	char block[65536];
+};
+
+bool flush(Output &o)
+{
+	bool written = std::fwrite(o.block, 1, o.used, o.fp) == o.used;
+	o.used = 0;
+	return written;
+}
+
+// Adds text and a newline; text is at most 1022 characters.
+bool putLine(Output &o, std::string_view text)
+{
+	if (o.used + text.size() + 1 > sizeof o.block && !flush(o))
+		return false;
+	char *p = o.block + o.used;
+	std::memcpy(p, text.data(), text.size());
+	// A DC file comes from outside; on a terminal its bytes must not
+	// become escape sequences.  Our own words hold no control byte.
+	if (o.terminal)
+		for (std::size_t i = 0; i < text.size(); i++)
+			if (static_cast<unsigned char>(p[i]) < 0x20 || p[i] == 0x7f)
+				p[i] = '?';
+	p[text.size()] = '\n';
+	o.used += text.size() + 1;
+	return true;
 }
 
 }  // namespace
 
-ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out)
+ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out, bool terminal)
 {
 	LineReader reader;
-	char line[1024];
-	std::size_t length;
+	Output output;
+	std::string_view piece;
 
 	reader.fp = dc;
-	reader.ended = false;
+	reader.ended = reader.midLine = false;
 	reader.start = reader.end = 0;
-	while ((length = readLine(reader, line, sizeof line)) > 0) {
-		if (length < 2)
+	output.fp = out;
+	output.terminal = terminal;
+	output.used = 0;
+	while (!(piece = readPiece(reader)).empty()) {
+		// The rest of a long line is never a record of its own.
+		bool continuation = reader.midLine;
+		reader.midLine = piece.back() != '\n';
+		if (continuation || piece.size() < 2)
 			continue;
 		for (const RecordKind &kind : recordKinds) {
-			if (line[0] != kind.type[0] || line[1] != kind.type[1])
+			if (piece[0] != kind.type[0] || piece[1] != kind.type[1])
 				continue;
-			if (selection & kind.bit) {
-				const char *text = kind.decode({line, length});
-				if (std::fputs(text, out) == EOF || std::putc('\n', out) == EOF)
-					return listWriteFailed;
-			}
+			if ((selection & kind.bit) && !putLine(output, kind.decode(piece)))
+				return listWriteFailed;
 			break;
 		}
 	}
-	return std::ferror(dc) ? listReadFailed : listDone;
+	bool readFailed = std::ferror(dc) != 0;
+	int readError = errno;
+	if (!flush(output))
+		return listWriteFailed;
+	errno = readError;
+	return readFailed ? listReadFailed : listDone;
 }

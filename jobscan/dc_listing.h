@@ -23,16 +23,21 @@ enum : uint8_t {
 
 enum ListResult {
 	listDone,        /* the whole file was read */
-	listReadFailed,  /* reading dc failed; the lines before were listed */
+	listReadFailed,  /* reading dc failed, errno says why; the lines
+	                    before were listed */
 	listWriteFailed, /* writing out failed; listing stopped there */
 };
 
 /*
- * Reads dc to its end, a line at a time (a line longer than 1023
- * characters in pieces of 1023, each taken as a line of its own), and for
- * every line whose record type, columns 0-1, is chosen in selection writes
- * its decoder's text and a newline to out.  Other lines are passed over.
+ * Reads dc to its end, a line at a time, and for every line whose record
+ * type, columns 0-1, is chosen in selection writes its decoder's text and
+ * a newline to out.  Other lines are passed over.  A line longer than 1023
+ * characters is decoded from its first 1023; the rest of it is never a
+ * record.  With terminal set, each control byte of the text (0x00-0x1f,
+ * 0x7f) is written as '?', so that a file cannot send escape sequences to
+ * the screen; otherwise the bytes are written as they stand.
  */
-ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out);
+ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out,
+                       bool terminal);
 
 #endif

@@ -84,7 +84,7 @@ std::string_view lookup(const std::array<CodeText, N> &table, char code)
 	return "Unknown";
 }
 
-const char qcText[] = "QC records not yet implemented";
+constexpr std::string_view qcText = "QC records not yet implemented";
 
 // The line without its end-of-line characters.
 std::string_view recordData(std::string_view line)
@@ -205,14 +205,16 @@ Text appendNumber(Text t, std::string_view data, std::size_t start, NumberForm f
 	return append(t, {digits, formatFieldNumber(digits, sizeof digits, field, form)});
 }
 
-void endText(Text t)
+// The text written into out, ended with a NUL.
+std::string_view endText(const char *out, Text t)
 {
 	*t.next = '\0';
+	return {out, static_cast<std::size_t>(t.next - out)};
 }
 
 // Position and vector records share their layout and differ only in the
 // prefix and in the conversion of the two "+-" numbers.
-const char *formatPoint(char (&out)[1024], std::string_view prefix,
+std::string_view formatPoint(char (&out)[1024], std::string_view prefix,
     NumberForm form, std::string_view line)
 {
 	std::string_view data = recordData(line);
@@ -240,13 +242,12 @@ const char *formatPoint(char (&out)[1024], std::string_view prefix,
 	t = append(t, " feat:[");
 	t = appendColumns<16>(t, data, 68);
 	t = append(t, "]");
-	endText(t);
-	return out;
+	return endText(out, t);
 }
 
 }  // namespace
 
-const char *parseHeader(std::string_view line)
+std::string_view parseHeader(std::string_view line)
 {
 	static char out[1024];
 	std::string_view data = recordData(line);
@@ -257,7 +258,7 @@ const char *parseHeader(std::string_view line)
 	cutColumns(serial, data, 20, 4);
 	cutColumns(timestamp, data, 24, 16);
 
-	std::snprintf(out, sizeof out - 1,
+	int n = std::snprintf(out, sizeof out - 1,
 	    "HEADER from %s Version:%16s Serial#:%4s Timestamp:%16s "
 	    "units: %s %s %s %s %s %s",
 	    derivation, version, serial, timestamp,
@@ -267,56 +268,54 @@ const char *parseHeader(std::string_view line)
 	    getTemperatureUnit(codeAt(data, 43)),
 	    getCoordOrder(codeAt(data, 44)),
 	    getAngleDirection(codeAt(data, 45)));
-	return out;
+	return {out, std::min(static_cast<std::size_t>(std::max(n, 0)), sizeof out - 2)};
 }
 
-const char *parseJob(std::string_view line)
+std::string_view parseJob(std::string_view line)
 {
 	static char out[1024];
 
 	Text t = startText(out);
 	t = append(t, "JOB name: ");
 	t = appendColumns<16>(t, recordData(line), 4);
-	endText(t);
-	return out;
+	return endText(out, t);
 }
 
-const char *parseNote(std::string_view line)
+std::string_view parseNote(std::string_view line)
 {
 	static char out[1024];
 
 	Text t = startText(out);
 	t = append(t, "NOTE ");
 	t = appendColumns<60>(t, recordData(line), 4);
-	endText(t);
-	return out;
+	return endText(out, t);
 }
 
-const char *parsePosition(std::string_view line)
+std::string_view parsePosition(std::string_view line)
 {
 	static char out[1024];
 
 	return formatPoint(out, "POS", NumberForm::fixed3, line);
 }
 
-const char *parseVector(std::string_view line)
+std::string_view parseVector(std::string_view line)
 {
 	static char out[1024];
 
 	return formatPoint(out, "VEC", NumberForm::general3, line);
 }
 
-const char *parseQC1(std::string_view line)
+std::string_view parseQC1(std::string_view)
 {
-	return parseQC2(line);
+	return qcText;
 }
 
-const char *parseQC2(std::string_view line)
+std::string_view parseQC2(std::string_view)
 {
-	return parseQC3(line);
+	return qcText;
 }
 
-const char *parseQC3(std::string_view)
+std::string_view parseQC3(std::string_view)
 {
 	return qcText;
 }

@@ -17,10 +17,11 @@
  *  - Text fields are taken byte for byte, padding blanks included, and are
  *    printed up to their first NUL byte.
  *
- * Buffers: each formatting decoder returns its own static 1024-byte buffer,
- * which its next call overwrites; print the text before calling the same
- * decoder again.  The code lookups and the QC decoders return constant
- * texts.  Nothing is allocated.  Not reentrant.
+ * Buffers: each formatting decoder returns its text, at most 1022
+ * characters, as a view of its own static 1024-byte buffer, which also
+ * holds a NUL after the text and which its next call overwrites; print the
+ * text before calling the same decoder again.  The code lookups and the QC
+ * decoders return constant texts.  Nothing is allocated.  Not reentrant.
  */
 #ifndef JOBSCAN_DC_RECORDS_H
 #define JOBSCAN_DC_RECORDS_H
@@ -33,13 +34,13 @@
  * of columns 40-45.
  * "HEADER from %s Version:%16s Serial#:%4s Timestamp:%16s units: %s %s %s %s %s %s"
  */
-const char *parseHeader(std::string_view line);
+std::string_view parseHeader(std::string_view line);
 
 /* Job record, type "10": the job name of columns 4-19.  "JOB name: %s" */
-const char *parseJob(std::string_view line);
+std::string_view parseJob(std::string_view line);
 
 /* Note record, type "13": the note text of columns 4-63.  "NOTE %s" */
-const char *parseNote(std::string_view line);
+std::string_view parseNote(std::string_view line);
 
 /*
  * Position record, type "66", 118 columns: derivation code, point name
@@ -48,20 +49,20 @@ const char *parseNote(std::string_view line);
  * and two "+-" numbers (86-101, 102-117) read as atof reads them.
  * "POS from %s for %s ( %s , %s , %s ) +- (%.3lf, %.3lf) method:%s class:%s feat:[%s]"
  */
-const char *parsePosition(std::string_view line);
+std::string_view parsePosition(std::string_view line);
 
 /*
  * Vector record, type "67": the layout of the position record, with the
  * "+-" numbers to three significant digits.
  * "VEC from %s for %s ( %s , %s , %s ) +- (%.3lg, %.3lg) method:%s class:%s feat:[%s]"
  */
-const char *parseVector(std::string_view line);
+std::string_view parseVector(std::string_view line);
 
 /* Quality-control records, types "62", "59" and "60": whatever the line
  * holds, "QC records not yet implemented". */
-const char *parseQC1(std::string_view line);
-const char *parseQC2(std::string_view line);
-const char *parseQC3(std::string_view line);
+std::string_view parseQC1(std::string_view line);
+std::string_view parseQC2(std::string_view line);
+std::string_view parseQC3(std::string_view line);
 
 /*
  * Copies the len columns of src from column start into dst, a blank for

@@ -13,16 +13,18 @@ enum class NumberForm {
 };
 
 /*
+ * The value atof gives for field, a NUL-terminated string: leading white
+ * space skipped, a sign, then the longest prefix that reads as a decimal
+ * or hexadecimal number, inf or nan; 0 when there is none.
+ */
+double fieldValue(const char *field);
+
+/*
  * Writes into dst (size bytes, NUL-terminated) the text that snprintf
  * with the form's conversion writes for atof(field), field being a
- * NUL-terminated string, and returns its length (as snprintf does).
- *
- * Plain decimal numbers of up to 15 significant digits with at most 12
- * before the decimal point, the usual content of these fields, are
- * rounded from their decimal digits, which gives the same text as
- * rounding the double nearest to them; a digit string that lies exactly
- * half-way between two results, an exponent, hexadecimal, inf, nan and
- * anything else go through atof and snprintf themselves.
+ * NUL-terminated string, and returns its length.  Text that does not fit
+ * is cut as snprintf cuts it; "%.3lf" of the largest double takes 314
+ * characters.
  */
 std::size_t formatFieldNumber(char *dst, std::size_t size, const char *field,
                               NumberForm form);

@@ -3,13 +3,38 @@
  * one readable line per record of the types chosen by the options.
  */
 #include "dc_listing.h"
+#include "suite_version.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <getopt.h>
 #include <unistd.h>
 
+static const char usageText[] =
+    "usage: jobscan [options] DC_file\n"
+    "options:\n"
+    " -h\tprint header   records\n"
+    " -p\t      position\n"
+    " -v\t      vector\n"
+    " -1\t      QC1\n"
+    " -2\t      QC2\n"
+    " -3\t      QC3\n"
+    " -j\t      Job\n"
+    " -n\t      Note\n";
+
+// Long options only, so that every letter keeps its meaning (-h: headers).
+enum { optionHelp = 256, optionVersion };
+static const struct option longOptions[] = {
+	{"help", no_argument, nullptr, optionHelp},
+	{"version", no_argument, nullptr, optionVersion},
+	{nullptr, 0, nullptr, 0},
+};
+
 [[noreturn]] static void usage();
+static int outputStatus(bool written);
 
 int main(int argc, char *argv[])
 {
@@ -19,7 +44,7 @@ int main(int argc, char *argv[])
 	if (argc < 2)
 		usage();
 
-	while ((ch = getopt(argc, argv, "hpv123jn?")) != -1) {
+	while ((ch = getopt_long(argc, argv, "hpv123jn?", longOptions, nullptr)) != -1) {
 		switch (ch) {
 		case 'h':
 			selection |= selectHeader;
@@ -45,6 +70,12 @@ int main(int argc, char *argv[])
 		case 'n':
 			selection |= selectNote;
 			break;
+		case optionHelp:
+			std::fputs(usageText, stdout);
+			return outputStatus(true);
+		case optionVersion:
+			std::printf("%s %s\n", "jobscan", SUITE_VERSION);
+			return outputStatus(true);
 		default:
 			usage();
 		}
@@ -57,35 +88,35 @@ int main(int argc, char *argv[])
 	const char *name = argv[0];
 	std::FILE *dc = std::fopen(name, "r");
 	if (dc == nullptr) {
+		int reason = errno;
 		std::fprintf(stderr, "cannot open %s for read.\n", name);
+		std::fprintf(stderr, "%s: %s\n", name, std::strerror(reason));
 		return 1;
 	}
 
-	ListResult result = listRecords(dc, selection, stdout);
+	ListResult result = listRecords(dc, selection, stdout, isatty(STDOUT_FILENO) == 1);
+	int reason = errno;
 	std::fclose(dc);
 	if (result == listReadFailed) {
 		std::fprintf(stderr, "cannot read %s.\n", name);
+		std::fprintf(stderr, "%s: %s\n", name, std::strerror(reason));
 		return 1;
 	}
-	if (result == listWriteFailed || std::fflush(stdout) != 0 ||
-	    std::ferror(stdout)) {
-		std::fputs("Cannot write standard output.\n", stderr);
-		return 1;
-	}
-	return 0;
+	return outputStatus(result != listWriteFailed);
 }
 
 static void usage()
 {
-	std::fputs("usage: jobscan [options] DC_file\n"
-	    "options:\n"
-	    " -h\tprint header   records\n"
-	    " -p\t      position\n"
-	    " -v\t      vector\n"
-	    " -1\t      QC1\n"
-	    " -2\t      QC2\n"
-	    " -3\t      QC3\n"
-	    " -j\t      Job\n"
-	    " -n\t      Note\n", stderr);
+	std::fputs(usageText, stderr);
 	std::exit(1);
+}
+
+// 0 when all that was written to standard output has reached it;
+// otherwise the message and 1.
+static int outputStatus(bool written)
+{
+	if (written && std::fflush(stdout) == 0 && !std::ferror(stdout))
+		return 0;
+	std::fputs("Cannot write standard output.\n", stderr);
+	return 1;
 }

@@ -5,7 +5,9 @@
  *	         longitude, latitude, elevation, timeScaleDiff, zoneOffset)
  *
  * which returns TamEarthTide of the same eleven values, in microgal, as a
- * float.  The one source builds the module for Python 3 and for Python 2.
+ * float.  The one source builds the module for Python 3, against the
+ * stable interface that every Python 3 from 3.6 on loads, and for
+ * Python 2.
  */
 #ifdef KEL_PYTHON2_ABI
 #include "python2_abi.h"
@@ -22,10 +24,56 @@
 // "i" converts to int; the model takes 32-bit integers.
 static_assert(INT_MIN == INT32_MIN && INT_MAX == INT32_MAX);
 
+// Python 2 scripts have always seen the module without documentation;
+// Python 3 gets it for help().
+static constexpr const char *documentation(const char *text)
+{
+	return PY_MAJOR_VERSION >= 3 ? text : nullptr;
+}
+
+static const char kelDoc[] =
+"Earth-tide gravity correction for one station at one moment.\n"
+"\n"
+"tide() gives the tidal acceleration of gravity that the Moon and the Sun\n"
+"cause, along the plumb line and positive upward, in microgal\n"
+"(1 microgal = 1e-8 m/s^2): the computation that tidetable prints for\n"
+"every minute of a day.";
+
+// The first lines give help() and inspect the call's signature.
+static const char tideDoc[] =
+"tide($module, year, month, day, hour, minute, second, longitude, latitude,"
+" elevation, timeScaleDiff, zoneOffset, /)\n"
+"--\n"
+"\n"
+"Tidal gravity effect of the Moon and the Sun at one station and moment.\n"
+"\n"
+"Eleven positional arguments, in this order, the first six integers:\n"
+"  year           year, four digits\n"
+"  month          month, 1-12\n"
+"  day            day of the month, 1-31\n"
+"  hour           hour of the clock time\n"
+"  minute         minute of the clock time\n"
+"  second         second of the clock time\n"
+"  longitude      longitude of the station, decimal degrees, positive east\n"
+"  latitude       geodetic latitude, decimal degrees, positive north\n"
+"  elevation      height above the reference ellipsoid, metres\n"
+"  timeScaleDiff  seconds added to Universal Time for the Moon and the\n"
+"                 Sun: TT - UTC (69.184 since 2017), or 0.0\n"
+"  zoneOffset     time-zone offset of the clock time, hours, east of\n"
+"                 Greenwich positive; subtracted to give Universal Time\n"
+"\n"
+"Returns a float, the tidal acceleration along the plumb line, positive\n"
+"upward, in microgal.  For a clock time in Universal Time, as tidetable\n"
+"uses, pass 0.0 for both timeScaleDiff and zoneOffset.\n"
+"\n"
+"Raises TypeError for another number of arguments, a keyword or a value\n"
+"of the wrong type, OverflowError for an integer outside 32 bits, and\n"
+"ValueError for a month outside 1-12.";
+
 static PyObject *tide(PyObject *self, PyObject *args);
 
 static PyMethodDef kelMethods[] = {
-	{"tide", tide, METH_VARARGS, nullptr},
+	{"tide", tide, METH_VARARGS, documentation(tideDoc)},
 	{nullptr, nullptr, 0, nullptr},
 };
 
@@ -33,7 +81,7 @@ static PyMethodDef kelMethods[] = {
 static PyModuleDef kelModule = {
 	PyModuleDef_HEAD_INIT,
 	"kel",          // m_name
-	nullptr,        // m_doc
+	kelDoc,         // m_doc
 	0,              // m_size: no module state
 	kelMethods,     // m_methods
 	nullptr,        // m_slots
@@ -47,14 +95,14 @@ PyMODINIT_FUNC PyInit_kel(void)
 	return PyModule_Create(&kelModule);
 }
 #else
-// Extension interface version of the Python 2 generation the module was
-// written for.
-static const int kelApiVersion = 1012;
-
-// A failed registration leaves its exception for the import to report.
+// PYTHON_API_VERSION is the extension interface version of the headers
+// the module is built with; an interpreter of another version warns at
+// every import.  A failed registration leaves its exception for the
+// import to report.
 PyMODINIT_FUNC initkel(void)
 {
-	Py_InitModule4("kel", kelMethods, nullptr, nullptr, kelApiVersion);
+	Py_InitModule4("kel", kelMethods, documentation(kelDoc), nullptr,
+	    PYTHON_API_VERSION);
 }
 #endif
 

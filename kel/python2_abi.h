@@ -13,6 +13,11 @@
 
 #define PY_MAJOR_VERSION 2
 
+/* The extension interface version of every Python 2.7 release, the only
+ * Python 2 still in use; an interpreter of another version warns at each
+ * import of a module that passes a different one to Py_InitModule4. */
+#define PYTHON_API_VERSION 1013
+
 #ifdef __cplusplus
 #define PyMODINIT_FUNC extern "C" void
 extern "C" {

@@ -1,274 +1,224 @@
 /*
  * Low-precision series for the Sun and the Moon: geocentric ecliptic
  * longitude, latitude and distance as a mean part plus a sum of cosine
- * terms, each term an amplitude, a rate in degrees per Julian century and
- * a phase in degrees.  The terms are of the form and size of the
- * low-precision solar and lunar formulae of the Astronomical Almanac;
- * the order of each table is the order of summation.
+ * terms.  The tables, with their source, are in series_tables.h.
  */
 #include "tide.h"
 
+#include "model_constants.h"
+#include "series.h"
+#include "series_tables.h"
+#include "vector_trig.h"
+
 #include <array>
-#include <cmath>
 #include <cstddef>
 
 namespace {
 
-constexpr double d2r = 0.0174532925199433;
-constexpr double earthEquatorialRadius = 6378137.0;  // m
-constexpr double metresPerAu = 1.4959787e11;
+using tide::d2r;
+using tide::SeriesTerm;
 
-struct SeriesTerm {
-	double amplitude;  // degrees, or AU for the Sun's distance
-	double rate;       // degrees per Julian century
-	double phase;      // degrees
+// Sun's mean longitude: value at T = 0 (degrees) and rate (degrees per
+// Julian century).
+constexpr double sunMeanLongitude = 280.4659;
+constexpr double sunMeanLongitudeRate = 36000.7695;
+// Constant term of the Sun's distance, AU.
+constexpr double sunMeanDistance = 1.00014;
+constexpr double metresPerAu = 1.4959787e11;
+// Moon's mean longitude: value at T = 0 (degrees) and rate (degrees per
+// Julian century).
+constexpr double moonMeanLongitude = 218.3162;
+constexpr double moonMeanLongitudeRate = 481267.8809;
+// Constant term of the Moon's horizontal parallax, degrees.
+constexpr double moonMeanParallax = 0.950725;
+
+constexpr std::size_t paddedCount(std::size_t n)
+{
+	return (n + tide::cosineBlock - 1) / tide::cosineBlock * tide::cosineBlock;
+}
+
+constexpr std::size_t sunlonCount = tide::sunlonTerms.size();
+constexpr std::size_t sundisCount = tide::sundisTerms.size();
+constexpr std::size_t fmoonlCount = tide::fmoonlTerms.size();
+constexpr std::size_t fmoonbCount = tide::fmoonbTerms.size();
+constexpr std::size_t fmoondCount = tide::fmoondTerms.size();
+
+// Where each table's terms start in the columns below, one after the
+// other; zero terms after the last, which the sums leave out, make whole
+// vectors of the five together.
+constexpr std::size_t sunlonStart = 0;
+constexpr std::size_t sundisStart = sunlonStart + sunlonCount;
+constexpr std::size_t fmoonlStart = sundisStart + sundisCount;
+constexpr std::size_t fmoonbStart = fmoonlStart + fmoonlCount;
+constexpr std::size_t fmoondStart = fmoonbStart + fmoonbCount;
+constexpr std::size_t columnLength = paddedCount(fmoondStart + fmoondCount);
+
+// The amplitudes, rates and phases of all five tables as three arrays, for
+// the vector loops.
+struct TermColumns {
+	std::array<double, columnLength> amplitudes{};
+	std::array<double, columnLength> rates{};
+	std::array<double, columnLength> phases{};
 };
 
-// sunlon: 16 terms.
-constexpr std::array<SeriesTerm, 16> sunlonTerms{{
-    //  i  amplitude (deg)  rate (deg/cy)  phase (deg)
-    /*  1 */ {1.9147,      35999.05,     267.52},
-    /*  2 */ {0.02,        71998.1,       265.1},
-    /*  3 */ {0.0048,      1934,            145},
-    /*  4 */ {0.002,       32964,           158},
-    /*  5 */ {0.0018,      19,              159},
-    /*  6 */ {0.0018,      445267,          208},
-    /*  7 */ {0.0015,      45038,           254},
-    /*  8 */ {0.0013,      22519,           352},
-    /*  9 */ {0.0007,      65929,            45},
-    /* 10 */ {0.0007,      3035,            110},
-    /* 11 */ {0.0007,      9038,             64},
-    /* 12 */ {0.0006,      33718,           316},
-    /* 13 */ {0.0005,      155,             118},
-    /* 14 */ {0.0005,      2281,            221},
-    /* 15 */ {0.0004,      29930,            48},
-    /* 16 */ {0.0004,      31557,           161},
-}};
-
-// sundis: 7 terms.
-constexpr std::array<SeriesTerm, 7> sundisTerms{{
-    //  i  amplitude (AU)  rate (deg/cy)  phase (deg)
-    /*  1 */ {0.016706,    35999.05,     177.53},
-    /*  2 */ {0.000139,    71998,           175},
-    /*  3 */ {0.000031,    445267,          298},
-    /*  4 */ {0.000016,    32964,            68},
-    /*  5 */ {0.000016,    45038,           164},
-    /*  6 */ {0.000005,    22519,           233},
-    /*  7 */ {0.000005,    33718,           226},
-}};
-
-// fmoonl: 61 terms.
-constexpr std::array<SeriesTerm, 61> fmoonlTerms{{
-    //  i  amplitude (deg)  rate (deg/cy)  phase (deg)
-    /*  1 */ {6.2888,      477198.868,   44.963},
-    /*  2 */ {1.274,       413335.35,     10.74},
-    /*  3 */ {0.6583,      890534.22,     145.7},
-    /*  4 */ {0.2136,      954397.74,    179.93},
-    /*  5 */ {0.1851,      35999.05,      87.53},
-    /*  6 */ {0.1144,      966404,        276.5},
-    /*  7 */ {0.0588,      63863.5,       124.2},
-    /*  8 */ {0.0571,      377336.3,       13.2},
-    /*  9 */ {0.0533,      1367733.1,     280.7},
-    /* 10 */ {0.0458,      854535.2,      148.2},
-    /* 11 */ {0.0409,      441199.8,       47.4},
-    /* 12 */ {0.0347,      445267.1,       27.9},
-    /* 13 */ {0.0304,      513197.9,      222.5},
-    /* 14 */ {0.0154,      75870,            41},
-    /* 15 */ {0.0125,      1443603,          52},
-    /* 16 */ {0.011,       489205,          142},
-    /* 17 */ {0.0107,      1303870,         246},
-    /* 18 */ {0.01,        1431597,         315},
-    /* 19 */ {0.0085,      826671,          111},
-    /* 20 */ {0.0079,      449334,          188},
-    /* 21 */ {0.0068,      926533,          323},
-    /* 22 */ {0.0052,      31932,           107},
-    /* 23 */ {0.005,       481266,          205},
-    /* 24 */ {0.004,       1331734,         283},
-    /* 25 */ {0.004,       1844932,          56},
-    /* 26 */ {0.004,       133,              29},
-    /* 27 */ {0.0038,      1781068,          21},
-    /* 28 */ {0.0037,      541062,          259},
-    /* 29 */ {0.0028,      1934,            145},
-    /* 30 */ {0.0027,      918399,          182},
-    /* 31 */ {0.0026,      1379739,          17},
-    /* 32 */ {0.0024,      99863,           122},
-    /* 33 */ {0.0023,      922466,          163},
-    /* 34 */ {0.0022,      818536,          151},
-    /* 35 */ {0.0021,      990397,          357},
-    /* 36 */ {0.0021,      71998,            85},
-    /* 37 */ {0.0021,      341337,           16},
-    /* 38 */ {0.0018,      401329,          274},
-    /* 39 */ {0.0016,      1856938,         152},
-    /* 40 */ {0.0012,      1267871,         249},
-    /* 41 */ {0.0011,      1920802,         186},
-    /* 42 */ {0.0009,      858602,          129},
-    /* 43 */ {0.0008,      1403732,          98},
-    /* 44 */ {0.0007,      790672,          114},
-    /* 45 */ {0.0007,      405201,           50},
-    /* 46 */ {0.0007,      485333,          186},
-    /* 47 */ {0.0007,      27864,           127},
-    /* 48 */ {0.0006,      111869,           38},
-    /* 49 */ {0.0006,      2258267,         156},
-    /* 50 */ {0.0005,      1908795,          90},
-    /* 51 */ {0.0005,      1745069,          24},
-    /* 52 */ {0.0005,      509131,          242},
-    /* 53 */ {0.0004,      39871,           223},
-    /* 54 */ {0.0004,      12006,           187},
-    /* 55 */ {0.0003,      958465,          340},
-    /* 56 */ {0.0003,      381404,          354},
-    /* 57 */ {0.0003,      349472,          337},
-    /* 58 */ {0.0003,      1808933,          58},
-    /* 59 */ {0.0003,      549197,          220},
-    /* 60 */ {0.0003,      4067,             70},
-    /* 61 */ {0.0003,      2322131,         191},
-}};
-
-// fmoonb: 45 terms.
-constexpr std::array<SeriesTerm, 45> fmoonbTerms{{
-    //  i  amplitude (deg)  rate (deg/cy)  phase (deg)
-    /*  1 */ {5.1281,      483202.019,    3.273},
-    /*  2 */ {0.2806,      960400.89,    138.24},
-    /*  3 */ {0.2777,      6003.15,       48.31},
-    /*  4 */ {0.1733,      407332.2,      52.43},
-    /*  5 */ {0.0554,      896537.4,        104},
-    /*  6 */ {0.0463,      69866.7,        82.5},
-    /*  7 */ {0.0326,      1373736.2,       239},
-    /*  8 */ {0.0172,      1437599.8,     273.2},
-    /*  9 */ {0.0093,      884531,          187},
-    /* 10 */ {0.0088,      471196,           87},
-    /* 11 */ {0.0082,      371333,           55},
-    /* 12 */ {0.0043,      547066,          217},
-    /* 13 */ {0.0042,      1850935,          14},
-    /* 14 */ {0.0034,      443331,          230},
-    /* 15 */ {0.0025,      860538,          106},
-    /* 16 */ {0.0022,      481268,          308},
-    /* 17 */ {0.0022,      1337737,         241},
-    /* 18 */ {0.0021,      105866,           80},
-    /* 19 */ {0.0019,      924402,          141},
-    /* 20 */ {0.0018,      820668,          153},
-    /* 21 */ {0.0018,      519201,          181},
-    /* 22 */ {0.0018,      1449606,          10},
-    /* 23 */ {0.0015,      42002,            46},
-    /* 24 */ {0.0015,      928469,          121},
-    /* 25 */ {0.0015,      996400,          316},
-    /* 26 */ {0.0014,      29996,           129},
-    /* 27 */ {0.0013,      447203,            6},
-    /* 28 */ {0.0013,      37935,            65},
-    /* 29 */ {0.0011,      1914799,          48},
-    /* 30 */ {0.001,       1297866,         288},
-    /* 31 */ {0.0009,      1787072,         340},
-    /* 32 */ {0.0008,      972407,          235},
-    /* 33 */ {0.0007,      1309873,         205},
-    /* 34 */ {0.0006,      559072,          134},
-    /* 35 */ {0.0006,      1361730,         322},
-    /* 36 */ {0.0005,      848532,          190},
-    /* 37 */ {0.0005,      419339,          149},
-    /* 38 */ {0.0005,      948395,          222},
-    /* 39 */ {0.0004,      2328134,         149},
-    /* 40 */ {0.0004,      1024264,         352},
-    /* 41 */ {0.0003,      932536,          282},
-    /* 42 */ {0.0003,      1409735,          57},
-    /* 43 */ {0.0003,      2264270,         115},
-    /* 44 */ {0.0003,      1814936,          16},
-    /* 45 */ {0.0003,      335334,           57},
-}};
-
-// fmoond: 43 terms.
-constexpr std::array<SeriesTerm, 43> fmoondTerms{{
-    //  i  amplitude (deg)  rate (deg/cy)  phase (deg)
-    /*  1 */ {0.05182,     477198.868,  134.963},
-    /*  2 */ {0.00953,     413335.35,    100.74},
-    /*  3 */ {0.007842,    890534.22,     235.7},
-    /*  4 */ {0.002824,    954397.74,    269.93},
-    /*  5 */ {0.000858,    1367733.1,      10.7},
-    /*  6 */ {0.000531,    854535.2,      238.2},
-    /*  7 */ {0.0004,      377336.3,      103.2},
-    /*  8 */ {0.000319,    441199.8,      137.4},
-    /*  9 */ {0.000271,    445267,          118},
-    /* 10 */ {0.000263,    513198,          312},
-    /* 11 */ {0.000197,    489205,          232},
-    /* 12 */ {0.000173,    1431597,          45},
-    /* 13 */ {0.000167,    1303870,         336},
-    /* 14 */ {0.000111,    35999,           178},
-    /* 15 */ {0.000103,    826671,          201},
-    /* 16 */ {0.000084,    63864,           214},
-    /* 17 */ {0.000083,    926533,           53},
-    /* 18 */ {0.000078,    1844932,         146},
-    /* 19 */ {0.000073,    1781068,         111},
-    /* 20 */ {0.000064,    1331734,          13},
-    /* 21 */ {0.000063,    449334,          278},
-    /* 22 */ {0.000041,    481266,          295},
-    /* 23 */ {0.000034,    918399,          272},
-    /* 24 */ {0.000033,    541062,          349},
-    /* 25 */ {0.000031,    922466,          253},
-    /* 26 */ {0.00003,     75870,           131},
-    /* 27 */ {0.000029,    990397,           87},
-    /* 28 */ {0.000026,    818536,          241},
-    /* 29 */ {0.000023,    553069,          266},
-    /* 30 */ {0.000019,    1267871,         339},
-    /* 31 */ {0.000013,    1403732,         188},
-    /* 32 */ {0.000013,    341337,          106},
-    /* 33 */ {0.000013,    401329,            4},
-    /* 34 */ {0.000012,    2258267,         246},
-    /* 35 */ {0.000011,    1908795,         180},
-    /* 36 */ {0.000011,    858602,          219},
-    /* 37 */ {0.00001,     1745069,         114},
-    /* 38 */ {0.000009,    790672,          204},
-    /* 39 */ {0.000007,    2322131,         281},
-    /* 40 */ {0.000007,    1808933,         148},
-    /* 41 */ {0.000006,    485333,          276},
-    /* 42 */ {0.000006,    99863,           212},
-    /* 43 */ {0.000005,    405201,          140},
-}};
-
-// Sum of amplitude * cos(rate * t + phase) in table order.  The first
-// term's amplitude is given separately because the Sun's series make it a
-// function of t.
 template <std::size_t N>
-double seriesSum(const std::array<SeriesTerm, N> &terms, double firstAmplitude,
-                 double t)
+constexpr void copyTerms(TermColumns &c, std::size_t start,
+                         const std::array<SeriesTerm, N> &terms)
 {
-	double sum = firstAmplitude * std::cos((terms[0].rate * t + terms[0].phase) * d2r);
+	for (std::size_t i = 0; i < N; i++) {
+		c.amplitudes[start + i] = terms[i].amplitude;
+		c.rates[start + i] = terms[i].rate;
+		c.phases[start + i] = terms[i].phase;
+	}
+}
+
+constexpr TermColumns makeColumns()
+{
+	TermColumns c;
+	copyTerms(c, sunlonStart, tide::sunlonTerms);
+	copyTerms(c, sundisStart, tide::sundisTerms);
+	copyTerms(c, fmoonlStart, tide::fmoonlTerms);
+	copyTerms(c, fmoonbStart, tide::fmoonbTerms);
+	copyTerms(c, fmoondStart, tide::fmoondTerms);
+	return c;
+}
+
+constexpr TermColumns columns = makeColumns();
+
+// Amplitude times cosine for columns [start, start + count).
+void termsOf(const double *cosines, std::size_t start, std::size_t count,
+             double *terms)
+{
+	for (std::size_t i = 0; i < count; i++)
+		terms[i] = columns.amplitudes[start + i] * cosines[i];
+}
+
+// A table's terms added in table order, term 1 first.
+template <std::size_t N>
+double tableOrderSum(const double *terms)
+{
+	double sum = terms[0];
 	for (std::size_t i = 1; i < N; i++)
-		sum += terms[i].amplitude * std::cos((terms[i].rate * t + terms[i].phase) * d2r);
+		sum += terms[i];
 	return sum;
 }
 
-template <std::size_t N>
-double seriesSum(const std::array<SeriesTerm, N> &terms, double t)
+// Sum of amplitude * cos((rate * t + phase) * d2r) over one table, from its
+// place in the columns.  The first term's amplitude is given separately
+// because the Sun's series make it a function of t.
+template <std::size_t N, std::size_t start>
+double seriesSum(double t, double firstAmplitude)
 {
-	return seriesSum(terms, terms[0].amplitude, t);
+	std::array<double, N> cosines, terms;
+	tide::seriesCosines(&columns.rates[start], &columns.phases[start], N, t,
+	                    cosines.data());
+	termsOf(cosines.data(), start, N, terms.data());
+	terms[0] = firstAmplitude * cosines[0];
+	return tableOrderSum<N>(terms.data());
+}
+
+double sunlonAmplitude(double t)
+{
+	return tide::sunlonTerms[0].amplitude + tide::sunlonFirstAmplitudeRate * t;
+}
+
+double sundisAmplitude(double t)
+{
+	return tide::sundisTerms[0].amplitude + tide::sundisFirstAmplitudeRate * t;
+}
+
+double sunLongitude(double s, double t)
+{
+	return (sunMeanLongitudeRate * t + s + sunMeanLongitude) * d2r;
+}
+
+double sunDistance(double s)
+{
+	return (sunMeanDistance + s) * metresPerAu;
+}
+
+double moonLongitude(double s, double t)
+{
+	return (moonMeanLongitudeRate * t + s + moonMeanLongitude) * d2r;
+}
+
+double moonLatitude(double s)
+{
+	return s * d2r;
+}
+
+// The series gives the horizontal parallax p; the distance is the
+// equatorial radius over sin p, with sin p taken to its cubic term.
+double moonDistance(double s)
+{
+	double p = (s + moonMeanParallax) * d2r;
+	return tide::equatorialRadius / (p * (1 - p * p / 6));
 }
 
 }  // namespace
 
 extern "C" double sunlon(double t)
 {
-	double s = seriesSum(sunlonTerms, 1.9147 - 0.0048 * t, t);
-	return (36000.7695 * t + s + 280.4659) * d2r;
+	double s = seriesSum<sunlonCount, sunlonStart>(t, sunlonAmplitude(t));
+	return sunLongitude(s, t);
 }
 
 extern "C" double sundis(double t)
 {
-	double s = seriesSum(sundisTerms, 0.016706 - 0.000042 * t, t);
-	return (1.00014 + s) * metresPerAu;
+	double s = seriesSum<sundisCount, sundisStart>(t, sundisAmplitude(t));
+	return sunDistance(s);
 }
 
 extern "C" double fmoonl(double t)
 {
-	double s = seriesSum(fmoonlTerms, t);
-	return (481267.8809 * t + s + 218.3162) * d2r;
+	double s = seriesSum<fmoonlCount, fmoonlStart>(t, tide::fmoonlTerms[0].amplitude);
+	return moonLongitude(s, t);
 }
 
 extern "C" double fmoonb(double t)
 {
-	return seriesSum(fmoonbTerms, t) * d2r;
+	double s = seriesSum<fmoonbCount, fmoonbStart>(t, tide::fmoonbTerms[0].amplitude);
+	return moonLatitude(s);
 }
 
-// The series gives the horizontal parallax p; the distance is the
-// equatorial radius over sin p, with sin p taken to its cubic term.
 extern "C" double fmoond(double t)
 {
-	double p = (seriesSum(fmoondTerms, t) + 0.950725) * d2r;
-	return earthEquatorialRadius / (p * (1 - p * p / 6));
+	double s = seriesSum<fmoondCount, fmoondStart>(t, tide::fmoondTerms[0].amplitude);
+	return moonDistance(s);
 }
+
+namespace tide {
+
+SunAndMoon sunAndMoon(double t)
+{
+	std::array<double, columnLength> cosines;
+	seriesCosines(columns.rates.data(), columns.phases.data(), columnLength,
+	              t, cosines.data());
+	std::array<double, columnLength> terms;
+	termsOf(cosines.data(), 0, columnLength, terms.data());
+	terms[sunlonStart] = sunlonAmplitude(t) * cosines[sunlonStart];
+	terms[sundisStart] = sundisAmplitude(t) * cosines[sundisStart];
+
+	// Each sum adds its own terms in table order, as tableOrderSum does;
+	// side by side, the five chains of additions overlap.
+	double sl = terms[sunlonStart], sd = terms[sundisStart];
+	double ml = terms[fmoonlStart], mb = terms[fmoonbStart];
+	double md = terms[fmoondStart];
+	static_assert(fmoonlCount >= sunlonCount && fmoonlCount >= sundisCount &&
+	              fmoonlCount >= fmoonbCount && fmoonlCount >= fmoondCount);
+	for (std::size_t i = 1; i < fmoonlCount; i++) {
+		if (i < sunlonCount)
+			sl += terms[sunlonStart + i];
+		if (i < sundisCount)
+			sd += terms[sundisStart + i];
+		ml += terms[fmoonlStart + i];
+		if (i < fmoonbCount)
+			mb += terms[fmoonbStart + i];
+		if (i < fmoondCount)
+			md += terms[fmoondStart + i];
+	}
+	return {sunLongitude(sl, t), sunDistance(sd), moonLongitude(ml, t),
+	        moonLatitude(mb), moonDistance(md)};
+}
+
+}  // namespace tide

@@ -2,9 +2,15 @@
  * Tidal acceleration of gravity from the Moon (degrees 2 to 4) and the
  * Sun (degree 2) at a station on the reference ellipsoid, in the manner of
  * Longman (1959, J. Geophys. Res. 64, 2351), with the bodies' positions
- * from the series in series.cpp.
+ * from the series in series.cpp, the sidereal time of the IAU 1982
+ * expression and the obliquity of the IAU 1980 one, each shortened to its
+ * leading terms (the nutation to the one term of the Moon's node).
  */
 #include "tide.h"
+
+#include "model_constants.h"
+#include "series.h"
+#include "vector_trig.h"
 
 #include <array>
 #include <cfloat>
@@ -14,27 +20,66 @@
 
 namespace {
 
-constexpr double d2r = 0.0174532925199433;
-constexpr double pi = 3.141592653589793;
+using tide::d2r;
+using tide::equatorialRadius;
+using tide::pi;
 
-// Geodetic minus geocentric latitude: coefficients of sin 2phi and sin 4phi,
-// radians.
+// Geodetic minus geocentric latitude: coefficients of sin 2phi and sin 4phi
+// of its series in the ellipsoid's eccentricity, radians.  Literals as
+// published with the model: no closed expression of the flattening below
+// gives these doubles.
 constexpr double latitudeShift2 = 0.00335843066744805;
 constexpr double latitudeShift4 = 5.620667448049999e-6;
 
-constexpr double equatorialRadius = 6378137.0;  // m
+// Station radius: equatorialRadius * (1 - f sin^2 phi' (1 + 1.5 f cos^2 phi')),
+// f the flattening (WGS 84: 1 / 298.257223563 = 0.0033528107).
 constexpr double radiusFlattening = 0.00335281;
-constexpr double radiusSecondOrder = 0.005029215;  // 1.5 * radiusFlattening
+constexpr double radiusSecondOrder = 0.005029215;
+static_assert(radiusSecondOrder == 1.5 * radiusFlattening);
 
 constexpr double moonGM = 4.902794e12;  // m^3 s^-2
-constexpr double sunGM = 1.327124e20;   // m^3 s^-2
+constexpr double sunGM = 1.327124e20;   // m^3 s^-2 (IAU 1.32712440e20)
 constexpr double microgalPerMs2 = 1e8;
 constexpr double elasticFactor = 1.16;  // elastic Earth over rigid Earth
 
+constexpr double secondsPerDay = 86400.0;
+constexpr double daysPerCentury = 36525.0;  // Julian century
+constexpr double secondsPerCentury = 3155760000.0;
+static_assert(secondsPerCentury == secondsPerDay * daysPerCentury);
+
 // 360 seconds in Julian centuries: the obliquity is taken that much later.
 constexpr double obliquityStep = 1.1407711613050423e-7;
+static_assert(obliquityStep == 360 / secondsPerCentury);
 
-constexpr double secondsPerCentury = 3155760000.0;  // 86400 * 36525
+// Longitude of the Moon's ascending node, Omega = 125.04 - 1934.136 T
+// degrees (Meeus, Astronomical Algorithms, 2nd ed. 1998, ch. 22), to its
+// rate in whole degrees per Julian century: cos(1934 T + 145) is
+// -sin(Omega), cos(1934 T + 235) is cos(Omega).
+constexpr double nodeRate = 1934;           // degrees per century
+constexpr double equinoxNodePhase = 145;    // degrees
+constexpr double obliquityNodePhase = 235;  // degrees
+
+// Greenwich mean sidereal time at 2000 January 1, 12 h UT, hours, and its
+// rate beyond the solar day, hours per Julian century of UT.  The IAU 1982
+// expression (Aoki et al. 1982, Astron. Astrophys. 105, 359) gives
+// 18.697374558 h and 2400.051336 h; the model's published values are kept.
+constexpr double gmstAtEpoch = 18.69735;
+constexpr double gmstRate = 2400.0513;
+// The equation of the equinoxes, nutation in longitude times cos(obliquity),
+// to its node term: 17.2" x cos 23.44 deg / 15 = 1.05 s = 0.00029 h.
+constexpr double equinoxEquation = 0.00029;  // hours
+
+// Obliquity of the ecliptic, degrees: the mean obliquity at 2000 January
+// 1, 12 h and its rate per Julian century (IAU 1980: 23 deg 26' 21.448" =
+// 23.4392911 and 46.815" = 0.0130042; the model's published values are
+// kept), and the node term of the nutation in obliquity, 9.20" cos(Omega).
+constexpr double obliquityAtEpoch = 23.43928;
+constexpr double obliquityRate = -0.013014;
+constexpr double obliquityNutation = 0.00256;
+// The derivative of the node term in degrees per century is
+// -obliquityNutation * nodeRate * d2r * sin A.
+constexpr double obliquityNutationRate = 0.08641194939794009;
+static_assert(obliquityNutationRate == obliquityNutation * nodeRate * d2r);
 
 // Days of a common year before the first of each month.
 constexpr std::array<int32_t, 12> daysBeforeMonth{
@@ -84,32 +129,34 @@ extern "C" double etstart(int32_t year, int32_t month, int32_t day, double ut,
 
 	// The day count is held in single precision, as the published tables
 	// of this model were computed; the rounding is part of its results.
-	float x = toSingle(n - 0.5 + ut / 24 + timeScaleDiff / 86400);
+	float x = toSingle(n - 0.5 + ut / 24 + timeScaleDiff / secondsPerDay);
 	if ((year & 3) == 0 && month <= 2)
 		x = toSingle(static_cast<double>(x) - 1);
-	return static_cast<double>(x) / 36525;
+	return static_cast<double>(x) / daysPerCentury;
 }
 
 extern "C" double gast(double utAngle, double t, double timeScaleDiff)
 {
 	double tu = t - timeScaleDiff / secondsPerCentury;
-	double hours = tu * 2400.0513 + 18.69735 +
-	               0.00029 * std::cos((1934 * t + 145) * d2r);
+	double hours = tu * gmstRate + gmstAtEpoch +
+	               equinoxEquation * std::cos((nodeRate * t + equinoxNodePhase) * d2r);
 	return utAngle + pi + hours * pi / 12;
 }
 
 extern "C" int32_t epsiln(double *cosObliquity, double *sinObliquity, double t,
                           double step)
 {
-	double a = (1934 * t + 235) * d2r;
-	double eps = (23.43928 - 0.013014 * t + 0.00256 * std::cos(a)) * d2r;
+	double a = (nodeRate * t + obliquityNodePhase) * d2r;
+	double eps = (obliquityAtEpoch + obliquityRate * t +
+	              obliquityNutation * std::cos(a)) * d2r;
 	double c = std::cos(eps);
 	double s = std::sin(eps);
 	*cosObliquity = c;
 	*sinObliquity = s;
 
 	// Rate of the obliquity in degrees per century, times the step.
-	double change = std::sin(-(0.013014 + 0.08641194939794009 * std::sin(a)) * d2r * step);
+	double rate = obliquityRate - obliquityNutationRate * std::sin(a);
+	double change = std::sin(rate * d2r * step);
 	*cosObliquity = c - s * change;
 	*sinObliquity = c * change + s;
 	return 0;
@@ -141,29 +188,38 @@ extern "C" double TamEarthTide(int32_t year, int32_t month, int32_t day,
 	double ce, se;
 	epsiln(&ce, &se, t, obliquityStep);
 
-	// Sun, on the ecliptic.
-	double sunLon = sunlon(t);
-	double sunDist = sundis(t);
-	double sunRa = std::atan2(ce * std::sin(sunLon), std::cos(sunLon));
-	double sunDec = std::asin(se * std::sin(sunLon));
+	tide::SunAndMoon bodies = tide::sunAndMoon(t);
+	double sunDist = bodies.sunDistance;
+	double moonDist = bodies.moonDistance;
 
-	double moonLon = fmoonl(t);
-	double moonLat = fmoonb(t);
-	double moonDist = fmoond(t);
-	double moonRa = std::atan2(ce * std::sin(moonLon) * std::cos(moonLat) -
-	                               se * std::sin(moonLat),
-	                           std::cos(moonLon) * std::cos(moonLat));
-	double moonDec = std::asin(ce * std::sin(moonLat) +
-	                           se * std::sin(moonLon) * std::cos(moonLat));
+	// Sines and cosines of the ecliptic coordinates, computed together.
+	double ecliptic[4] = {bodies.sunLongitude, bodies.moonLongitude,
+	                      bodies.moonLatitude, 0.0};
+	double sinEcliptic[4], cosEcliptic[4];
+	tide::sinesAndCosines(ecliptic, sinEcliptic, cosEcliptic);
+	double sinSunLon = sinEcliptic[0], cosSunLon = cosEcliptic[0];
+	double sinMoonLon = sinEcliptic[1], cosMoonLon = cosEcliptic[1];
+	double sinMoonLat = sinEcliptic[2], cosMoonLat = cosEcliptic[2];
+
+	// Sun, on the ecliptic.
+	double sunRa = std::atan2(ce * sinSunLon, cosSunLon);
+	double sunDec = std::asin(se * sinSunLon);
+
+	double moonRa = std::atan2(ce * sinMoonLon * cosMoonLat - se * sinMoonLat,
+	                           cosMoonLon * cosMoonLat);
+	double moonDec = std::asin(ce * sinMoonLat + se * sinMoonLon * cosMoonLat);
 
 	double theta = gast(utAngle, t, timeScaleDiff) + longitude * d2r;
 	double moonHa = theta - moonRa;
 	double sunHa = theta - sunRa;
 
 	// Cosines of the geocentric zenith angles.
-	double sinMoonDec = std::sin(moonDec), cosMoonDec = std::cos(moonDec);
-	double sinSunDec = std::sin(sunDec), cosSunDec = std::cos(sunDec);
-	double cosMoonHa = std::cos(moonHa), cosSunHa = std::cos(sunHa);
+	double equatorial[4] = {moonDec, sunDec, moonHa, sunHa};
+	double sinEquatorial[4], cosEquatorial[4];
+	tide::sinesAndCosines(equatorial, sinEquatorial, cosEquatorial);
+	double sinMoonDec = sinEquatorial[0], cosMoonDec = cosEquatorial[0];
+	double sinSunDec = sinEquatorial[1], cosSunDec = cosEquatorial[1];
+	double cosMoonHa = cosEquatorial[2], cosSunHa = cosEquatorial[3];
 	double mum = sinMoonDec * sphi + cphi * cosMoonDec * cosMoonHa;
 	double mus = sphi * sinSunDec + cphi * cosSunDec * cosSunHa;
 

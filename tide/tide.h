@@ -14,9 +14,15 @@
  *    model's time scale.
  *  - Angles are radians and are never reduced to one turn.
  *
+ * Range: the calendar of etstart, 1900 March 1 to 2100 February 28
+ * (every fourth year a leap year).  Each accuracy below is measured over
+ * the years it names.
+ *
  * Every function is pure: no state, no allocation, safe from any thread.
- * The functions have C linkage so that C programs and ctypes can call the
- * installed library.
+ * (On x86-64 the sines and cosines are computed several at a time with the
+ * widest vector instructions of the CPU, chosen once; that changes no
+ * result beyond 1e-9 relative.)  The functions have C linkage so that C
+ * programs and ctypes can call the installed library.
  */
 #ifndef TIDE_TIDE_H
 #define TIDE_TIDE_H
@@ -41,6 +47,10 @@ extern "C" {
  * zoneOffset: hours subtracted from the clock time to give UT.
  *
  * A month outside 1-12 gives NaN; callers are expected to refuse it.
+ *
+ * Accuracy: within 0.08 microgal (RMS 0.017) of the same rigid-Earth tide
+ * from ERFA's Moon, Sun and Earth rotation, 1990-2040, time-scale
+ * difference 0 (README, section Accuracy).
  */
 double TamEarthTide(int32_t year, int32_t month, int32_t day, int32_t hour,
                     int32_t minute, int32_t second, double longitude,
@@ -48,7 +58,7 @@ double TamEarthTide(int32_t year, int32_t month, int32_t day, int32_t hour,
                     double zoneOffset);
 
 /* Universal Time in hours (not reduced to 0-24) of a clock time in a zone
- * whose offset from UT is zoneOffset hours. */
+ * whose offset from UT is zoneOffset hours.  Exact to rounding, any range. */
 double utstart(int32_t hour, int32_t minute, int32_t second, double zoneOffset);
 
 /*
@@ -57,25 +67,37 @@ double utstart(int32_t hour, int32_t minute, int32_t second, double zoneOffset);
  * rule), so dates agree with the Gregorian calendar from 1900 March 1 to
  * 2100 February 28.  The day count is held in single precision, which
  * quantises T (about 42 s in 2011-2022, 84 s in 2022-2044).  NaN for a
- * month outside 1-12.
+ * month outside 1-12.  Valid 1900 March 1 to 2100 February 28; outside, a
+ * day off for each century year that is not a leap year.
  */
 double etstart(int32_t year, int32_t month, int32_t day, double ut,
                double timeScaleDiff);
 
 /*
- * Greenwich sidereal angle, radians, not reduced to one turn.
+ * Greenwich apparent sidereal angle, radians, not reduced to one turn:
+ * mean sidereal time and the node term of the equation of the equinoxes.
  * utAngle: UT as an angle, ut * pi / 12 radians; t: T of etstart;
  * timeScaleDiff: the seconds that t includes beyond UT.
+ * Accuracy: within 0.5 s of time (4e-5 rad) of ERFA's IAU 1994 apparent
+ * sidereal time, 1950-2090 (tests/accuracy).
  */
 double gast(double utAngle, double t, double timeScaleDiff);
 
 /*
- * Cosine and sine of the obliquity of the ecliptic at T = t, advanced by
- * step Julian centuries to first order.  Always returns 0.
+ * Cosine and sine of the true obliquity of the ecliptic (mean obliquity and
+ * the node term of the nutation) at T = t, advanced by step Julian
+ * centuries to first order.  Always returns 0.
+ * Accuracy: the obliquity within 1" of ERFA's IAU 1980 mean obliquity plus
+ * nutation in obliquity, 1950-2090 (tests/accuracy).
  */
 int32_t epsiln(double *cosObliquity, double *sinObliquity, double t,
                double step);
 
+/*
+ * The solar and lunar series: geocentric, ecliptic of date, from T = t of
+ * etstart.  Truncated series, for the range above; their accuracy is that
+ * of the tide they give (README, section Accuracy).
+ */
 /* Ecliptic longitude of the Sun, radians, not reduced to one turn. */
 double sunlon(double t);
 /* Distance of the Sun from the Earth's centre, metres. */

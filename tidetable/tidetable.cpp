@@ -3,23 +3,81 @@
  * station, as three blocks of eight hours.
  */
 #include "day_request.h"
+#include "suite_version.h"
 #include "tide.h"
+#include "tide_elastic.h"
 
+#include <cctype>
 #include <cstdio>
+#include <getopt.h>
 
 static void usage(const char *name);
+static void options(void);
+static bool isNegativeNumber(const char *arg);
 
 int main(int argc, char *argv[])
 {
-	if (argc < 7) {
-		usage(argv[0]);
+	enum { helpOption = 1, versionOption };
+	static const struct option longOptions[] = {
+		{"help", no_argument, nullptr, helpOption},
+		{"version", no_argument, nullptr, versionOption},
+		{nullptr, 0, nullptr, 0},
+	};
+	const char *name = argv[0];
+	bool elastic = false;
+	const char *loadingPath = nullptr;
+	// Options come first; a negative latitude or longitude is an operand.
+	int ch;
+	while (optind < argc && !isNegativeNumber(argv[optind]) &&
+	       (ch = getopt_long(argc, argv, "+el:", longOptions, nullptr)) != -1) {
+		switch (ch) {
+		case 'e':
+			elastic = true;
+			break;
+		case 'l':
+			elastic = true;
+			loadingPath = optarg;
+			break;
+		case helpOption:
+			usage(name);
+			options();
+			return 0;
+		case versionOption:
+			std::printf("%s %s\n", "tidetable", SUITE_VERSION);
+			return 0;
+		default:
+			usage(name);
+			return 1;
+		}
+	}
+	argc -= optind;
+	argv += optind;
+
+	if (argc < 6) {
+		usage(name);
 		return 0;
 	}
 
 	DayRequest r;
-	if (!readDayRequest(argv + 1, &r)) {
-		usage(argv[0]);
+	if (!readDayRequest(argv, &r)) {
+		usage(name);
 		return 1;
+	}
+
+	// The elastic model's day, minute by minute.
+	static double day[24 * 60];
+	if (elastic) {
+		OceanLoading loading;
+		char message[512];
+		if (loadingPath && readOceanLoading(loadingPath, &loading, message, sizeof message) != 0) {
+			std::fprintf(stderr, "%s\n", message);
+			return 1;
+		}
+		ElasticStation station;
+		elasticStation(&station, r.longitude, r.latitude, r.elevation,
+		    wahrDehantFactors, loadingPath ? &loading : nullptr);
+		elasticTideSeries(&station, r.year, r.month, r.day, 0, 0, 0, 60,
+		    24 * 60, day);
 	}
 
 	for (int blockStart = 0; blockStart < 24; blockStart += 8) {
@@ -32,8 +90,9 @@ int main(int argc, char *argv[])
 
 		for (int minute = 0; minute < 60; minute++) {
 			for (int hour = blockStart; hour < blockStart + 8; hour++) {
-				double tide = TamEarthTide(r.year, r.month, r.day, hour,
-				    minute, 0, r.longitude, r.latitude, r.elevation, 0.0, 0.0);
+				double tide = elastic ? day[hour * 60 + minute] :
+				    TamEarthTide(r.year, r.month, r.day, hour, minute, 0,
+				        r.longitude, r.latitude, r.elevation, 0.0, 0.0);
 				std::printf("%02d:%02d %4.0f", hour, minute, tide);
 				std::fputs(hour < blockStart + 7 ? "| " : "\n", stdout);
 			}
@@ -55,4 +114,18 @@ static void usage(const char *name)
 	std::fputs("      elevation in meters;\n", stdout);
 	std::fputs("      year is 4 digits, month is 1-12, and day is 1-31 in month\n", stdout);
 	std::fputs("      output is GMT time and correction.\n", stdout);
+}
+
+static void options(void)
+{
+	std::fputs("options: -e         elastic-Earth model (factors by frequency and latitude)\n", stdout);
+	std::fputs("         -l FILE    ocean loading from a BLQ file, implies -e\n", stdout);
+	std::fputs("         --help     this text\n", stdout);
+	std::fputs("         --version  the version\n", stdout);
+}
+
+// "-33.9" and "-.5" are a latitude or a longitude, not options.
+static bool isNegativeNumber(const char *arg)
+{
+	return arg[0] == '-' && (std::isdigit(static_cast<unsigned char>(arg[1])) || arg[1] == '.');
 }

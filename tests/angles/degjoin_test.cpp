@@ -82,6 +82,27 @@ TEST(Degjoin, WhiteSpaceInAnyArrangementSeparatesNumbers)
 	}
 }
 
+// A number is the longest part of a word that reads as one, and the rest
+// of the word is where the next number starts.
+TEST(Degjoin, ReadsTheNumberAtTheStartOfAWord)
+{
+	struct Case {
+		const char *input, *out;
+	} cases[] = {
+		{"12 30 0-12 30 0", "\t12.50000000\n\t-12.50000000\n"},
+		{"12 30.5.5", "\t12.50847222\n"},
+		{"12 30 0 -999abc", "\t12.50000000\n"},
+		{"-999abc", ""},
+		{"12 30 0-999-", "\t12.50000000\n"},
+	};
+	for (const Case &c : cases) {
+		ProgramResult r = join(c.input);
+		EXPECT_EQ(r.status, 0) << c.input;
+		EXPECT_EQ(r.out, c.out) << c.input;
+		EXPECT_EQ(r.err, "") << c.input;
+	}
+}
+
 TEST(Degjoin, EndOfInputBetweenGroupsEndsTheRun)
 {
 	struct Case {
@@ -103,9 +124,10 @@ TEST(Degjoin, EndOfInputBetweenGroupsEndsTheRun)
 TEST(Degjoin, BadOrTruncatedInputStopsTheRunWithAMessage)
 {
 	struct Case {
-		const char *input, *out, *err;
+		std::string input, out, err;
 	} cases[] = {
 		{"12", "", "Angle \"12\" is incomplete.\n"},
+		{"12 30\n\n", "", "Angle \"12 30\" is incomplete.\n"},
 		{"12 30", "", "Angle \"12 30\" is incomplete.\n"},
 		{"1 2 3 4", "\t1.03416667\n", "Angle \"4\" is incomplete.\n"},
 		{"1 2 3 4 5\n", "\t1.03416667\n", "Angle \"4 5\" is incomplete.\n"},
@@ -113,7 +135,13 @@ TEST(Degjoin, BadOrTruncatedInputStopsTheRunWithAMessage)
 		{"12 x 0", "", "Cannot read angle \"x\".\n"},
 		{"12 30 x", "", "Cannot read angle \"x\".\n"},
 		{"1 2 3 4 x 6", "\t1.03416667\n", "Cannot read angle \"x\".\n"},
-		{"12 30' 0", "", "Cannot read angle \"30'\".\n"},
+		{"12 30' 0", "", "Cannot read angle \"'\".\n"},
+		{"12 30 0, 13 0 0", "\t12.50000000\n", "Cannot read angle \",\".\n"},
+		{"12N 30 0", "", "Cannot read angle \"N\".\n"},
+		{"12 30 +-1", "", "Cannot read angle \"+-1\".\n"},
+		{"12 30 " + std::string(1078, '0'), "",
+		    "Cannot read angle \"" + std::string(64, '0') + "...\".\n"},
+		{"12 30 0infinity", "\t12.50000000\n", "Angle \"infinity\" is not a finite number.\n"},
 		{"12 inf 0", "", "Angle \"inf\" is not a finite number.\n"},
 		{"12 30 nan", "", "Angle \"nan\" is not a finite number.\n"},
 		{"-1e999 0 0", "", "Angle \"-1e999\" is not a finite number.\n"},

@@ -106,24 +106,52 @@ TEST(Degsplit, EndOfInputWithoutTheMarkerEndsTheRun)
 	}
 }
 
+// A number is the longest part of a word that reads as one, and the rest
+// of the word is where the next number starts.
+TEST(Degsplit, ReadsTheNumberAtTheStartOfAWord)
+{
+	struct Case {
+		const char *input, *out;
+	} cases[] = {
+		{"12.5.3", "\t12 30 0.000000\n\t0 18 0.000000\n"},
+		{"12.5-12.5", "\t12 30 0.000000\n\t-12 30 0.000000\n"},
+		{"1e1-999", "\t10 0 0.000000\n"},
+		{"0x1p4", "\t16 0 0.000000\n"},
+		{"12.5-999abc", "\t12 30 0.000000\n"},
+		{"-999abc", ""},
+	};
+	for (const Case &c : cases) {
+		ProgramResult r = split(c.input);
+		EXPECT_EQ(r.status, 0) << c.input;
+		EXPECT_EQ(r.out, c.out) << c.input;
+		EXPECT_EQ(r.err, "") << c.input;
+	}
+}
+
 TEST(Degsplit, BadInputStopsTheRunWithAMessage)
 {
 	const std::string longWord(100, '7');
+	const std::string tooLong(1078, '1');
 	struct Case {
 		std::string input, out, err;
 	} cases[] = {
 		{"12.5 abc 45.7625", "\t12 30 0.000000\n", "Cannot read angle \"abc\".\n"},
-		{"12abc", "", "Cannot read angle \"12abc\".\n"},
-		{"12,5", "", "Cannot read angle \"12,5\".\n"},
-		{"12.5.3", "", "Cannot read angle \"12.5.3\".\n"},
+		{"12.5N 13", "\t12 30 0.000000\n", "Cannot read angle \"N\".\n"},
+		{"12,5", "\t12 0 0.000000\n", "Cannot read angle \",5\".\n"},
+		{"1e", "\t1 0 0.000000\n", "Cannot read angle \"e\".\n"},
 		{"-", "", "Cannot read angle \"-\".\n"},
-		{"12\x01", "", "Cannot read angle \"12?\".\n"},
-		{std::string("12\0", 3), "", "Cannot read angle \"12?\".\n"},
+		{"+-1", "", "Cannot read angle \"+-1\".\n"},
+		{"12\x01", "\t12 0 0.000000\n", "Cannot read angle \"?\".\n"},
+		{std::string("12\0", 3), "\t12 0 0.000000\n", "Cannot read angle \"?\".\n"},
 		{longWord + "x", "",
-		    "Cannot read angle \"" + longWord.substr(0, 64) + "...\".\n"},
+		    "Angle \"" + longWord.substr(0, 64) + "...\" is out of range.\n"},
+		// Longer than any number can be.
+		{tooLong, "", "Cannot read angle \"" + tooLong.substr(0, 64) + "...\".\n"},
+		{std::string(5000, '\0'), "", "Cannot read angle \"" + std::string(64, '?') + "...\".\n"},
 		{"inf", "", "Angle \"inf\" is not a finite number.\n"},
 		{"-Infinity", "", "Angle \"-Infinity\" is not a finite number.\n"},
-		{"nan", "", "Angle \"nan\" is not a finite number.\n"},
+		{"nan(12)x", "", "Angle \"nan(12)\" is not a finite number.\n"},
+		{"12.5infinite", "\t12 30 0.000000\n", "Angle \"inf\" is not a finite number.\n"},
 		{"1e400", "", "Angle \"1e400\" is not a finite number.\n"},
 		{"2147483648", "", "Angle \"2147483648\" is out of range.\n"},
 		{"-2147483649", "", "Angle \"-2147483649\" is out of range.\n"},
@@ -137,11 +165,11 @@ TEST(Degsplit, BadInputStopsTheRunWithAMessage)
 	}
 }
 
-TEST(Degsplit, ArgumentsAreIgnored)
+TEST(Degsplit, AnEndlessWordIsRefusedNotCollected)
 {
-	ProgramResult r = runProgram({degsplit, "-h", "12"}, "45.7625\n");
-	EXPECT_EQ(r.status, 0);
-	EXPECT_EQ(r.out, "\t45 45 45.000000\n");
+	ProgramResult r = split(std::string(1 << 22, '7'));
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "Cannot read angle \"" + std::string(64, '7') + "...\".\n");
 }
 
 TEST(Degsplit, WriteErrorIsAFailure)

@@ -1,7 +1,11 @@
-// The DC lister fed any bytes as a file: every chosen record gives exactly
-// one output line, starting with its decoder's word, in file order, and no
-// text carries a line break or reads past the line (ASan watches reads).
-// The first byte of the input is the selection mask.
+// The DC lister fed any bytes as a file.  The first input byte is the
+// selection mask, the low bit of the second says whether the output is a
+// terminal; the rest is the file.  Checked against a plain reading of the
+// file: every chosen record gives exactly one output line, in file order,
+// and the rest of a line longer than 1023 characters none; position and
+// vector lines show their text fields and the "+-" numbers as snprintf
+// prints atof of their fields; on a terminal no control byte comes out.
+// ASan watches that nothing reads past the line.
 #include "dc_listing.h"
 
 #include <cstddef>
@@ -32,71 +36,147 @@ constexpr Kind kinds[] = {
 	{"67", selectVector, "VEC from "},
 };
 
-// The prefixes the chosen records of the file must print, in order: the
-// file cut at line feeds and into pieces of at most 1023 characters.
-std::vector<std::string_view> expectedPrefixes(const uint8_t *data, std::size_t size,
-                                               uint8_t selection)
+bool isControl(char c)
 {
-	std::vector<std::string_view> prefixes;
-	std::size_t start = 0;
-	while (start < size) {
-		std::size_t end = start;
-		while (end < size && end - start < 1023 && data[end] != '\n')
+	return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+
+// Columns start to start + width - 1 of the record's data as %s prints
+// them: blanks past the end of the data, cut at the first NUL.
+std::string field(std::string_view data, std::size_t start, std::size_t width)
+{
+	std::string text(width, ' ');
+	for (std::size_t i = 0; i < width && start + i < data.size(); i++)
+		text[i] = data[start + i];
+	return text.substr(0, text.find('\0'));
+}
+
+std::string number(std::string_view data, std::size_t start, const char *format)
+{
+	char text[400];
+	std::snprintf(text, sizeof text, format, std::atof(field(data, start, 16).c_str()));
+	return text;
+}
+
+struct Expected {
+	std::string start;  // what the line begins with
+	std::string end;    // what it ends with
+};
+
+// The beginning and end of a position or vector line.
+Expected pointLine(std::string_view prefix, std::string_view data, const char *format)
+{
+	Expected e;
+	e.start = std::string(prefix) + field(data, 2, 2) + " for " + field(data, 4, 16) +
+	          " ( " + field(data, 20, 16) + " , " + field(data, 36, 16) + " , " +
+	          field(data, 52, 16) + " ) +- (" + number(data, 86, format) + ", " +
+	          number(data, 102, format) + ") method:";
+	e.end = " feat:[" + field(data, 68, 16) + "]";
+	return e;
+}
+
+// The lines the chosen records of the file must print, in order: the
+// file cut at line feeds, a longer line at 1023 characters, of which only
+// the first piece is a record.
+std::vector<Expected> expectedLines(std::string_view file, uint8_t selection)
+{
+	std::vector<Expected> lines;
+	bool continuation = false;
+	while (!file.empty()) {
+		std::size_t end = 0;
+		while (end < file.size() && end < 1023 && file[end] != '\n')
 			end++;
-		if (end < size && end - start < 1023)
+		if (end < file.size() && end < 1023)
 			end++;  // the line feed belongs to the line
-		if (end - start >= 2) {
-			for (const Kind &k : kinds) {
-				if (data[start] == k.type[0] && data[start + 1] == k.type[1]) {
-					if (selection & k.bit)
-						prefixes.push_back(k.prefix);
-					break;
-				}
-			}
+		std::string_view piece = file.substr(0, end);
+		file.remove_prefix(end);
+		bool first = !continuation;
+		continuation = piece.back() != '\n';
+		if (!first || piece.size() < 2)
+			continue;
+
+		std::string_view data = piece;
+		if (!data.empty() && data.back() == '\n')
+			data.remove_suffix(1);
+		if (!data.empty() && data.back() == '\r')
+			data.remove_suffix(1);
+		for (const Kind &k : kinds) {
+			if (piece[0] != k.type[0] || piece[1] != k.type[1])
+				continue;
+			if (!(selection & k.bit))
+				break;
+			if (k.bit == selectPosition)
+				lines.push_back(pointLine(k.prefix, data, "%.3lf"));
+			else if (k.bit == selectVector)
+				lines.push_back(pointLine(k.prefix, data, "%.3lg"));
+			else
+				lines.push_back({std::string(k.prefix), ""});
+			break;
 		}
-		start = end;
 	}
-	return prefixes;
+	return lines;
+}
+
+bool startsWith(std::string_view s, std::string_view with)
+{
+	return s.substr(0, with.size()) == with;
+}
+
+bool endsWith(std::string_view s, std::string_view with)
+{
+	return s.size() >= with.size() && s.substr(s.size() - with.size()) == with;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	if (size == 0)
+	if (size < 2)
 		return 0;
 	uint8_t selection = data[0];
-	data++;
-	size--;
+	bool terminal = (data[1] & 1) != 0;
+	std::string file(reinterpret_cast<const char *>(data + 2), size - 2);
 
-	std::string file(reinterpret_cast<const char *>(data), size);
-	std::FILE *dc = size > 0 ? fmemopen(file.data(), size, "r") : std::tmpfile();
+	std::FILE *dc = file.empty() ? std::tmpfile()
+	                             : fmemopen(file.data(), file.size(), "r");
 	char *listing = nullptr;
 	std::size_t listingSize = 0;
 	std::FILE *out = open_memstream(&listing, &listingSize);
 	if (dc == nullptr || out == nullptr)
 		std::abort();
-
-	if (listRecords(dc, selection, out) != listDone)
+	if (listRecords(dc, selection, out, terminal) != listDone)
 		std::abort();
 	std::fclose(dc);
 	std::fclose(out);
 
-	std::vector<std::string_view> prefixes = expectedPrefixes(data, size, selection);
+	std::vector<Expected> expected = expectedLines(file, selection);
+	if (terminal) {
+		for (Expected &e : expected) {
+			for (char &c : e.start)
+				c = isControl(c) ? '?' : c;
+			for (char &c : e.end)
+				c = isControl(c) ? '?' : c;
+		}
+	}
 	std::string_view text(listing, listingSize);
-	std::size_t lineCount = 0;
+	std::size_t count = 0;
 	while (!text.empty()) {
 		std::size_t newline = text.find('\n');
 		if (newline == std::string_view::npos)
 			std::abort();  // a line without its newline
 		std::string_view line = text.substr(0, newline);
-		if (lineCount >= prefixes.size() || line.substr(0, prefixes[lineCount].size()) !=
-		    prefixes[lineCount] || line.size() > 1022)
+		if (count >= expected.size() || line.size() > 1022 ||
+		    !startsWith(line, expected[count].start) ||
+		    !endsWith(line, expected[count].end))
 			std::abort();
-		lineCount++;
+		if (terminal)
+			for (char c : line)
+				if (isControl(c))
+					std::abort();
+		count++;
 		text.remove_prefix(newline + 1);
 	}
-	if (lineCount != prefixes.size())
+	if (count != expected.size())
 		std::abort();
 	std::free(listing);
 	return 0;

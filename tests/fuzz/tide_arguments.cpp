@@ -1,8 +1,9 @@
-// tidetable's six arguments, then the model with whatever they give: the
+// tidetable's six arguments, then both models with whatever they give: the
 // month reaches the model only within 1-12, and no text or number leads
 // to undefined behaviour (the sanitizers abort on it).
 #include "day_request.h"
 #include "tide.h"
+#include "tide_elastic.h"
 
 #include <cmath>
 #include <cstddef>
@@ -35,6 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		double g = TamEarthTide(r.year, r.month, r.day, hour, 59, 0,
 		    r.longitude, r.latitude, r.elevation, 0.0, 0.0);
 		if (!monthInYear && !std::isnan(g))
+			std::abort();
+		double elastic = elasticEarthTide(r.year, r.month, r.day, hour, 59, 0,
+		    r.longitude, r.latitude, r.elevation, nullptr);
+		if (!monthInYear && !std::isnan(elastic))
 			std::abort();
 	}
 

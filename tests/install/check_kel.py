@@ -10,6 +10,7 @@ import kel  # noqa: E402
 if os.path.dirname(os.path.abspath(kel.__file__)) != folder:
     sys.exit("kel loaded from %s, not from %s" % (kel.__file__, folder))
 
+# The model's published reference results (tests/support/reference_tides.h).
 cases = [
     ((2000, 1, 1, 12, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0), "35.8823"),
     ((2005, 6, 15, 12, 0, 0, 0.0, 45.0, 0.0, 0.0, 0.0), "-13.2720"),

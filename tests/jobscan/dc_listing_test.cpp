@@ -9,7 +9,8 @@
 namespace {
 
 // Lists text through listRecords from one memory stream into another.
-std::string listed(const std::string &text, uint8_t selection, ListResult *result = nullptr)
+std::string listed(const std::string &text, uint8_t selection, ListResult *result = nullptr,
+                   bool terminal = false)
 {
 	std::FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
 	char *buffer = nullptr;
@@ -19,7 +20,7 @@ std::string listed(const std::string &text, uint8_t selection, ListResult *resul
 		ADD_FAILURE() << "cannot open memory streams";
 		return {};
 	}
-	ListResult r = listRecords(in, selection, out);
+	ListResult r = listRecords(in, selection, out, terminal);
 	if (result != nullptr)
 		*result = r;
 	std::fclose(in);
@@ -60,6 +61,58 @@ TEST(ListRecords, EachBitChoosesOneRecordType)
 		EXPECT_EQ(result, listDone);
 	}
 	EXPECT_EQ(listed(file, 0), "");
+}
+
+TEST(ListRecords, RestOfALongLineIsNeverARecord)
+{
+	// Pieces of 1023 characters: the second piece of each long line
+	// starts with a record type, and the last line's newline is a piece
+	// of its own.
+	const std::string note = "13" + std::string(1021, 'x');
+	const std::string job = "10  SITE-7\n";
+	const std::string expected = "NOTE " + std::string(60, 'x') + "\n";
+	struct Case {
+		std::string text, out;
+	} cases[] = {
+		{note + job, expected},
+		{note + job + job, expected + "JOB name: SITE-7          \n"},
+		{note + std::string(1023, 'y') + "13" + std::string(40, 'z') + "\n", expected},
+		{note + "\n" + "10", expected + "JOB name:                 \n"},
+		{"66" + std::string(2000, '0'), ""},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(listed(c.text, selectNote | selectJob), c.out) << c.text.size();
+}
+
+TEST(ListRecords, LinesAcrossReadBlocks)
+{
+	// Lines of every length up to 1100 characters, so that many of them
+	// run across the boundaries of the blocks the file is read in.
+	std::string file, out;
+	for (int k = 0; k < 300; k++) {
+		for (std::size_t length : {std::size_t{3}, std::size_t{70}, 1100 - 3 * std::size_t(k)}) {
+			std::string text = std::to_string(k) + std::string(length, 'a' + k % 26);
+			file += "13  " + text + "\n";
+			out += "NOTE " + (text.size() >= 60 ? text.substr(0, 60)
+			                                     : text + std::string(60 - text.size(), ' ')) + "\n";
+		}
+	}
+	ASSERT_GT(file.size(), 3 * 65536u);
+	EXPECT_EQ(listed(file, selectNote), out);
+}
+
+TEST(ListRecords, ControlBytesShownOnATerminal)
+{
+	// A note that sets the terminal's title, with a tab, a DEL and the
+	// bytes of UTF-8 text; the fixed words around it are no field.
+	const std::string note = "\x1b]0;owned\x07\tdel\x7f caf\xc3\xa9 \x9b";
+	const std::string file = "13  " + note + "\n10  \x1b[2J\n";
+	const std::string padding(60 - note.size(), ' ');
+	EXPECT_EQ(listed(file, selectNote | selectJob, nullptr, true),
+	    "NOTE ?]0;owned??del? caf\xc3\xa9 \x9b" + padding + "\n"
+	    "JOB name: ?[2J" + std::string(12, ' ') + "\n");
+	EXPECT_EQ(listed(file, selectNote | selectJob, nullptr, false),
+	    "NOTE " + note + padding + "\n" "JOB name: \x1b[2J" + std::string(12, ' ') + "\n");
 }
 
 }  // namespace

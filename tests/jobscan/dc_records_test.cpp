@@ -13,7 +13,7 @@ const std::string posFields =
 
 TEST(Header, FullRecord)
 {
-	EXPECT_STREQ(parseHeader(headerRecord("AB", "123123")),
+	EXPECT_EQ(parseHeader(headerRecord("AB", "123123")),
 	    "HEADER from AB Version:TSC1 v2.10       Serial#:0042 "
 	    "Timestamp:2026-12-22 10:15 units: Degrees Feet mbar C "
 	    "East-North-Elev Unknown");
@@ -35,7 +35,7 @@ TEST(Header, EachUnitColumnHasItsOwnTable)
 		{"a:-9 1", "Unknown Unknown Unknown Unknown Unknown CW"},
 	};
 	for (const Case &c : cases) {
-		std::string text = parseHeader(headerRecord("AB", c.codes));
+		std::string text(parseHeader(headerRecord("AB", c.codes)));
 		std::size_t at = text.find(" units: ");
 		ASSERT_NE(at, std::string::npos) << text;
 		EXPECT_EQ(text.substr(at + 8), c.units) << c.codes;
@@ -47,7 +47,7 @@ TEST(Header, ShortFieldsAreRightAligned)
 	// A NUL ends a field's text, and the conversion widths align what is left.
 	std::string line = "00  V1" + std::string(14, '\0') + "7" + std::string(3, '\0') +
 	                   pad("T", 16) + "111111\n";
-	EXPECT_STREQ(parseHeader(line),
+	EXPECT_EQ(parseHeader(line),
 	    "HEADER from    Version:              V1 Serial#:   7 "
 	    "Timestamp:T                units: Degrees Meters mm Hg C "
 	    "North-East-Elev CW");
@@ -55,9 +55,9 @@ TEST(Header, ShortFieldsAreRightAligned)
 
 TEST(Job, NameKeepsItsPadding)
 {
-	EXPECT_STREQ(parseJob("10  SITE-7          rest of the record\n"),
+	EXPECT_EQ(parseJob("10  SITE-7          rest of the record\n"),
 	    "JOB name: SITE-7          ");
-	EXPECT_STREQ(parseJob("10  ABCDEFGHIJKLMNOPQRS\n"),
+	EXPECT_EQ(parseJob("10  ABCDEFGHIJKLMNOPQRS\n"),
 	    "JOB name: ABCDEFGHIJKLMNOP");
 }
 
@@ -69,7 +69,7 @@ TEST(Note, SixtyColumnsOfText)
 
 TEST(Position, FullRecord)
 {
-	EXPECT_STREQ(parsePosition(pointRecord("66", Point{})),
+	EXPECT_EQ(parsePosition(pointRecord("66", Point{})),
 	    "POS from GP for PT1              ( 1000.123         , 2000.456         "
 	    ", 30.5             ) +- (0.012, 1234.500) method:RTK Fixed "
 	    "class:Normal feat:[FEAT1           ]");
@@ -77,7 +77,7 @@ TEST(Position, FullRecord)
 
 TEST(Vector, FullRecord)
 {
-	EXPECT_STREQ(parseVector(pointRecord("67", Point{})),
+	EXPECT_EQ(parseVector(pointRecord("67", Point{})),
 	    "VEC from GP for PT1              ( 1000.123         , 2000.456         "
 	    ", 30.5             ) +- (0.0123, 1.23e+03) method:RTK Fixed "
 	    "class:Normal feat:[FEAT1           ]");
@@ -161,7 +161,7 @@ TEST(PositionAndVector, TextFieldsAsTheyStand)
 	p.second = "-";
 	p.third = "";
 	p.feature = "TREE OAK 40cm   ";
-	EXPECT_STREQ(parsePosition(pointRecord("66", p)),
+	EXPECT_EQ(parsePosition(pointRecord("66", p)),
 	    "POS from  9 for 0123456789ABCDEF (   N 45 12 07.5   , -                "
 	    ",                  ) +- (0.012, 1234.500) method:RTK Fixed "
 	    "class:Normal feat:[TREE OAK 40cm   ]");
@@ -170,7 +170,7 @@ TEST(PositionAndVector, TextFieldsAsTheyStand)
 TEST(ShortLines, MissingColumnsReadAsBlanks)
 {
 	struct Case {
-		const char *(*decode)(std::string_view);
+		std::string_view (*decode)(std::string_view);
 		std::string line;
 		std::string text;
 	} cases[] = {
@@ -218,7 +218,7 @@ TEST(ShortLines, LengthAsReadNotFirstNul)
 	                     "9.75            8.5             \n";
 	buffer[5] = '\0';
 	std::string_view line(buffer.data(), 86);
-	EXPECT_STREQ(parsePosition(line),
+	EXPECT_EQ(parsePosition(line),
 	    "POS from GP for P (                  ,                  ,"
 	    "                  ) +- (0.000, 0.000) method:Copied Pt "
 	    "class:Check feat:[                ]");
@@ -226,18 +226,31 @@ TEST(ShortLines, LengthAsReadNotFirstNul)
 
 TEST(Decoders, NextCallReplacesTheText)
 {
-	const char *first = parseJob("10  FIRST\n");
-	const char *second = parseJob("10  SECOND\n");
-	EXPECT_EQ(first, second);
+	const char *first = parseJob("10  FIRST\n").data();
+	std::string_view second = parseJob("10  SECOND\n");
+	EXPECT_EQ(first, second.data());
 	EXPECT_STREQ(first, "JOB name: SECOND          ");
+	EXPECT_EQ(second, "JOB name: SECOND          ");
+}
+
+TEST(Decoders, TextIsEndedByANul)
+{
+	const std::string point = pointRecord("66", Point{});
+	for (std::string_view text : {parseHeader(headerRecord("AB", "123123")),
+	         parseJob("10  J\n"), parseNote("13  N\n"), parsePosition(point),
+	         parseVector(point), parseQC1("62\n")}) {
+		ASSERT_FALSE(text.empty());
+		EXPECT_EQ(text.data()[text.size()], '\0') << text;
+		EXPECT_EQ(text.find('\0'), std::string_view::npos) << text;
+	}
 }
 
 TEST(QC, FixedTextWhateverTheLine)
 {
 	for (const char *line : {"62\n", "59GP anything at all\n", "60", ""}) {
-		EXPECT_STREQ(parseQC1(line), "QC records not yet implemented");
-		EXPECT_STREQ(parseQC2(line), "QC records not yet implemented");
-		EXPECT_STREQ(parseQC3(line), "QC records not yet implemented");
+		EXPECT_EQ(parseQC1(line), "QC records not yet implemented");
+		EXPECT_EQ(parseQC2(line), "QC records not yet implemented");
+		EXPECT_EQ(parseQC3(line), "QC records not yet implemented");
 	}
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -29,8 +31,20 @@ std::string formatted(const std::string &field, NumberForm form)
 	return text;
 }
 
+// The reading must give atof's double bit for bit, the sign of a zero or
+// a nan included.
+void expectAtofValue(const std::string &field)
+{
+	double mine = fieldValue(field.c_str()), theirs = std::atof(field.c_str());
+	uint64_t a, b;
+	std::memcpy(&a, &mine, sizeof a);
+	std::memcpy(&b, &theirs, sizeof b);
+	EXPECT_EQ(a, b) << "field \"" << field << "\": " << mine << " against " << theirs;
+}
+
 void expectPrintfText(const std::string &field)
 {
+	expectAtofValue(field);
 	EXPECT_EQ(formatted(field, NumberForm::fixed3), printed(field, NumberForm::fixed3))
 	    << "field \"" << field << "\"";
 	EXPECT_EQ(formatted(field, NumberForm::general3), printed(field, NumberForm::general3))
@@ -71,7 +85,12 @@ TEST(FieldNumber, HardCasesMatchPrintf)
 	         "1e3", "1E-2", "1e", "2.5e-3", "0x1p3", "0X10", "10x", "inf",
 	         "-infinity", "nan", "-nan", "1e400", "1e-400", "", ".", "-", "+",
 	         "- 5", "\t\n\v\f\r 7.25", "1,5", "1.2.3", "12.5abc", "--1",
-	         "+-1", "0.", "5.", "-.5"}) {
+	         "+-1", "0.", "5.", "-.5", "-+1", "0x", "0x.8p1", "-0x1P-2",
+	         "0xg", "  +inf", "INFINITY", "infinit", "nan(123)", "-NaN",
+	         "nanx", "4.9e-324", "2e-324", "1e-310", "2.2250738585072011e-308",
+	         "1.7976931348623157e308", "1.7976931348623159e308", "-1e309",
+	         "0e999", "2.675", "0.0625", "-0.0625", "1.0625e2", "9.9950e-5",
+	         "1e-5", "0.0001", "99950", "1e15", "1e16", "5e-1", "0.00049999"}) {
 		expectPrintfText(field);
 	}
 }
@@ -80,7 +99,8 @@ TEST(FieldNumber, RandomFieldsMatchPrintf)
 {
 	std::mt19937 random(20261222);
 	auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-	const char *tails[] = {"", "", "", " ", "e5", "E-3", "x", "abc", ".", "e", "-"};
+	const char *tails[] = {"", "", "", " ", "e5", "E-3", "e+300", "e-320", "x",
+	                       "p3", "abc", ".", "e", "-", "\0" "9"};
 
 	for (int k = 0; k < 100000; k++) {
 		std::string field(static_cast<std::size_t>(pick(3)), ' ');
@@ -98,10 +118,41 @@ TEST(FieldNumber, RandomFieldsMatchPrintf)
 				field += static_cast<char>(pick(3) == 0 ? '0' + pick(10)
 				                                        : "059"[pick(3)]);
 		}
-		field += tails[pick(static_cast<int>(std::size(tails)))];
+		const char *tail = tails[pick(static_cast<int>(std::size(tails)))];
+		field += *tail != '\0' ? std::string(tail) : std::string("\0" "9", 2);
 		expectPrintfText(field);
 		if (HasFailure())
 			break;
+	}
+}
+
+TEST(FieldNumber, RandomDoublesMatchPrintf)
+{
+	// Every magnitude and both exponent forms, written back exactly
+	// (%.17g) and in hexadecimal (%a).
+	std::mt19937_64 random(20261223);
+	char field[64];
+
+	for (int k = 0; k < 100000; k++) {
+		uint64_t bits = random();
+		double value;
+		std::memcpy(&value, &bits, sizeof value);
+		std::snprintf(field, sizeof field, k % 2 ? "%.17g" : "%a", value);
+		expectPrintfText(field);
+		if (HasFailure())
+			break;
+	}
+}
+
+TEST(FieldNumber, CutLikeSnprintfWhenTheBufferIsSmall)
+{
+	char text[5], whole[400];
+	for (const char *field : {"1234.5", "-1e300", "0.5"}) {
+		std::size_t n = formatFieldNumber(text, sizeof text, field, NumberForm::fixed3);
+		std::snprintf(whole, sizeof whole, "%.3lf", std::atof(field));
+		std::string expected = std::string(whole).substr(0, sizeof text - 1);
+		EXPECT_EQ(text, expected) << field;
+		EXPECT_EQ(n, expected.size()) << field;
 	}
 }
 

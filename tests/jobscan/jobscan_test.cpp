@@ -5,8 +5,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <fstream>
+#include <iterator>
+#include <pty.h>
 #include <string>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -14,17 +19,14 @@ namespace {
 
 const std::string jobscan = JOBSCAN_PATH;
 
-const std::string usageText =
-    "usage: jobscan [options] DC_file\n"
-    "options:\n"
-    " -h\tprint header   records\n"
-    " -p\t      position\n"
-    " -v\t      vector\n"
-    " -1\t      QC1\n"
-    " -2\t      QC2\n"
-    " -3\t      QC3\n"
-    " -j\t      Job\n"
-    " -n\t      Note\n";
+std::string fileText(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	EXPECT_TRUE(in) << "cannot read " << path;
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+const std::string usageText = fileText(JOBSCAN_USAGE);
 
 const std::string coordinates =
     "( 1000.123         , 2000.456         , 30.5             )";
@@ -67,6 +69,48 @@ std::string sampleFile()
 	       "X66 not a record\n"
 	       "6\n"
 	       "62\n";
+}
+
+struct ScreenRun {
+	int status = -1;
+	std::string text;  // what reached the terminal
+};
+
+// Runs a program with standard output on a pseudo-terminal in raw mode
+// (no newline translation), standard error left to the test.
+ScreenRun runOnTerminal(const std::vector<std::string> &argv)
+{
+	ScreenRun run;
+	int master, slave;
+	termios raw;
+	cfmakeraw(&raw);
+	if (openpty(&master, &slave, nullptr, &raw, nullptr) != 0) {
+		ADD_FAILURE() << "openpty failed";
+		return run;
+	}
+	pid_t pid = fork();
+	if (pid == 0) {
+		dup2(slave, STDOUT_FILENO);
+		close(master);
+		close(slave);
+		std::vector<char *> args;
+		for (const std::string &a : argv)
+			args.push_back(const_cast<char *>(a.c_str()));
+		args.push_back(nullptr);
+		execv(args[0], args.data());
+		_exit(127);
+	}
+	close(slave);
+	char buf[4096];
+	ssize_t n;
+	// Read until the program has closed its side (EIO on Linux).
+	while ((n = read(master, buf, sizeof buf)) > 0)
+		run.text.append(buf, static_cast<std::size_t>(n));
+	close(master);
+	int status;
+	if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+		run.status = WEXITSTATUS(status);
+	return run;
 }
 
 class Jobscan : public ::testing::Test {
@@ -172,17 +216,17 @@ TEST_F(Jobscan, LastLineWithoutNewline)
 	EXPECT_EQ(list("-j", "10  SITE-7"), (Lines{J}));
 }
 
-TEST_F(Jobscan, LongLinesAreReadInPiecesOf1023)
+TEST_F(Jobscan, LongLinesAreDecodedFromTheirFirstPiece)
 {
-	// The second piece of the first line starts with a position record;
-	// the second line fills a piece exactly, so its newline is a piece of
-	// its own that is passed over.
+	// The second piece of the first line starts like a position record,
+	// yet it is the rest of a note; the second line fills a piece
+	// exactly, so its newline is a piece of its own.
 	std::string text = "13" + std::string(1021, 'x') + pointRecord("66", Point{}) +
 	                   "13" + std::string(1021, 'y') + "\n" +
 	                   "10  SITE-7\n";
 	EXPECT_EQ(list("-pnj", text),
-	    (Lines{"NOTE " + std::string(60, 'x'), P1, "NOTE " + std::string(60, 'y'), J}));
-	EXPECT_EQ(list("-p", text), (Lines{P1}));
+	    (Lines{"NOTE " + std::string(60, 'x'), "NOTE " + std::string(60, 'y'), J}));
+	EXPECT_EQ(list("-p", text), Lines{});
 }
 
 TEST_F(Jobscan, ShortLinesShowNothingOfEarlierLines)
@@ -231,10 +275,14 @@ TEST_F(Jobscan, Failures)
 		{{"-p"}, usageText},
 		{{"-?", file}, usageText},
 		{{"-p", "-?", file}, usageText},
-		{{missing}, "cannot open " + missing + " for read.\n"},
-		{{"-hp", missing}, "cannot open " + missing + " for read.\n"},
-		{{dir}, "cannot read " + dir + ".\n"},
-		{{"-p", dir}, "cannot read " + dir + ".\n"},
+		{{missing}, "cannot open " + missing + " for read.\n" +
+		    missing + ": No such file or directory\n"},
+		{{"-hp", missing}, "cannot open " + missing + " for read.\n" +
+		    missing + ": No such file or directory\n"},
+		{{file + "/job.dc"}, "cannot open " + file + "/job.dc for read.\n" +
+		    file + "/job.dc: Not a directory\n"},
+		{{dir}, "cannot read " + dir + ".\n" + dir + ": Is a directory\n"},
+		{{"-p", dir}, "cannot read " + dir + ".\n" + dir + ": Is a directory\n"},
 	};
 	for (const Case &c : cases) {
 		ProgramResult r = scan(c.args);
@@ -254,6 +302,60 @@ TEST_F(Jobscan, UnknownOptionGivesDiagnosticAndUsage)
 		ASSERT_GT(r.err.size(), usageText.size()) << opt;
 		EXPECT_EQ(r.err.substr(r.err.size() - usageText.size()), usageText) << opt;
 		EXPECT_EQ(r.err.find("cannot open"), std::string::npos) << opt;
+	}
+}
+
+TEST_F(Jobscan, HelpAndVersion)
+{
+	// Long options only: -h still chooses header records.
+	struct Case {
+		std::vector<std::string> args;
+		std::string out;
+	} cases[] = {
+		{{"--help"}, usageText},
+		{{"--help", "-p", "no such.dc"}, usageText},
+		{{"-p", "--help"}, usageText},
+		{{"--version"}, "jobscan 1.0.0\n"},
+		{{"--version", "no such.dc"}, "jobscan 1.0.0\n"},
+	};
+	for (const Case &c : cases) {
+		ProgramResult r = scan(c.args);
+		EXPECT_EQ(r.status, 0) << c.args[0];
+		EXPECT_EQ(r.out, c.out);
+		EXPECT_EQ(r.err, "");
+	}
+	EXPECT_EQ(list("-h", sampleFile()), Lines{H});
+	for (const std::string opt : {"--help", "--version"}) {
+		ProgramRun run;
+		run.argv = {jobscan, opt};
+		run.stdoutPath = "/dev/full";
+		ProgramResult r = runProgram(run);
+		EXPECT_EQ(r.status, 1) << opt;
+		EXPECT_EQ(r.err, "Cannot write standard output.\n") << opt;
+	}
+}
+
+TEST_F(Jobscan, TerminalShowsControlBytesAsQuestionMarks)
+{
+	// The same note to a terminal and to a pipe.
+	std::string note = "\x1b]0;owned\x07 ok";
+	std::string file = writeFile("escape.dc", "13  " + note + "\n");
+	std::string tail(60 - note.size(), ' ');
+	ScreenRun screen = runOnTerminal({jobscan, "-n", file});
+	EXPECT_EQ(screen.status, 0);
+	EXPECT_EQ(screen.text, "NOTE ?]0;owned? ok" + tail + "\n");
+	EXPECT_EQ(list("-n", fileText(file)), (Lines{"NOTE " + note + tail}));
+}
+
+TEST_F(Jobscan, ExampleJobFile)
+{
+	// The listings the README and the manual page show.
+	for (const char *options : {"-pv", "-hjn123"}) {
+		ProgramResult r = scan({options, EXAMPLE_JOB});
+		EXPECT_EQ(r.status, 0) << options;
+		EXPECT_EQ(r.err, "") << options;
+		EXPECT_EQ(r.out, fileText(std::string(EXAMPLE_OUTPUT_DIR) + "/job" + options + ".out"))
+		    << options;
 	}
 }
 

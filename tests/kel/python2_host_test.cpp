@@ -3,6 +3,8 @@
 // imports, calls initkel as an import would, and calls tide through the
 // registered method table.  Written from the interpreter's binary
 // interface, independently of the module's own declarations.
+#include "reference_tides.h"
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -166,18 +168,22 @@ HostObject tuple(const Case &c)
 	return args;
 }
 
-const Case reference[] = {
-	{{2000, 1, 1, 12, 0, 0}, {0.0, 0.0, 0.0, 0.0, 0.0}, 35.8823},
-	{{2005, 6, 15, 12, 0, 0}, {0.0, 45.0, 0.0, 0.0, 0.0}, -13.2720},
-	{{2010, 3, 20, 6, 30, 15}, {10.5, -33.9, 250.0, 66.07, 2.0}, 52.3167},
-};
+Case caseOf(const ReferenceTide &r)
+{
+	return {{r.year, r.month, r.day, r.hour, r.minute, r.second},
+	        {r.longitude, r.latitude, r.elevation, r.timeScaleDiff, r.zoneOffset},
+	        r.microgal};
+}
+
+const Case reference[] = {caseOf(referenceTides[0]), caseOf(referenceTides[1]),
+                          caseOf(referenceTides[2])};
 
 TEST_F(Python2Module, RegistersTideAlone)
 {
 	EXPECT_EQ(calls.moduleName, "kel");
 	EXPECT_EQ(calls.moduleDoc, nullptr);
 	EXPECT_EQ(calls.self, nullptr);
-	EXPECT_EQ(calls.apiVersion, 1012);
+	EXPECT_EQ(calls.apiVersion, 1013);
 
 	const MethodEntry &tide = calls.methods[0];
 	EXPECT_STREQ(tide.name, "tide");

@@ -1,3 +1,4 @@
+#include "reference_tides.h"
 #include "tide.h"
 
 #include <gtest/gtest.h>
@@ -28,16 +29,12 @@ double tideAt(const Epoch &e)
 
 TEST(TamEarthTide, ReferenceResults)
 {
-	struct Case {
-		Epoch epoch;
-		double microgal;
-	} cases[] = {
-		{{2000, 1, 1, 12, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0}, 35.8823},
-		{{2005, 6, 15, 12, 0, 0, 0.0, 45.0, 0.0, 0.0, 0.0}, -13.2720},
-		{{2010, 3, 20, 6, 30, 15, 10.5, -33.9, 250.0, 66.07, 2.0}, 52.3167},
-	};
-	for (const Case &c : cases)
-		EXPECT_NEAR(tideAt(c.epoch), c.microgal, 5e-5) << c.epoch.year;
+	for (const ReferenceTide &r : referenceTides) {
+		Epoch epoch{r.year, r.month, r.day, r.hour, r.minute, r.second,
+		            r.longitude, r.latitude, r.elevation, r.timeScaleDiff,
+		            r.zoneOffset};
+		EXPECT_NEAR(tideAt(epoch), r.microgal, 5e-5) << r.year;
+	}
 }
 
 TEST(TamEarthTide, ZoneOffsetGivesTheSameInstant)
@@ -126,6 +123,23 @@ TEST(Epsiln, ObliquityAndStep)
 	epsiln(&cs, &ss, 0.0, 1.1407711613050423e-7);
 	EXPECT_NEAR(c - cs, 4.6e-11, 0.1e-11);
 	EXPECT_GT(ss, s);
+}
+
+// The step's first-order advance is the derivative of the obliquity: it
+// must land on the obliquity computed at the later time, to rounding
+// (the advance itself is about 5e-11; a wrong rate shows at once).
+TEST(Epsiln, StepLandsOnTheLaterObliquity)
+{
+	constexpr double step = 1.1407711613050423e-7;
+	for (double t : {-0.5, -0.2, 0.0, 0.05, 0.37, 0.9}) {
+		double c, s, cLater, sLater, c0, s0;
+		epsiln(&c, &s, t, step);
+		epsiln(&cLater, &sLater, t + step, 0.0);
+		epsiln(&c0, &s0, t, 0.0);
+		EXPECT_GT(std::fabs(c - c0), 1e-12) << t;
+		EXPECT_NEAR(c, cLater, 2e-15) << t;
+		EXPECT_NEAR(s, sLater, 2e-15) << t;
+	}
 }
 
 TEST(Series, ValuesAtZeroAndFiveYears)

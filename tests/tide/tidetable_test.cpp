@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,7 +77,8 @@ TEST(Tidetable, NoonCellShowsTheReferenceValue)
 	ProgramResult r = table({"45", "0", "0", "2005", "6", "15"});
 	std::vector<std::string> lines = splitLines(r.out);
 	ASSERT_EQ(lines.size(), 189u);
-	// Second block, first data line, fifth cell: 12:00; -13.2720 microgal.
+	// Second block, first data line, fifth cell: 12:00; -13.2720 microgal,
+	// the second of the reference results in reference_tides.h.
 	EXPECT_EQ(lines[65].substr(48, 10), "12:00  -13");
 }
 
@@ -133,6 +136,98 @@ TEST(Tidetable, WriteErrorIsAFailure)
 	    {tidetable, "45", "0", "0", "2005", "6", "15"}, {}, "/dev/full"});
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, "Cannot write standard output.\n");
+}
+
+// Today's table, kept from before the elastic model came in: the default
+// must not change by a byte.
+TEST(Tidetable, DefaultTableIsUnchanged)
+{
+	std::ifstream file(EXPECTED_DIR "/tidetable-south-west.out");
+	ASSERT_TRUE(file.good());
+	std::stringstream expected;
+	expected << file.rdbuf();
+	ProgramResult r = table({"-33.9", "-70.6", "1520", "2010", "3", "20"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, expected.str());
+	EXPECT_EQ(table({"--", "-33.9", "-70.6", "1520", "2010", "3", "20"}).out, expected.str());
+}
+
+std::string writeFile(const std::string &name, const std::string &text)
+{
+	std::string path = testing::TempDir() + name;
+	std::ofstream(path) << text;
+	return path;
+}
+
+TEST(Tidetable, ElasticTableAtHannover)
+{
+	ProgramResult r = table({"-e", "52.3868", "9.7144", "110", "1990", "1", "1"});
+	ASSERT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	std::vector<std::string> lines = splitLines(r.out);
+	ASSERT_EQ(lines.size(), 189u);
+	ProgramResult plain = table({"52.3868", "9.7144", "110", "1990", "1", "1"});
+	std::vector<std::string> plainLines = splitLines(plain.out);
+	for (std::size_t i = 0; i < lines.size(); i++) {
+		ASSERT_EQ(lines[i].size(), plainLines[i].size()) << i;
+		// The same labels and separators, other values.
+		for (std::size_t c = 0; c < lines[i].size(); c++)
+			if (c % 12 < 6 || c % 12 >= 10) {
+				ASSERT_EQ(lines[i][c], plainLines[i][c]) << i << ":" << c;
+			}
+	}
+	EXPECT_NE(r.out, plain.out);
+	// 50.77 and 63.89 microgal at 00:00 and 01:00 UTC.
+	EXPECT_EQ(lines[2].substr(0, 22), "00:00   51| 01:00   64");
+}
+
+TEST(Tidetable, LoadingIsAddedAndImpliesElastic)
+{
+	// S2 alone, 10 microgal, no lag: +10 at 00:00 UTC, -10 at 06:00.
+	std::string path = writeFile("s2.blq",
+	    "$$ test\n  STATION\n"
+	    "  0 10 0 0 0 0 0 0 0 0 0\n  0 0 0 0 0 0 0 0 0 0 0\n  0 0 0 0 0 0 0 0 0 0 0\n"
+	    "  0 0 0 0 0 0 0 0 0 0 0\n  0 0 0 0 0 0 0 0 0 0 0\n  0 0 0 0 0 0 0 0 0 0 0\n");
+	ProgramResult loaded = table({"-l", path, "52.3868", "9.7144", "110", "1990", "1", "1"});
+	ASSERT_EQ(loaded.status, 0);
+	EXPECT_EQ(loaded.err, "");
+	std::vector<std::string> lines = splitLines(loaded.out);
+	ASSERT_EQ(lines.size(), 189u);
+	EXPECT_EQ(lines[2].substr(0, 10), "00:00   61");
+	ProgramResult both = table({"-e", "-l", path, "52.3868", "9.7144", "110", "1990", "1", "1"});
+	EXPECT_EQ(both.out, loaded.out);
+}
+
+TEST(Tidetable, BadLoadingFileIsAFailure)
+{
+	std::string missing = testing::TempDir() + "missing.blq";
+	std::string malformed = writeFile("malformed.blq", "$$ test\n  STATION\n  1 2 3\n");
+	struct Case {
+		std::string path, message;
+	} cases[] = {
+		{missing, missing + ": No such file or directory\n"},
+		{malformed, malformed + ":3: expected 11 numbers\n"},
+	};
+	for (const Case &c : cases) {
+		ProgramResult r = table({"-l", c.path, "45", "0", "0", "2005", "6", "15"});
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, c.message);
+	}
+}
+
+TEST(Tidetable, HelpAndVersion)
+{
+	ProgramResult help = table({"--help"});
+	EXPECT_EQ(help.status, 0);
+	EXPECT_EQ(help.out.substr(0, usageText(tidetable).size()), usageText(tidetable));
+	EXPECT_NE(help.out.find("-l FILE"), std::string::npos);
+	ProgramResult version = table({"--version"});
+	EXPECT_EQ(version.status, 0);
+	EXPECT_EQ(version.out, "tidetable 1.0.0\n");
+	ProgramResult unknown = table({"-x", "45", "0", "0", "2005", "6", "15"});
+	EXPECT_EQ(unknown.status, 1);
+	EXPECT_EQ(unknown.out, usageText(tidetable));
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+# Facts about the whole build tree, gathered from its targets: included
+# last from the top-level CMakeLists.txt, when all targets are known.
+function(suite_targets_in dir out)
+	get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+	get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+	foreach(subdir IN LISTS subdirs)
+		suite_targets_in(${subdir} more)
+		list(APPEND targets ${more})
+	endforeach()
+	set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+suite_targets_in(${PROJECT_SOURCE_DIR} suite_all_targets)
+
+# Every target must link suite_flags (or, for code kept free of the
+# sanitizers, suite_warnings): a target without it would build without
+# warnings, and under SANITIZE or FUZZ would link sanitized code without
+# the runtime.
+set(suite_unflagged)
+foreach(target IN LISTS suite_all_targets)
+	get_target_property(type ${target} TYPE)
+	if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+		continue()
+	endif()
+	get_target_property(links ${target} LINK_LIBRARIES)
+	if(NOT links MATCHES "(^|;|:)suite_(flags|warnings)(>|;|$)")
+		list(APPEND suite_unflagged ${target})
+	endif()
+endforeach()
+if(suite_unflagged)
+	list(JOIN suite_unflagged ", " suite_unflagged)
+	message(FATAL_ERROR "Targets that do not link suite_flags: "
+		"${suite_unflagged}.  Add `target_link_libraries(<target> PRIVATE "
+		"suite_flags)` beside each.")
+endif()
+
+# env.sh, to be sourced (`. build/env.sh`), puts the folder of every
+# program built here first on PATH and the module kel on PYTHONPATH, so
+# that the README's examples run as written; the README test uses it too.
+set(suite_program_dirs)
+foreach(target IN LISTS suite_all_targets)
+	get_target_property(type ${target} TYPE)
+	get_target_property(dir ${target} SOURCE_DIR)
+	file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+	if(type STREQUAL "EXECUTABLE" AND NOT dir MATCHES "^(tests|bench)(/|$)")
+		list(APPEND suite_program_dirs "$<TARGET_FILE_DIR:${target}>")
+	endif()
+endforeach()
+set(suite_path "$<JOIN:$<REMOVE_DUPLICATES:${suite_program_dirs}>,':'>")
+set(suite_pythonpath)
+if(TARGET kel)
+	set(suite_pythonpath "'$<TARGET_FILE_DIR:kel>'\${PYTHONPATH:+:\$PYTHONPATH}")
+endif()
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/env.sh CONTENT
+"# The programs of ${PROJECT_BINARY_DIR} first on PATH, and kel on
+# PYTHONPATH.  Source it: . build/env.sh
+PATH='${suite_path}':\$PATH
+PYTHONPATH=${suite_pythonpath}
+export PATH PYTHONPATH
+")

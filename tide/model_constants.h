@@ -1,0 +1,30 @@
+/*
+ * Constants that more than one file of the tide model uses.  Internal to
+ * the library; not installed.
+ */
+#ifndef TIDE_MODEL_CONSTANTS_H
+#define TIDE_MODEL_CONSTANTS_H
+
+#include <numbers>
+
+namespace tide {
+
+// Degrees to radians.  The model's results were published with pi / 180
+// rounded to 15 significant digits; that double lies one unit in the last
+// place above the double nearest pi / 180, so it is written out, not
+// computed, to keep the published results' bits.
+inline constexpr double d2r = 0.0174532925199433;
+static_assert(d2r != std::numbers::pi / 180);
+
+// pi: the double nearest it.
+inline constexpr double pi = 3.141592653589793;
+static_assert(pi == std::numbers::pi);
+
+// Equatorial radius of the reference ellipsoid, metres (GRS 80 and WGS 84
+// semi-major axis).  The Moon's distance is scaled from its horizontal
+// parallax with it, and the station radius is measured from it.
+inline constexpr double equatorialRadius = 6378137.0;
+
+}  // namespace tide
+
+#endif

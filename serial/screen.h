@@ -26,7 +26,7 @@ struct Screen {
 	int skipped;                   // lines skipped, not yet told
 	bool failed;                   // a write failed: the screen is given up
 	bool held;                     // the run is over: writes wait for the screen
-	int fd;                        // standard output, opened again non-blocking
+	int fd;                        // standard output, or its file opened again non-blocking
 	bool setEachWrite;             // O_NONBLOCK must be set for each write on fd
 };
 

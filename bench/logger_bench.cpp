@@ -7,7 +7,7 @@
 // reader), CPU seconds per MB, lines lost (must be 0) and idle CPU seconds
 // over 5 s (should be close to 0).  Each phase has its own deadline, so a
 // run takes some seconds per program whatever happens.
-#include "pty_logger.h"
+#include "process_cpu.h"
 
 #include <cerrno>
 #include <chrono>

@@ -6,12 +6,19 @@
  * lines is reported.
  */
 #include "failures.h"
+#include "logger_options.h"
+#include "number_argument.h"
+#include "output_file.h"
 #include "record_buffer.h"
+#include "screen.h"
 #include "serial_port.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <getopt.h>
 #include <unistd.h>
 
 static const char *version = "1.1";
@@ -27,30 +34,40 @@ static constexpr std::array<LineSpeed, 7> speeds = {{
 }};
 static constexpr LineSpeed defaultSpeed = {9600, B9600, "9600"};
 
+static const char *const shortOptions = "p:b:B:ah?";
+
 struct Dump {
 	std::FILE *file;
 	const char *fileName;
 	int lines;
 	int records;
+	Screen *screen;
 };
 
 [[noreturn]] static void usage();
-static void storeLine(const char *line, void *context);
+static void printUsage(std::FILE *out);
+static void storeLine(const char *line, bool continued, void *context);
 
 int main(int argc, char *argv[])
 {
+	openStandardDescriptors();
+	answerLongOptions(argc, argv, shortOptions, "download", version, printUsage);
 	if (argc < 2)
 		usage();
 
-	std::printf("G856 Download Program\n");
-	std::printf(" Version %s\n", version);
+	Screen screen;
+	openScreen(&screen);
+	showLine(&screen, "G856 Download Program\n");
+	showLine(&screen, " Version %s\n", version);
 
 	const char *port = "/dev/ttyS0";
 	char *portCopy = nullptr;
 	LineSpeed speed = defaultSpeed;
 	int byteSize = 7;
+	bool append = false;
 	int ch;
-	while ((ch = getopt(argc, argv, "p:b:B:h?")) != -1) {
+	while ((ch = getopt_long(argc, argv, shortOptions, loggerLongOptions,
+	    nullptr)) != -1) {
 		switch (ch) {
 		case 'p':
 			port = portCopy = copyPortName(portCopy, optarg);
@@ -62,6 +79,9 @@ int main(int argc, char *argv[])
 		case 'B':
 			byteSize = decimalArgument(optarg);
 			break;
+		case 'a':
+			append = true;
+			break;
 		default:
 			usage();
 		}
@@ -71,65 +91,71 @@ int main(int argc, char *argv[])
 	if (argc < 1)
 		usage();
 
-	std::printf("Using port %s at baud %s, byte size is %d bits.\n", port,
+	showLine(&screen, "Using port %s at baud %s, byte size is %d bits.\n", port,
 	    speed.text, byteSize);
 
 	int fd = openSerialPort(port);
-	initSerialPort(fd, speed.speed, byteSize);
-
-	Dump dump = {};
-	dump.fileName = argv[0];
-	dump.file = std::fopen(dump.fileName, "w");
-	if (dump.file == nullptr)
-		fail("Cannot open output file %s for write.\n", dump.fileName);
+	initSerialPort(fd, port, speed.speed, byteSize);
 
 	RecordBuffer *buffer = newRecordBuffer();
 	if (buffer == nullptr)
 		fail("Cannot allocate memory for record buffer.\n");
 
-	std::printf("LINE    DATA\n");
-	std::printf("---- ----------\n");
-	flushStandardOutput();
+	// Last of the steps that can fail: it empties the file.
+	Dump dump = {};
+	dump.fileName = argv[0];
+	dump.file = openOutputFile(dump.fileName, append);
+	dump.screen = &screen;
 
-	receiveLines(fd, buffer, ReceiveMode{true, false}, storeLine, &dump);
+	showLine(&screen, "LINE    DATA\n");
+	showLine(&screen, "---- ----------\n");
+
+	receiveLines(fd, buffer, ReceiveMode{true, false}, storeLine, &dump,
+	    &screen);
 
 	if (std::fclose(dump.file) != 0)
-		fail("Cannot write output file %s.\n", dump.fileName);
-	close(fd);  // read only: nothing can be lost
+		failWith(dump.fileName, std::strerror(errno),
+		    "Cannot write output file %s.\n", dump.fileName);
+	closeSerialPort(fd);
 	std::free(buffer);
 	std::free(portCopy);
-	std::printf("Downloaded %d records in %d lines.\n", dump.records,
+	closeScreen(&screen);
+	showLine(&screen, "Downloaded %d records in %d lines.\n", dump.records,
 	    dump.lines);
-	flushStandardOutput();
-	return 0;
+	// The file is complete; a screen that failed on the way still makes
+	// the run a failure.
+	return screen.failed ? 1 : 0;
 }
 
 [[noreturn]] static void usage()
 {
 	std::fflush(stdout);
-	std::fputs("usage:\n  download [options] outputfile\n", stderr);
-	std::fputs("options:\n", stderr);
-	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", stderr);
-	std::fputs("  -b BAUD\tSet the serial port baud rate\n", stderr);
-	std::fputs("  -B BITS\tSet the serial port byte size (7 or 8 bits)\n", stderr);
-	std::fputs("\n", stderr);
-	std::fputs("Parity bits are ignored!\n", stderr);
-	std::fputs("Transmission should end with 0x04 (ASCII EOT)\n", stderr);
+	printUsage(stderr);
 	std::exit(1);
+}
+
+static void printUsage(std::FILE *out)
+{
+	std::fputs("usage:\n  download [options] outputfile\n", out);
+	std::fputs("options:\n", out);
+	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", out);
+	std::fputs("  -b BAUD\tSet the serial port baud rate\n", out);
+	std::fputs("  -B BITS\tSet the serial port byte size (7 or 8 bits)\n", out);
+	std::fputs("  -a\t\tAppend to outputfile instead of emptying it\n", out);
+	std::fputs("\n", out);
+	std::fputs("Parity bits are ignored!\n", out);
+	std::fputs("Transmission should end with 0x04 (ASCII EOT)\n", out);
 }
 
 // Every line is stored and shown (its first 74 characters); those with a
 // letter or digit are also counted as records.
-static void storeLine(const char *line, void *context)
+static void storeLine(const char *line, bool, void *context)
 {
 	Dump *dump = static_cast<Dump *>(context);
 
 	dump->lines++;
-	if (std::fprintf(dump->file, "%s\n", line) < 0 ||
-	    std::fflush(dump->file) != 0)
-		fail("Cannot write output file %s.\n", dump->fileName);
+	writeOutputLine(dump->file, dump->fileName, line);
 	if (emptyRecord(line))
 		dump->records++;
-	std::printf("%4d:%.74s\n", dump->lines, line);
-	flushStandardOutput();
+	showLine(dump->screen, "%4d:%.74s\n", dump->lines, line);
 }

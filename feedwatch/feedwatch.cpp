@@ -7,7 +7,11 @@
  * at once, so the file is complete whenever that happens.
  */
 #include "failures.h"
+#include "logger_options.h"
+#include "number_argument.h"
+#include "output_file.h"
 #include "record_buffer.h"
+#include "screen.h"
 #include "serial_port.h"
 
 #include <array>
@@ -15,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <getopt.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -31,36 +36,48 @@ static constexpr std::array<LineSpeed, 6> speeds = {{
 static constexpr LineSpeed unlistedSpeed = {0, B2400, "2400"};
 static constexpr LineSpeed defaultSpeed = {4800, B4800, "4800"};
 
+static const char *const shortOptions = "p:b:ah?";
+
 constexpr std::size_t counterValueSize = 25;  // 24 characters kept
 constexpr std::size_t timeTextSize = 21;
-// Time text, point, six digits, the line less three characters, the counter
-// value, two commas and the terminator: the record is never cut.
+// Time text, point, six digits, the line (a later piece of a long line is
+// written whole), the counter value, two commas and the terminator: the
+// record is never cut.
 constexpr std::size_t recordTextSize = (timeTextSize - 1) + 1 + 6 +
-    (maxLineLength - 3) + (counterValueSize - 1) + 2 + 1;
+    maxLineLength + (counterValueSize - 1) + 2 + 1;
+static_assert(recordTextSize + 16 < screenLineSize);
 
 struct FeedLog {
 	std::FILE *file;
 	const char *fileName;
 	char counterValue[counterValueSize];
 	int records;
+	Screen *screen;
 };
 
 [[noreturn]] static void usage();
-static void logRecord(const char *line, void *context);
+static void printUsage(std::FILE *out);
+static void logRecord(const char *line, bool continued, void *context);
 
 int main(int argc, char *argv[])
 {
+	openStandardDescriptors();
+	answerLongOptions(argc, argv, shortOptions, "feedwatch", version, printUsage);
 	if (argc < 3)
 		usage();
 
-	std::printf("Feedwatch Program\n");
-	std::printf(" Version %s\n", version);
+	Screen screen;
+	openScreen(&screen);
+	showLine(&screen, "Feedwatch Program\n");
+	showLine(&screen, " Version %s\n", version);
 
 	const char *port = "/dev/ttyS0";
 	char *portCopy = nullptr;
 	LineSpeed speed = defaultSpeed;
+	bool append = false;
 	int ch;
-	while ((ch = getopt(argc, argv, "p:b:h?")) != -1) {
+	while ((ch = getopt_long(argc, argv, shortOptions, loggerLongOptions,
+	    nullptr)) != -1) {
 		switch (ch) {
 		case 'p':
 			port = portCopy = copyPortName(portCopy, optarg);
@@ -68,6 +85,9 @@ int main(int argc, char *argv[])
 		case 'b':
 			speed = findSpeed(speeds, decimalArgument(optarg),
 			    unlistedSpeed);
+			break;
+		case 'a':
+			append = true;
 			break;
 		default:
 			usage();
@@ -78,46 +98,53 @@ int main(int argc, char *argv[])
 	if (argc < 2)
 		usage();
 
-	std::printf("Using port %s at baud %s.\n", port, speed.text);
+	showLine(&screen, "Using port %s at baud %s.\n", port, speed.text);
 
 	FeedLog log = {};
 	std::strncpy(log.counterValue, argv[0], counterValueSize - 1);
+	log.screen = &screen;
 
 	int fd = openSerialPort(port);
-	initSerialPort(fd, speed.speed, 8);
-
-	log.fileName = argv[1];
-	log.file = std::fopen(log.fileName, "w");
-	if (log.file == nullptr)
-		fail("Cannot open output file %s for write.\n", log.fileName);
+	initSerialPort(fd, port, speed.speed, 8);
 
 	RecordBuffer *buffer = newRecordBuffer();
 	if (buffer == nullptr)
 		fail("Cannot allocate memory for record buffer.\n");
 
-	std::printf("LINE   RECORD \n");
-	std::printf("---- ----------\n");
-	flushStandardOutput();
+	// Last of the steps that can fail: it empties the file.
+	log.fileName = argv[1];
+	log.file = openOutputFile(log.fileName, append);
 
-	receiveLines(fd, buffer, ReceiveMode{false, false}, logRecord, &log);
+	showLine(&screen, "LINE   RECORD \n");
+	showLine(&screen, "---- ----------\n");
+
+	receiveLines(fd, buffer, ReceiveMode{false, false}, logRecord, &log,
+	    &screen);
 	return 1;  // not reached: only a signal ends the run
 }
 
 [[noreturn]] static void usage()
 {
 	std::fflush(stdout);
-	std::fputs("usage:\n  feedwatch [options] counterValue outputfile\n", stderr);
-	std::fputs("options:\n", stderr);
-	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", stderr);
-	std::fputs("  -b BAUD\tSet the serial port baud rate\n", stderr);
-	std::fputs("\n", stderr);
-	std::fputs("Aliod is always 8 bits, no parity\n", stderr);
+	printUsage(stderr);
 	std::exit(1);
 }
 
+static void printUsage(std::FILE *out)
+{
+	std::fputs("usage:\n  feedwatch [options] counterValue outputfile\n", out);
+	std::fputs("options:\n", out);
+	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", out);
+	std::fputs("  -b BAUD\tSet the serial port baud rate\n", out);
+	std::fputs("  -a\t\tAppend to outputfile instead of emptying it\n", out);
+	std::fputs("\n", out);
+	std::fputs("Aliod is always 8 bits, no parity\n", out);
+}
+
 // A line with a letter or digit becomes a record: time stamp, the line
-// less its first three characters, counter value.
-static void logRecord(const char *line, void *context)
+// less its first three characters, counter value.  The later pieces of an
+// overlong line are the rest of its text and are written whole.
+static void logRecord(const char *line, bool continued, void *context)
 {
 	FeedLog *log = static_cast<FeedLog *>(context);
 
@@ -134,14 +161,11 @@ static void logRecord(const char *line, void *context)
 	    &calendar) == 0)
 		timeText[0] = '\0';
 
-	const char *text = std::strlen(line) > 3 ? line + 3 : "";
+	const char *text = continued ? line : std::strlen(line) > 3 ? line + 3 : "";
 	char record[recordTextSize];
 	std::snprintf(record, sizeof record, "%s.%06d,%s,%s", timeText,
 	    static_cast<int>(now.tv_usec), text, log->counterValue);
 
-	if (std::fprintf(log->file, "%s\n", record) < 0 ||
-	    std::fflush(log->file) != 0)
-		fail("Cannot write output file %s.\n", log->fileName);
-	std::printf("%4d:%s\n", log->records, record);
-	flushStandardOutput();
+	writeOutputLine(log->file, log->fileName, record);
+	showLine(log->screen, "%4d:%s\n", log->records, record);
 }

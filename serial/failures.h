@@ -1,22 +1,31 @@
 /*
- * The loggers' way of giving up: one fixed line on standard error, exit
- * status 1.
+ * The loggers' way of giving up: one fixed line on standard error, where a
+ * system call failed a second line with the name it failed on and the
+ * reason, then exit status 1.
  */
 #ifndef SERIAL_FAILURES_H
 #define SERIAL_FAILURES_H
 
 /*
- * Flushes standard output (so that the screen shows what came before),
- * writes the message made from format and its arguments to standard error
+ * Writes the message made from format and its arguments to standard error
  * and ends the process with exit status 1.
  */
 [[noreturn]] void fail(const char *format, ...)
     __attribute__((format(printf, 1, 2)));
 
 /*
- * Flushes standard output; on a write error fails with
- * "Cannot write standard output.\n".
+ * The same, with a second line "name: reason" after the message, such as
+ * "/dev/ttyUSB0: Permission denied"; reason is usually strerror(errno).
  */
-void flushStandardOutput();
+[[noreturn]] void failWith(const char *name, const char *reason,
+                           const char *format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+/*
+ * Opens /dev/null on any of the descriptors 0, 1 and 2 that is closed, so
+ * that a file opened later never takes their place and receives messages
+ * meant for the screen.
+ */
+void openStandardDescriptors();
 
 #endif

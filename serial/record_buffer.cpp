@@ -1,16 +1,20 @@
 #include "record_buffer.h"
 
+#include "screen.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <poll.h>
 #include <unistd.h>
 
 static void cleanByte(char *byte);
 static void cutLine(RecordBuffer *buffer, LineArea &line, int length,
                     int removed);
 static void pauseAfterIdleRead();
+static bool waitForPortOrScreen(int fd, Screen *screen);
 
 RecordBuffer *newRecordBuffer()
 {
@@ -50,16 +54,20 @@ int takeLine(RecordBuffer *buffer, LineArea &line, bool watchEot)
 				buffer->finished = true;
 			return 1;
 		}
-		if (watchEot && *byte == endOfTransmission)
+		if (watchEot && *byte == endOfTransmission && !buffer->endSeen) {
 			buffer->endSeen = true;
+			buffer->endAt = buffer->scanned;
+		}
 		cleanByte(byte);
 	}
-	if (buffer->fill == recordSize) {
-		cutLine(buffer, line, maxLineLength, maxLineLength);
-		return 1;
-	}
+	// No line feed after the EOT in the bytes held: the EOT ends its line.
 	if (buffer->endSeen)
 		return finishLine(buffer, line);
+	if (buffer->fill == recordSize) {
+		cutLine(buffer, line, maxLineLength, maxLineLength);
+		buffer->pieceCut = true;
+		return 1;
+	}
 	return 0;
 }
 
@@ -68,7 +76,8 @@ int finishLine(RecordBuffer *buffer, LineArea &line)
 	buffer->finished = true;
 	for (; buffer->scanned < buffer->fill; buffer->scanned++)
 		cleanByte(&buffer->data[buffer->scanned]);
-	int length = buffer->fill < maxLineLength ? buffer->fill : maxLineLength;
+	int end = buffer->endSeen ? buffer->endAt + 1 : buffer->fill;
+	int length = end < maxLineLength ? end : maxLineLength;
 	cutLine(buffer, line, length, buffer->fill);
 	return emptyRecord(line.data());
 }
@@ -85,15 +94,18 @@ int emptyRecord(const char *text)
 }
 
 void receiveLines(int fd, RecordBuffer *buffer, ReceiveMode mode,
-                  LineHandler handle, void *context)
+                  LineHandler handle, void *context, Screen *screen)
 {
 	LineArea line;
 
 	for (;;) {
+		if (screen != nullptr && screenWaiting(screen) &&
+		    !waitForPortOrScreen(fd, screen))
+			continue;
 		int received = receiveBytes(fd, buffer);
 		if (received == 0 && mode.stopAtEndOfFile) {
 			if (finishLine(buffer, line))
-				handle(line.data(), context);
+				handle(line.data(), buffer->continued, context);
 			return;
 		}
 		if (received <= 0) {
@@ -101,7 +113,7 @@ void receiveLines(int fd, RecordBuffer *buffer, ReceiveMode mode,
 			continue;
 		}
 		while (takeLine(buffer, line, mode.watchEot)) {
-			handle(line.data(), context);
+			handle(line.data(), buffer->continued, context);
 			if (buffer->finished)
 				return;
 		}
@@ -129,6 +141,20 @@ static void cutLine(RecordBuffer *buffer, LineArea &line, int length,
 	    static_cast<size_t>(buffer->fill - removed));
 	buffer->fill -= removed;
 	buffer->scanned = buffer->scanned > removed ? buffer->scanned - removed : 0;
+	buffer->continued = buffer->pieceCut;
+	buffer->pieceCut = false;
+}
+
+// Waits until the port has bytes or standard output takes the screen's
+// waiting text, and writes that text.  True when the port is to be read.
+static bool waitForPortOrScreen(int fd, Screen *screen)
+{
+	pollfd ready[2] = {{fd, POLLIN, 0}, {screen->fd, POLLOUT, 0}};
+	if (poll(ready, 2, -1) < 0)
+		return errno != EINTR;
+	if (ready[1].revents != 0)
+		flushScreen(screen);
+	return ready[0].revents != 0;
 }
 
 // A hung-up line or an unplugged device makes every read fail or return

@@ -6,13 +6,16 @@
  * the next read.  A line handed out holds only bytes 0x20 to 0x7F: each
  * byte below 0x20 or from 0x80 up has become a blank, DEL passes unchanged.
  * A line longer than the buffer can hold is handed out in pieces of
- * maxLineLength characters, each handed out like a line, so that nothing
- * is lost however the bytes were split into reads.
+ * maxLineLength characters, each handed out like a line and marked as the
+ * continuation of the piece before it, so that nothing is lost however the
+ * bytes were split into reads.
  *
  * When watching for the end of transmission (EOT, 0x04), the line that
- * holds the EOT is the last one: it is handed out with a blank for the EOT
- * when its line feed is held too, or, when the EOT ended it instead, if it
- * holds a letter or digit.  Bytes after that line are dropped.
+ * holds the EOT is the last one.  When its line feed is held too (it came
+ * in the same read), it is handed out whole, with a blank for the EOT.
+ * Otherwise the EOT ends it: what stands before the EOT, and the blank for
+ * the EOT, is handed out if it holds a letter or digit, and what follows
+ * the EOT is dropped.  Bytes after that line are dropped.
  *
  * Everything works on any readable descriptor: a serial port, a pipe or a
  * socket.
@@ -34,7 +37,10 @@ struct RecordBuffer {
 	int fill;               // bytes held; below recordSize between reads
 	int scanned;            // bytes at the start already examined and cleaned
 	bool endSeen;           // an EOT has been met by a scan watching for it
+	int endAt;              // where that EOT stands in data
 	bool finished;          // the line that held the EOT is done: nothing more is cut
+	bool pieceCut;          // the last line cut was a piece: its line goes on
+	bool continued;         // the last line cut continues the piece before it
 	int lastError;          // errno of the last read error reported, 0 after bytes came
 };
 
@@ -52,7 +58,8 @@ int receiveBytes(int fd, RecordBuffer *buffer);
 /*
  * Cuts the next line out of buffer into line (terminated) and returns 1,
  * or returns 0 when no complete line is held.  A full buffer without a line
- * feed gives a piece of maxLineLength characters.  With watchEot, an EOT
+ * feed gives a piece of maxLineLength characters; continued then tells
+ * whether the line cut continues such a piece.  With watchEot, an EOT
  * byte sets endSeen; the EOT's line then ends the transmission (see above)
  * and sets finished, after which nothing more is handed out.
  */
@@ -60,8 +67,9 @@ int takeLine(RecordBuffer *buffer, LineArea &line, bool watchEot);
 
 /*
  * Ends the transmission: the unfinished line held (cleaned, any line feed
- * in it becoming a blank) goes into line and the buffer is emptied.  Returns
- * 1 when that line holds a letter or digit, 0 otherwise.  Sets finished.
+ * in it becoming a blank; after an EOT only up to the EOT's blank) goes
+ * into line and the buffer is emptied.  Returns 1 when that line holds a
+ * letter or digit, 0 otherwise.  Sets finished.
  */
 int finishLine(RecordBuffer *buffer, LineArea &line);
 
@@ -78,17 +86,26 @@ struct ReceiveMode {
 	                       // handing out the unfinished line as finishLine does
 };
 
-/* A program's handling of one line; context is passed through. */
-using LineHandler = void (*)(const char *line, void *context);
+/*
+ * A program's handling of one line; continued is true for the second and
+ * later pieces of a line longer than maxLineLength.  context is passed
+ * through.
+ */
+using LineHandler = void (*)(const char *line, bool continued, void *context);
+
+struct Screen;
 
 /*
  * The receive loop: reads from fd and hands every line to handle as soon as
  * it is complete.  After a read that fails or brings no bytes it waits a
  * tenth of a second before reading again, so a hung-up line costs no CPU.
- * Returns only at the end of the transmission that mode asks for; with
- * neither flag set it never returns.
+ * While screen (if not nullptr) has text waiting for standard output, the
+ * loop waits for the port and the screen at once and writes that text when
+ * standard output takes it again; otherwise it simply reads.  Returns only
+ * at the end of the transmission that mode asks for; with neither flag set
+ * it never returns.
  */
 void receiveLines(int fd, RecordBuffer *buffer, ReceiveMode mode,
-                  LineHandler handle, void *context);
+                  LineHandler handle, void *context, Screen *screen);
 
 #endif

@@ -2,8 +2,9 @@
  * Serial port set-up shared by the loggers: the port name, the speed
  * tables, opening the device and putting the line into raw mode.
  *
- * Every function that can fail writes its fixed message to standard error
- * and ends the process with exit status 1 (see failures.h).
+ * Every function that can fail writes its fixed message to standard error,
+ * then the port's name and the reason, and ends the process with exit
+ * status 1 (see failures.h).
  */
 #ifndef SERIAL_SERIAL_PORT_H
 #define SERIAL_SERIAL_PORT_H
@@ -27,12 +28,6 @@ LineSpeed findSpeed(std::span<const LineSpeed> table, int baud,
                     LineSpeed fallback);
 
 /*
- * Leading decimal integer of text, read the way atoi reads it (0 when the
- * text does not begin with a number), saturated at the range of int.
- */
-int decimalArgument(const char *text);
-
-/*
  * Returns a copy of text to be used as the port name and releases
  * earlierCopy (nullptr when there is none).
  * No memory: "Cannot allocate memory for port name.\n".
@@ -50,14 +45,18 @@ char *copyPortName(char *earlierCopy, const char *text);
 int openSerialPort(const char *name);
 
 /*
- * Sets the line on descriptor fd to raw mode with speed for input and
- * output and byteSize data bits (see makeraw).  The change takes effect at
- * once, without draining or flushing.  VMIN, VTIME and the other control
- * characters keep the values found on the device.
+ * Sets the line on descriptor fd (the port name) to raw mode with speed
+ * for input and output and byteSize data bits (see makeraw).  The change
+ * takes effect at once, without draining or flushing.  VMIN, VTIME and the
+ * other control characters keep the values found on the device.
  * Failures: "Can't get terminal attributes.\n", "Can't set input baud
  * rate.\n", "Can't set output baud rate.\n", "Can't set port attributes.\n".
+ * A device may take part of the settings and keep its own for the rest
+ * (a pseudo-terminal always keeps 8 data bits); the settings are read back,
+ * and one that the device kept is a failure too, its second line naming
+ * the setting.
  */
-void initSerialPort(int fd, speed_t speed, int byteSize);
+void initSerialPort(int fd, const char *name, speed_t speed, int byteSize);
 
 /*
  * Raw mode in place: no break or parity marking, no eighth-bit stripping,
@@ -67,5 +66,11 @@ void initSerialPort(int fd, speed_t speed, int byteSize);
  * Every other bit keeps its value.
  */
 void makeraw(termios *attributes, int byteSize);
+
+/*
+ * Gives up the claim on the line (TIOCNXCL), so that the next program can
+ * open it, and closes the descriptor.
+ */
+void closeSerialPort(int fd);
 
 #endif

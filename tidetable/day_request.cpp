@@ -1,28 +1,20 @@
 #include "day_request.h"
 
-#include <climits>
+#include "number_argument.h"
+
 #include <cstdlib>
 
-// Leading integer of the text, as atoi reads it, but without atoi's
-// undefined behaviour for numbers beyond the range of int32_t: those
-// saturate.
-static int32_t intArgument(const char *text)
-{
-	long value = std::strtol(text, nullptr, 10);
-	if (value > INT32_MAX)
-		return INT32_MAX;
-	if (value < INT32_MIN)
-		return INT32_MIN;
-	return static_cast<int32_t>(value);
-}
+// Years, months and days are read as int, which must hold the int32_t range
+// exactly for the saturation to stay at INT32_MIN and INT32_MAX.
+static_assert(sizeof(int) == sizeof(int32_t));
 
 bool readDayRequest(const char *const args[6], DayRequest *request)
 {
 	request->latitude = std::strtod(args[0], nullptr);
 	request->longitude = std::strtod(args[1], nullptr);
 	request->elevation = std::strtod(args[2], nullptr);
-	request->year = intArgument(args[3]);
-	request->month = intArgument(args[4]);
-	request->day = intArgument(args[5]);
+	request->year = decimalArgument(args[3]);
+	request->month = decimalArgument(args[4]);
+	request->day = decimalArgument(args[5]);
 	return request->month >= 1 && request->month <= 12;
 }

@@ -21,7 +21,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-void collect(const char *line, void *context)
+void collect(const char *line, bool, void *context)
 {
 	static_cast<Lines *>(context)->emplace_back(line);
 }
@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 			std::abort();
 		close(fds[1]);
 		fds[1] = -1;
-		receiveLines(fds[0], buffer, ReceiveMode{watchEot, true}, collect, &got);
+		receiveLines(fds[0], buffer, ReceiveMode{watchEot, true}, collect, &got, nullptr);
 	}
 	close(fds[0]);
 	if (fds[1] >= 0)

@@ -1,71 +1,27 @@
+#include "logger_programs.h"
 #include "pty_logger.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-const std::string download = DOWNLOAD_PATH;
-const std::string banner = "G856 Download Program\n Version 1.1\n";
-const std::string usageText =
-    "usage:\n  download [options] outputfile\n"
-    "options:\n"
-    "  -p PORT\tSet the serial port to device PORT; full path\n"
-    "  -b BAUD\tSet the serial port baud rate\n"
-    "  -B BITS\tSet the serial port byte size (7 or 8 bits)\n"
-    "\n"
-    "Parity bits are ignored!\n"
-    "Transmission should end with 0x04 (ASCII EOT)\n";
-const std::string headings = "LINE    DATA\n---- ----------\n";
-const std::string noPort = "/nonexistent/port";
+const std::string &download = downloadProgram.path;
+const std::string &banner = downloadProgram.banner;
+const std::string &headings = downloadProgram.headings;
 
-ProgramResult run(std::vector<std::string> args)
+ProgramResult run(const std::vector<std::string> &args)
 {
-	args.insert(args.begin(), download);
-	return runProgram(args);
+	return runLogger(downloadProgram, args);
 }
-
-struct UsageCase {
-	const char *name;
-	std::vector<std::string> args;
-	bool banner;
-	const char *getoptComplaint;
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const UsageCase &c, std::ostream *os)
-{
-	*os << c.name;
-}
-
-class DownloadUsage : public testing::TestWithParam<UsageCase> {};
-
-TEST_P(DownloadUsage, EndsWithTheUsageText)
-{
-	ProgramResult r = run(GetParam().args);
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, GetParam().banner ? banner : "");
-	if (GetParam().getoptComplaint[0] == '\0') {
-		EXPECT_EQ(r.err, usageText);
-	} else {
-		EXPECT_NE(r.err.find(GetParam().getoptComplaint), std::string::npos) << r.err;
-		EXPECT_TRUE(r.err.ends_with("\n" + usageText)) << r.err;
-	}
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, DownloadUsage, testing::Values(
-    UsageCase{"NoArguments", {}, false, ""},
-    UsageCase{"Help", {"-h"}, true, ""},
-    UsageCase{"QuestionMark", {"-?", "dump.txt"}, true, ""},
-    UsageCase{"UnknownOption", {"-q", "dump.txt"}, true, "invalid option"},
-    UsageCase{"MissingArgument", {"dump.txt", "-B"}, true, "requires an argument"},
-    UsageCase{"NoOperand", {"-p", noPort}, true, ""},
-    UsageCase{"SizeTakesTheOperand", {"-B", "dump.txt"}, true, ""}),
-    [](const testing::TestParamInfo<UsageCase> &info) { return info.param.name; });
 
 struct SettingsCase {
 	const char *name;
@@ -99,10 +55,12 @@ TEST_P(DownloadSettings, PortLineBeforeThePortIsOpened)
 	ProgramResult r = run(args);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, banner + "Using port " + noPort + " at baud " + GetParam().portLineTail);
-	EXPECT_EQ(r.err, "Cannot open port.\n");
+	EXPECT_EQ(r.err, "Cannot open port.\n" + noPort + ": No such file or directory\n");
 }
 
-TEST_P(DownloadSettings, SetsThePortAndEndsAtTheEot)
+// The pseudo-terminal keeps 8 data bits whatever it is asked for, and the
+// program refuses to run on a line that keeps a size it did not ask for.
+TEST_P(DownloadSettings, SetsThePortOrRefusesWhatItKeeps)
 {
 	ScratchDir dir;
 	PtyLogger logger;
@@ -110,23 +68,34 @@ TEST_P(DownloadSettings, SetsThePortAndEndsAtTheEot)
 	args.insert(args.end(), {"-p", logger.port, dir.file("dump.txt")});
 	std::string spyLog = dir.file("tcsetattr.log");
 	startLogger(logger, {download, args, termiosSpyEnvironment(spyLog), {}});
-	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	bool taken = GetParam().size == CS8;
+	if (taken)
+		ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	else
+		ASSERT_EQ(waitForExit(logger), 1) << logger.errors;
 
 	termios t = portSettings(logger);
 	EXPECT_EQ(cfgetispeed(&t), GetParam().speed);
 	EXPECT_EQ(cfgetospeed(&t), GetParam().speed);
 	EXPECT_FALSE(t.c_iflag & (ISTRIP | ICRNL | IXON));
 	EXPECT_FALSE(t.c_lflag & (ICANON | ECHO | ISIG));
-	// The pseudo-terminal keeps 8 bits whatever it is asked for.
 	std::vector<RequestedSettings> requested = requestedSettings(spyLog);
 	ASSERT_EQ(requested.size(), 1u);
 	EXPECT_EQ(requested[0].cflag & CSIZE, GetParam().size);
 	EXPECT_FALSE(requested[0].cflag & PARENB);
 
+	std::string portLine = "Using port " + logger.port + " at baud " + GetParam().portLineTail;
+	if (!taken) {
+		EXPECT_EQ(logger.errors, "Can't set port attributes.\n" + logger.port +
+		    ": the device keeps 8 data bits, " + (GetParam().size == CS7 ? "7" : "5") +
+		    " asked\n");
+		EXPECT_EQ(logger.screen, banner + portLine);
+		EXPECT_FALSE(std::filesystem::exists(dir.file("dump.txt")));
+		return;
+	}
 	sendBytes(logger, "\x04");
 	EXPECT_EQ(waitForExit(logger), 0);
-	EXPECT_EQ(logger.screen, banner + "Using port " + logger.port + " at baud " +
-	    GetParam().portLineTail + headings + "Downloaded 0 records in 0 lines.\n");
+	EXPECT_EQ(logger.screen, banner + portLine + headings + "Downloaded 0 records in 0 lines.\n");
 	EXPECT_EQ(readFile(dir.file("dump.txt")), "");
 }
 
@@ -141,7 +110,7 @@ TEST(Download, DefaultPort)
 	ProgramResult r = run({"dump.txt"});
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, banner + "Using port /dev/ttyS0 at baud 9600, byte size is 7 bits.\n");
-	EXPECT_EQ(r.err, "Cannot open port.\n");
+	EXPECT_EQ(r.err, "Cannot open port.\n/dev/ttyS0: No such file or directory\n");
 }
 
 struct Dumped {
@@ -181,28 +150,62 @@ TEST(Download, StoresEveryLineAndCountsRecords)
 	    "   5:last line", "Downloaded 3 records in 5 lines."}));
 }
 
-TEST(Download, LastLineEndedByTheEotIsKept)
+struct EotCase {
+	const char *name;
+	std::vector<std::string> writes;
+	std::string file;
+	std::vector<std::string> screenLines;
+};
+
+void PrintTo(const EotCase &c, std::ostream *os)
 {
-	Dumped d = dump({"one\ntwo, the last\x04"});
-	EXPECT_EQ(d.status, 0);
-	EXPECT_EQ(d.file, "one\ntwo, the last \n");
-	EXPECT_EQ(d.screenLines.back(), "Downloaded 2 records in 2 lines.");
+	*os << c.name;
 }
 
-TEST(Download, BlanksBeforeTheEotAreNoLine)
+class DownloadEot : public testing::TestWithParam<EotCase> {};
+
+TEST_P(DownloadEot, EndsTheDump)
 {
-	Dumped d = dump({"one\n", "  \x04"});
+	Dumped d = dump(GetParam().writes);
 	EXPECT_EQ(d.status, 0);
-	EXPECT_EQ(d.file, "one\n");
-	EXPECT_EQ(d.screenLines, (std::vector<std::string>{"   1:one",
-	    "Downloaded 1 records in 1 lines."}));
+	EXPECT_EQ(d.file, GetParam().file);
+	EXPECT_EQ(d.screenLines, GetParam().screenLines);
 }
 
-TEST(Download, LineAfterTheEotInTheSameReadIsTheLast)
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadEot, testing::Values(
+    EotCase{"LastLineEndedByTheEotIsKept", {"one\ntwo, the last\x04"},
+        "one\ntwo, the last \n",
+        {"   1:one", "   2:two, the last ", "Downloaded 2 records in 2 lines."}},
+    EotCase{"BlanksBeforeTheEotAreNoLine", {"one\n", "  \x04"}, "one\n",
+        {"   1:one", "Downloaded 1 records in 1 lines."}},
+    EotCase{"LineAfterTheEotInTheSameReadIsTheLast", {"one\n\x04tail\nnever\n"},
+        "one\n tail\n",
+        {"   1:one", "   2: tail", "Downloaded 2 records in 2 lines."}},
+    EotCase{"BytesAfterTheEotAreDropped", {"one\n\x04junk"}, "one\n",
+        {"   1:one", "Downloaded 1 records in 1 lines."}},
+    EotCase{"TheEotEndsItsLine", {"two\x04junk"}, "two \n",
+        {"   1:two ", "Downloaded 1 records in 1 lines."}}),
+    [](const testing::TestParamInfo<EotCase> &info) { return info.param.name; });
+
+// A pseudo-terminal keeps the claim after the last close; the next program
+// on the line must find it free.
+TEST(Download, GivesUpItsClaimOnThePortAtTheEnd)
 {
-	Dumped d = dump({"one\n\x04tail\nnever\n"});
-	EXPECT_EQ(d.status, 0);
-	EXPECT_EQ(d.file, "one\n tail\n");
+	ScratchDir dir;
+	PtyLogger logger;
+	startLogger(logger, {download, {"-p", logger.port, "-B", "8", dir.file("dump.txt")}, {}, {}});
+	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	int exclusive = 0;
+	int port = open(logger.port.c_str(), O_RDONLY | O_NOCTTY);  // root may, despite the claim
+	if (port < 0)
+		GTEST_SKIP() << "the claimed port cannot be opened by this user to check it";
+	ASSERT_EQ(ioctl(port, TIOCGEXCL, &exclusive), 0);
+	EXPECT_EQ(exclusive, 1);
+	sendBytes(logger, "\x04");
+	EXPECT_EQ(waitForExit(logger), 0);
+	ASSERT_EQ(ioctl(port, TIOCGEXCL, &exclusive), 0);
+	EXPECT_EQ(exclusive, 0);
+	close(port);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "logger_programs.h"
 #include "pty_logger.h"
 #include "run_program.h"
 
@@ -12,63 +13,14 @@
 
 namespace {
 
-const std::string feedwatch = FEEDWATCH_PATH;
-const std::string banner = "Feedwatch Program\n Version 1.0special\n";
-const std::string usageText =
-    "usage:\n  feedwatch [options] counterValue outputfile\n"
-    "options:\n"
-    "  -p PORT\tSet the serial port to device PORT; full path\n"
-    "  -b BAUD\tSet the serial port baud rate\n"
-    "\n"
-    "Aliod is always 8 bits, no parity\n";
-const std::string headings = "LINE   RECORD \n---- ----------\n";
-const std::string noPort = "/nonexistent/port";
+const std::string &feedwatch = feedwatchProgram.path;
+const std::string &banner = feedwatchProgram.banner;
+const std::string &headings = feedwatchProgram.headings;
 
-ProgramResult run(std::vector<std::string> args)
+ProgramResult run(const std::vector<std::string> &args)
 {
-	args.insert(args.begin(), feedwatch);
-	return runProgram(args);
+	return runLogger(feedwatchProgram, args);
 }
-
-struct UsageCase {
-	const char *name;
-	std::vector<std::string> args;
-	bool banner;
-	const char *getoptComplaint;  // part of getopt's own message, if any
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const UsageCase &c, std::ostream *os)
-{
-	*os << c.name;
-}
-
-class FeedwatchUsage : public testing::TestWithParam<UsageCase> {};
-
-TEST_P(FeedwatchUsage, EndsWithTheUsageText)
-{
-	ProgramResult r = run(GetParam().args);
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, GetParam().banner ? banner : "");
-	if (GetParam().getoptComplaint[0] == '\0') {
-		EXPECT_EQ(r.err, usageText);
-	} else {
-		EXPECT_NE(r.err.find(GetParam().getoptComplaint), std::string::npos) << r.err;
-		EXPECT_TRUE(r.err.ends_with("\n" + usageText)) << r.err;
-	}
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FeedwatchUsage, testing::Values(
-    UsageCase{"NoArguments", {}, false, ""},
-    UsageCase{"HelpAlone", {"-h"}, false, ""},
-    UsageCase{"OneArgument", {"12"}, false, ""},
-    UsageCase{"Help", {"-h", "12", "out.txt"}, true, ""},
-    UsageCase{"QuestionMark", {"-?", "12", "out.txt"}, true, ""},
-    UsageCase{"UnknownOption", {"-x", "12", "out.txt"}, true, "invalid option"},
-    UsageCase{"MissingArgument", {"12", "out.txt", "-b"}, true, "requires an argument"},
-    UsageCase{"OneOperand", {"-p", noPort, "12"}, true, ""},
-    UsageCase{"SpeedTakesTheOperand", {"-b", "12", "out.txt"}, true, ""}),
-    [](const testing::TestParamInfo<UsageCase> &info) { return info.param.name; });
 
 struct SpeedCase {
 	const char *name;
@@ -101,7 +53,7 @@ TEST_P(FeedwatchSpeed, PortLineBeforeThePortIsOpened)
 	ProgramResult r = run(args);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, banner + "Using port " + noPort + " at baud " + GetParam().text + ".\n");
-	EXPECT_EQ(r.err, "Cannot open port.\n");
+	EXPECT_EQ(r.err, "Cannot open port.\n" + noPort + ": No such file or directory\n");
 }
 
 TEST_P(FeedwatchSpeed, SetsThePortRawWithEightBits)
@@ -137,7 +89,7 @@ TEST(Feedwatch, DefaultPort)
 	ProgramResult r = run({"12", "out.txt"});
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, banner + "Using port /dev/ttyS0 at baud 4800.\n");
-	EXPECT_EQ(r.err, "Cannot open port.\n");
+	EXPECT_EQ(r.err, "Cannot open port.\n/dev/ttyS0: No such file or directory\n");
 }
 
 struct Logged {
@@ -222,10 +174,39 @@ TEST(Feedwatch, LongCounterIsCutAndLongLinesKeepIt)
 
 	ASSERT_EQ(logged.fileLines.size(), 4u);
 	EXPECT_EQ(afterStamp(logged.fileLines[0]), std::string(1020, 'x') + "," + kept);
-	// Pieces of 1023 characters, each written like a line.
+	// Pieces of 1023 characters, each written like a line; only the first
+	// loses the line's first three characters.
 	EXPECT_EQ(afterStamp(logged.fileLines[1]), std::string(1020, 'y') + "," + kept);
-	EXPECT_EQ(afterStamp(logged.fileLines[2]), std::string(1020, 'y') + "," + kept);
-	EXPECT_EQ(afterStamp(logged.fileLines[3]), std::string(951, 'y') + "," + kept);
+	EXPECT_EQ(afterStamp(logged.fileLines[2]), std::string(1023, 'y') + "," + kept);
+	EXPECT_EQ(afterStamp(logged.fileLines[3]), std::string(954, 'y') + "," + kept);
+}
+
+// Readings of the form "20,0001;": a piece that lost its first characters
+// would lose "20," and a short tail would become an empty record.
+TEST(Feedwatch, OverlongLineComesOutWholeAcrossItsPieces)
+{
+	for (std::size_t length : {2 * 1023 + 3, 3 * 1023 + 1, 1500}) {
+		std::string line;
+		for (int i = 0; line.size() < length; i++) {
+			char reading[16];
+			std::snprintf(reading, sizeof reading, "20,%04d;", i);
+			line += reading;
+		}
+		line.resize(length);
+		int pieces = static_cast<int>((length + 1022) / 1023);
+		Logged logged = logLines("c9", {line + "\n"}, pieces);
+
+		ASSERT_EQ(logged.fileLines.size(), static_cast<std::size_t>(pieces)) << length;
+		std::string text;
+		for (const std::string &fileLine : logged.fileLines) {
+			std::string field = afterStamp(fileLine);
+			ASSERT_TRUE(field.ends_with(",c9")) << field;
+			text += field.substr(0, field.size() - 3);
+		}
+		EXPECT_EQ(text, line.substr(3)) << length;
+		EXPECT_EQ(afterStamp(logged.fileLines.back()),
+		    line.substr((static_cast<std::size_t>(pieces) - 1) * 1023) + ",c9") << length;
+	}
 }
 
 double stampSeconds(const std::string &line)

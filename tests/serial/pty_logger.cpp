@@ -142,7 +142,8 @@ PtyLogger::~PtyLogger()
 			close(fd);
 }
 
-void startLogger(PtyLogger &logger, const LoggerStart &start)
+void startLogger(PtyLogger &logger, const LoggerStart &start,
+                 const Descriptors &descriptors)
 {
 	std::vector<std::string> env;
 	for (char **e = environ; *e != nullptr; e++) {
@@ -175,18 +176,21 @@ void startLogger(PtyLogger &logger, const LoggerStart &start)
 	if (pid == 0) {
 		setsid();
 		int in = open("/dev/null", O_RDONLY);
-		int screen = start.stdoutPath.empty() ? out[1] :
+		int screen = descriptors.stdoutFd >= 0 ? descriptors.stdoutFd :
+		    start.stdoutPath.empty() ? out[1] :
 		    open(start.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 		if (in < 0 || screen < 0 || dup2(in, 0) < 0 || dup2(screen, 1) < 0 ||
 		    dup2(err[1], 2) < 0)
 			_exit(126);
+		for (int fd : descriptors.closed)
+			close(fd);
 		execve(argv[0], argv.data(), envp.data());
 		_exit(127);
 	}
 	close(out[1]);
 	close(err[1]);
 	logger.pid = pid;
-	if (start.stdoutPath.empty()) {
+	if (start.stdoutPath.empty() && descriptors.stdoutFd < 0) {
 		logger.out = out[0];
 	} else {
 		close(out[0]);
@@ -274,7 +278,6 @@ int terminate(PtyLogger &logger)
 bool waitUntilReading(PtyLogger &logger)
 {
 	std::string path = "/proc/" + std::to_string(logger.pid) + "/syscall";
-	std::string reading = std::to_string(SYS_read) + " ";
 	auto end = deadline();
 	while (Clock::now() < end) {
 		std::ifstream in(path);
@@ -282,8 +285,11 @@ bool waitUntilReading(PtyLogger &logger)
 		if (!in)
 			return false;
 		std::getline(in, line);
-		if (line.compare(0, reading.size(), reading) == 0)
-			return true;
+		for (long call : {SYS_read, SYS_poll, SYS_ppoll}) {
+			std::string waiting = std::to_string(call) + " ";
+			if (line.compare(0, waiting.size(), waiting) == 0)
+				return true;
+		}
 		collectOutput(logger, 10);
 	}
 	return false;
@@ -303,23 +309,6 @@ termios portSettings(const PtyLogger &logger)
 	if (tcgetattr(logger.master, &t) < 0)
 		fail("tcgetattr");
 	return t;
-}
-
-double processCpuSeconds(pid_t pid)
-{
-	std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-	std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-	std::size_t close = stat.rfind(')');
-	if (close == std::string::npos)
-		return -1;
-	// After the name: state, then fields 4 to 13, then utime and stime.
-	std::istringstream fields(stat.substr(close + 2));
-	std::string field;
-	for (int i = 3; i <= 13; i++)
-		fields >> field;
-	long utime = 0, stime = 0;
-	fields >> utime >> stime;
-	return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 double cpuSeconds(const PtyLogger &logger)

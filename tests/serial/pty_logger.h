@@ -3,6 +3,8 @@
 #ifndef TESTS_SERIAL_PTY_LOGGER_H
 #define TESTS_SERIAL_PTY_LOGGER_H
 
+#include "process_cpu.h"
+
 #include <string>
 #include <sys/types.h>
 #include <termios.h>
@@ -34,9 +36,16 @@ struct LoggerStart {
 	std::string stdoutPath;         // standard output goes there, when not empty
 };
 
+// Standard descriptors other than the test's pipes.
+struct Descriptors {
+	int stdoutFd = -1;              // standard output, when not -1
+	std::vector<int> closed;        // descriptors 0-2 that the program starts without
+};
+
 // Starts the program in a session of its own (so it has no controlling
 // terminal), standard input from /dev/null.
-void startLogger(PtyLogger &logger, const LoggerStart &start);
+void startLogger(PtyLogger &logger, const LoggerStart &start,
+                 const Descriptors &descriptors = {});
 
 // What the program handed to tcsetattr, when started with
 // termiosSpyEnvironment: flag words as written, one record per call.
@@ -63,7 +72,8 @@ bool running(PtyLogger &logger);
 // Sends SIGTERM and returns the status.
 int terminate(PtyLogger &logger);
 
-// Waits until the program is blocked in read(); false at the deadline.
+// Waits until the program is blocked waiting for the port (in read(), or
+// in poll() while its screen has text waiting); false at the deadline.
 bool waitUntilReading(PtyLogger &logger);
 
 // Collects whatever output is ready, waiting at most ms milliseconds.
@@ -74,9 +84,6 @@ termios portSettings(const PtyLogger &logger);
 
 // CPU seconds (user and system) the running program has used.
 double cpuSeconds(const PtyLogger &logger);
-
-// The same for any running process; -1 when it cannot be read.
-double processCpuSeconds(pid_t pid);
 
 // A fresh directory for a test's files, removed when the test ends.
 struct ScratchDir {

@@ -179,14 +179,17 @@ INSTANTIATE_TEST_SUITE_P(Eot, EndOfTransmission, testing::Values(
     EotCase{"TextAfterItsLineIsDropped", {"x\x04y\nzz\n"}, {"x y"}},
     EotCase{"LaterReadsAreNotTaken", {"a\x04\n", "b\n"}, {"a "}},
     EotCase{"InsideAnOverlongLine", {repeat(1500) + "\x04zz"},
-        {repeat(1023), repeat(477) + " zz"}}),
+        {repeat(1023), repeat(477) + " "}},
+    EotCase{"BytesAfterItAreDropped", {"one\n\x04junk"}, {"one"}},
+    EotCase{"EndsItsLineBeforeWhatFollows", {"two\x04junk"}, {"two "}},
+    EotCase{"LineFeedInALaterReadComesTooLate", {"two\x04junk", "\n"}, {"two "}}),
     [](const testing::TestParamInfo<EotCase> &info) { return info.param.name; });
 
 struct Collected {
 	Lines lines;
 };
 
-void collect(const char *line, void *context)
+void collect(const char *line, bool, void *context)
 {
 	static_cast<Collected *>(context)->lines.emplace_back(line);
 }
@@ -197,7 +200,7 @@ TEST(ReceiveLoop, EndsAtTheEot)
 	pipe.put("one\ntwo\n\x04" "after\n");
 	RecordBuffer *buffer = newRecordBuffer();
 	Collected got;
-	receiveLines(pipe.read, buffer, ReceiveMode{true, false}, collect, &got);
+	receiveLines(pipe.read, buffer, ReceiveMode{true, false}, collect, &got, nullptr);
 	EXPECT_EQ(got.lines, (Lines{"one", "two", " after"}));
 	std::free(buffer);
 }
@@ -209,8 +212,34 @@ TEST(ReceiveLoop, CanEndAtEndOfFileKeepingTheLastLine)
 	pipe.closeWrite();
 	RecordBuffer *buffer = newRecordBuffer();
 	Collected got;
-	receiveLines(pipe.read, buffer, ReceiveMode{false, true}, collect, &got);
+	receiveLines(pipe.read, buffer, ReceiveMode{false, true}, collect, &got, nullptr);
 	EXPECT_EQ(got.lines, (Lines{"one", " two", "three"}));
+	std::free(buffer);
+}
+
+struct Pieces {
+	Lines lines;
+	std::vector<bool> continued;
+};
+
+void collectPiece(const char *line, bool continued, void *context)
+{
+	static_cast<Pieces *>(context)->lines.emplace_back(line);
+	static_cast<Pieces *>(context)->continued.push_back(continued);
+}
+
+TEST(ReceiveLoop, MarksTheLaterPiecesOfAnOverlongLine)
+{
+	Pipe pipe;
+	pipe.put(repeat(2500, 'L') + "\nshort\n" + repeat(1023, 'M') + "\nend");
+	pipe.closeWrite();
+	RecordBuffer *buffer = newRecordBuffer();
+	Pieces got;
+	receiveLines(pipe.read, buffer, ReceiveMode{false, true}, collectPiece, &got, nullptr);
+	// 1023 characters and their line feed fill the buffer exactly: one line.
+	EXPECT_EQ(got.lines, (Lines{repeat(1023, 'L'), repeat(1023, 'L'), repeat(454, 'L'),
+	    "short", repeat(1023, 'M'), "end"}));
+	EXPECT_EQ(got.continued, (std::vector<bool>{false, true, true, false, false, false}));
 	std::free(buffer);
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 
 namespace {
@@ -52,17 +51,6 @@ TEST(MakeRaw, SetsNothingOnAClearedRecord)
 	EXPECT_EQ(t.c_oflag, 0u);
 	EXPECT_EQ(t.c_lflag, 0u);
 	EXPECT_EQ(t.c_cflag, static_cast<tcflag_t>(CS8));
-}
-
-TEST(DecimalArgument, ReadsTheLeadingNumberLikeAtoi)
-{
-	EXPECT_EQ(decimalArgument("9600"), 9600);
-	EXPECT_EQ(decimalArgument("  38400baud"), 38400);
-	EXPECT_EQ(decimalArgument("-7"), -7);
-	EXPECT_EQ(decimalArgument("fast"), 0);
-	EXPECT_EQ(decimalArgument(""), 0);
-	EXPECT_EQ(decimalArgument("99999999999999999999"), INT_MAX);
-	EXPECT_EQ(decimalArgument("-99999999999999999999"), INT_MIN);
 }
 
 }  // namespace

@@ -1,0 +1,57 @@
+/*
+ * The loggers' screen: standard output, which shows what the output file
+ * receives.  The file is the record and the screen only a view of it, so
+ * the screen never holds up or ends a run:
+ *
+ * - A line that standard output cannot take at once (a pager that is not
+ *   read, a stalled pipe, a terminal stopped with Ctrl-S) is skipped.  When
+ *   output flows again, one line says how many were skipped:
+ *   "(%d lines not shown)\n".  A line that was taken in part is finished
+ *   first.
+ * - A write that fails (a closed pipe, a full disk) is reported once on
+ *   standard error, "Cannot write standard output.\n" and "stdout: " with
+ *   the reason, and nothing more is shown.  SIGPIPE is ignored, so a closed
+ *   pipe cannot end the process.
+ */
+#ifndef SERIAL_SCREEN_H
+#define SERIAL_SCREEN_H
+
+#include <cstddef>
+
+constexpr std::size_t screenLineSize = 2048;  // the longest line shown, and more
+
+struct Screen {
+	char waiting[screenLineSize];  // text taken in part: the rest is waiting
+	std::size_t start, end;        // the waiting text, from start to end
+	int skipped;                   // lines skipped, not yet told
+	bool failed;                   // a write failed: the screen is given up
+	bool held;                     // the run is over: writes wait for the screen
+	int fd;                        // standard output, or its file opened again non-blocking
+	bool setEachWrite;             // O_NONBLOCK must be set for each write on fd
+};
+
+/* A screen with nothing waiting; ignores SIGPIPE from then on. */
+void openScreen(Screen *screen);
+
+/*
+ * Shows one line made from format and its arguments (ended by its own
+ * newline; cut to screenLineSize - 1 bytes), or skips it when standard
+ * output cannot take it at once.
+ */
+void showLine(Screen *screen, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+
+/* True while text or a count of skipped lines waits for standard output. */
+bool screenWaiting(const Screen *screen);
+
+/* Writes what waits, as far as standard output takes it at once. */
+void flushScreen(Screen *screen);
+
+/*
+ * At the end of a run, when nothing can be held up any more: writes what
+ * waits, waiting for standard output as long as it takes, and so do the
+ * lines shown after it.
+ */
+void closeScreen(Screen *screen);
+
+#endif

@@ -1,0 +1,64 @@
+#include "logger_programs.h"
+
+#include "run_program.h"
+
+#include <gtest/gtest.h>
+
+const LoggerProgram feedwatchProgram{"feedwatch", FEEDWATCH_PATH,
+    "Feedwatch Program\n Version 1.0special\n",
+    "usage:\n  feedwatch [options] counterValue outputfile\n"
+    "options:\n"
+    "  -p PORT\tSet the serial port to device PORT; full path\n"
+    "  -b BAUD\tSet the serial port baud rate\n"
+    "  -a\t\tAppend to outputfile instead of emptying it\n"
+    "\n"
+    "Aliod is always 8 bits, no parity\n",
+    "LINE   RECORD \n---- ----------\n",
+    "feedwatch 1.0.0 (version 1.0special)\n",
+    {"7"}, {}};
+
+// A pseudo-terminal keeps 8 data bits and refuses download's default 7.
+const LoggerProgram downloadProgram{"download", DOWNLOAD_PATH,
+    "G856 Download Program\n Version 1.1\n",
+    "usage:\n  download [options] outputfile\n"
+    "options:\n"
+    "  -p PORT\tSet the serial port to device PORT; full path\n"
+    "  -b BAUD\tSet the serial port baud rate\n"
+    "  -B BITS\tSet the serial port byte size (7 or 8 bits)\n"
+    "  -a\t\tAppend to outputfile instead of emptying it\n"
+    "\n"
+    "Parity bits are ignored!\n"
+    "Transmission should end with 0x04 (ASCII EOT)\n",
+    "LINE    DATA\n---- ----------\n",
+    "download 1.0.0 (version 1.1)\n",
+    {}, {"-B", "8"}};
+
+ProgramResult runLogger(const LoggerProgram &program, std::vector<std::string> args)
+{
+	args.insert(args.begin(), program.path);
+	return runProgram(args);
+}
+
+void expectUsage(const LoggerProgram &program, const UsageCase &c)
+{
+	ProgramResult r = runLogger(program, c.args);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, c.banner ? program.banner : "");
+	if (c.getoptComplaint[0] == '\0') {
+		EXPECT_EQ(r.err, program.usageText);
+	} else {
+		EXPECT_NE(r.err.find(c.getoptComplaint), std::string::npos) << r.err;
+		EXPECT_TRUE(r.err.ends_with("\n" + program.usageText)) << r.err;
+	}
+}
+
+std::vector<std::string> loggerArguments(const LoggerProgram &program,
+                                         const std::string &port,
+                                         const std::string &outputFile)
+{
+	std::vector<std::string> args = {"-p", port};
+	args.insert(args.end(), program.options.begin(), program.options.end());
+	args.insert(args.end(), program.operands.begin(), program.operands.end());
+	args.push_back(outputFile);
+	return args;
+}

@@ -8,7 +8,8 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
 	"field-survey utilities: earth tides, DC job files, serial loggers, angles")
 set(CPACK_PACKAGE_DESCRIPTION
 "tidetable prints the earth-tide gravity correction for every minute of a
-day; jobscan lists the records of a GPS survey job (DC) file; feedwatch
+day, and tidecorrect puts it on every record of a gravity log; jobscan
+lists the records of a GPS survey job (DC) file; feedwatch
 logs an Aliod unit and download receives a G856 dump over a serial line;
 degsplit and degjoin convert angles between decimal degrees and degrees,
 minutes and seconds.  The earth-tide model comes as a C library (shared

@@ -22,6 +22,11 @@ if(TARGET jobscan)
 	install(FILES ${PROJECT_SOURCE_DIR}/examples/job.dc
 		DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
+# The sample log of tidecorrect's manual page and the README.
+if(TARGET tidecorrect)
+	install(FILES ${PROJECT_SOURCE_DIR}/examples/aliod.log
+		DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
 
 # The model library.  The pkg-config file finds its prefix from its own
 # place, like the CMake package, so one build installs correctly under any

@@ -1,11 +1,13 @@
 /*
  * tidecorrect: appends the earth-tide gravity value to every record of a
  * feedwatch log, for the instant of the record's UTC stamp at one
- * station.
+ * station; by default from TamEarthTide, with -e from the elastic-Earth
+ * model, with -l and the station's ocean loading besides.
  */
 #include "record_stamp.h"
 #include "suite_version.h"
 #include "tide.h"
+#include "tide_elastic.h"
 
 #include <cctype>
 #include <charconv>
@@ -28,7 +30,8 @@ static const char *const standardInputName = "standard input";
 [[noreturn]] static void usage(std::FILE *to, int status);
 static bool isNegativeNumber(const char *text);
 static bool numberArgument(const char *text, double *value);
-static void correctLog(std::FILE *in, const char *name, const Station &station);
+static void correctLog(std::FILE *in, const char *name, const Station &station,
+    const ElasticStation *elastic);
 [[noreturn]] static void failWrite();
 
 int main(int argc, char *argv[])
@@ -38,13 +41,22 @@ int main(int argc, char *argv[])
 		{"version", no_argument, nullptr, 'V'},
 		{nullptr, 0, nullptr, 0},
 	};
+	bool elastic = false;
+	const char *loadingPath = nullptr;
 	int ch;
 
 	// A southern latitude such as -33.9 is the first operand, not an
 	// option; "+" ends the options at the first operand.
 	while (optind < argc && !isNegativeNumber(argv[optind]) &&
-	    (ch = getopt_long(argc, argv, "+", longOptions, nullptr)) != -1) {
+	    (ch = getopt_long(argc, argv, "+el:", longOptions, nullptr)) != -1) {
 		switch (ch) {
+		case 'e':
+			elastic = true;
+			break;
+		case 'l':
+			elastic = true;
+			loadingPath = optarg;
+			break;
 		case 'h':
 			usage(stdout, 0);
 		case 'V':
@@ -72,11 +84,28 @@ int main(int argc, char *argv[])
 	argc -= 3;
 	argv += 3;
 
+	// The loading file is read before any log, so that a bad one ends the
+	// run with nothing written.
+	ElasticStation elasticModel;
+	if (elastic) {
+		OceanLoading loading;
+		char message[512];
+		if (loadingPath != nullptr && readOceanLoading(loadingPath, &loading,
+		    message, sizeof message) != 0) {
+			std::fprintf(stderr, "tidecorrect: %s\n", message);
+			return 1;
+		}
+		elasticStation(&elasticModel, station.longitude, station.latitude,
+		    station.elevation, wahrDehantFactors,
+		    loadingPath != nullptr ? &loading : nullptr);
+	}
+	const ElasticStation *model = elastic ? &elasticModel : nullptr;
+
 	if (argc == 0)
-		correctLog(stdin, standardInputName, station);
+		correctLog(stdin, standardInputName, station, model);
 	for (int i = 0; i < argc; i++) {
 		if (std::strcmp(argv[i], "-") == 0) {
-			correctLog(stdin, standardInputName, station);
+			correctLog(stdin, standardInputName, station, model);
 			continue;
 		}
 		std::FILE *in = std::fopen(argv[i], "r");
@@ -85,7 +114,7 @@ int main(int argc, char *argv[])
 			    std::strerror(errno));
 			return 1;
 		}
-		correctLog(in, argv[i], station);
+		correctLog(in, argv[i], station, model);
 		std::fclose(in);
 	}
 
@@ -96,10 +125,11 @@ int main(int argc, char *argv[])
 
 [[noreturn]] static void usage(std::FILE *to, int status)
 {
-	std::fputs("usage: tidecorrect lat lon elevation [file ...]\n"
+	std::fputs("usage: tidecorrect [-e] [-l file.blq] lat lon elevation [file ...]\n"
 	    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
 	    "      positive north/east, and elevation is in meters;\n"
-	    "      each file is a feedwatch log (none or -: standard input).\n",
+	    "      each file is a feedwatch log (none or -: standard input);\n"
+	    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e.\n",
 	    to);
 	if (to == stdout && (std::fflush(stdout) != 0 || std::ferror(stdout)))
 		failWrite();
@@ -123,9 +153,11 @@ static bool numberArgument(const char *text, double *value)
 	return *end == '\0';
 }
 
-// Writes every line of the log with the tide value for its stamp appended;
-// ends the run at the first line that is neither empty nor a record.
-static void correctLog(std::FILE *in, const char *name, const Station &station)
+// Writes every line of the log with the tide value for its stamp appended,
+// from the elastic model when one is given; ends the run at the first line
+// that is neither empty nor a record.
+static void correctLog(std::FILE *in, const char *name, const Station &station,
+    const ElasticStation *elastic)
 {
 	char *line = nullptr;
 	std::size_t size = 0;
@@ -153,9 +185,12 @@ static void correctLog(std::FILE *in, const char *name, const Station &station)
 			std::exit(1);
 		}
 		RecordStamp s = nearestSecond(stamp);
-		double tide = TamEarthTide(s.year, s.month, s.day, s.hour, s.minute,
-		    s.second, station.longitude, station.latitude, station.elevation,
-		    0.0, 0.0);
+		double tide = elastic != nullptr ?
+		    elasticTide(elastic, s.year, s.month, s.day, s.hour, s.minute,
+		        s.second) :
+		    TamEarthTide(s.year, s.month, s.day, s.hour, s.minute, s.second,
+		        station.longitude, station.latitude, station.elevation, 0.0,
+		        0.0);
 
 		// ",%.3f\n", as printf writes it, at a fraction of printf's cost,
 		// which would be a tenth of the model's.

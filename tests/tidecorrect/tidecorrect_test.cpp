@@ -1,13 +1,17 @@
 // tidecorrect run as a user runs it: the argument checks, the value
 // appended to each record, the lines that stop the run, write errors.
 // Expected values come from the model itself at the whole second that
-// each test names, so the tests check which instant a record is read as.
+// each test names, so the tests check which instant a record is read as;
+// with -e and -l, from the elastic model of the library with the same
+// station and loading file.
 #include "run_program.h"
 #include "suite_version.h"
 #include "tide.h"
+#include "tide_elastic.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -19,10 +23,11 @@ namespace {
 
 const std::string tidecorrect = TIDECORRECT_PATH;
 const std::string usageText =
-    "usage: tidecorrect lat lon elevation [file ...]\n"
+    "usage: tidecorrect [-e] [-l file.blq] lat lon elevation [file ...]\n"
     "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
     "      positive north/east, and elevation is in meters;\n"
-    "      each file is a feedwatch log (none or -: standard input).\n";
+    "      each file is a feedwatch log (none or -: standard input);\n"
+    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e.\n";
 
 ProgramResult run(std::vector<std::string> args, const std::string &input = {})
 {
@@ -105,7 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectUsage, testing::Values(
     BadArguments{"Empty", {"45", "", "0"}, ""},
     BadArguments{"NotANumber", {"45", "E10", "0"}, ""},
     BadArguments{"UnknownLongOption", {"--elastic", "45", "0", "0"}, "unrecognized option"},
-    BadArguments{"UnknownOption", {"-x", "45", "0", "0"}, "invalid option"}),
+    BadArguments{"UnknownOption", {"-x", "45", "0", "0"}, "invalid option"},
+    BadArguments{"LoadingWithoutFile", {"-l"}, "requires an argument"},
+    BadArguments{"ElasticLatitudeOutOfRange", {"-e", "91", "0", "0"}, ""},
+    // The loading file takes the latitude's place; too few remain.
+    BadArguments{"LoadingFileForgotten", {"-l", "45", "0", "0"}, ""}),
     [](const testing::TestParamInfo<BadArguments> &info) { return info.param.name; });
 
 TEST(Tidecorrect, StationWithinRangeGivesTheModelsValue)
@@ -320,6 +329,144 @@ TEST(Tidecorrect, WriteErrorIsReported)
 		ProgramResult r = runProgram({{tidecorrect, option}, "", "/dev/full"});
 		EXPECT_EQ(r.status, 1) << option;
 		EXPECT_EQ(r.err, noSpace) << option;
+	}
+}
+
+// The elastic model's value as tidecorrect appends it, at a station
+// prepared with the loading of the BLQ file at path (none when empty).
+std::string appendedElastic(const Station &at, const std::string &loadingPath,
+                            int year, int month, int day, int hour, int minute,
+                            int second)
+{
+	OceanLoading loading;
+	char message[512] = "";
+	if (!loadingPath.empty()) {
+		EXPECT_EQ(readOceanLoading(loadingPath.c_str(), &loading, message,
+		    sizeof message), 0) << message;
+	}
+	ElasticStation station;
+	elasticStation(&station, at.longitude, at.latitude, at.elevation,
+	    wahrDehantFactors, loadingPath.empty() ? nullptr : &loading);
+	char text[64];
+	std::snprintf(text, sizeof text, ",%.3f", elasticTide(&station, year, month,
+	    day, hour, minute, second));
+	return text;
+}
+
+// A station on the coast of the loading fixture, south of the equator on
+// the command line once, so that -l must leave a negative latitude alone.
+const std::string coastalLoading = LOADING_FIXTURE;
+const Station coast = {45.2, -66.1, 12};
+const Station southCoast = {-45.2, -66.1, 12};
+
+// Records around midnight into a leap day, the second of each reached by
+// rounding, up or down.
+const std::string elasticLog =
+    "2024-02-28,23:59:58.500000,01 4217.113,7\n"
+    "2024-02-28,23:59:59.600000,02 4217.114,7\n"
+    "\n"
+    "2024-02-29,03:10:00.499999,03 4217.115,7\n";
+
+std::string elasticExpected(const Station &at, const std::string &loadingPath)
+{
+	std::vector<std::string> in = splitLines(elasticLog);
+	return in[0] + appendedElastic(at, loadingPath, 2024, 2, 28, 23, 59, 59) +
+	    "\n" + in[1] + appendedElastic(at, loadingPath, 2024, 2, 29, 0, 0, 0) +
+	    "\n\n" + in[3] + appendedElastic(at, loadingPath, 2024, 2, 29, 3, 10, 0) +
+	    "\n";
+}
+
+TEST(TidecorrectElastic, ValuesAreTheElasticModelsAtTheRoundedSeconds)
+{
+	struct Case {
+		std::vector<std::string> options;
+		Station station;
+		std::string loading;
+	};
+	const Case cases[] = {
+	    {{"-e"}, coast, ""},
+	    {{"-e", "--"}, coast, ""},
+	    {{"-l", coastalLoading}, coast, coastalLoading},
+	    {{"-e", "-l", coastalLoading}, coast, coastalLoading},
+	    {{"-el", coastalLoading}, coast, coastalLoading},
+	    {{"-l" + coastalLoading}, southCoast, coastalLoading},
+	    {{"-l", coastalLoading}, southCoast, coastalLoading},
+	};
+	for (const Case &c : cases) {
+		std::vector<std::string> args = c.options;
+		char number[3][32];
+		std::snprintf(number[0], sizeof number[0], "%g", c.station.latitude);
+		std::snprintf(number[1], sizeof number[1], "%g", c.station.longitude);
+		std::snprintf(number[2], sizeof number[2], "%g", c.station.elevation);
+		args.insert(args.end(), {number[0], number[1], number[2]});
+		ProgramResult r = run(args, elasticLog);
+		std::string options = testing::PrintToString(c.options);
+		EXPECT_EQ(r.status, 0) << options;
+		EXPECT_EQ(r.err, "") << options;
+		EXPECT_EQ(r.out, elasticExpected(c.station, c.loading)) << options;
+	}
+
+	// The fixture tells the models, the loading and the rounded seconds
+	// apart.
+	EXPECT_NE(appendedElastic(coast, "", 2024, 2, 29, 3, 10, 0),
+	    appended(coast, 2024, 2, 29, 3, 10, 0));
+	EXPECT_NE(appendedElastic(coast, "", 2024, 2, 28, 23, 59, 59),
+	    appendedElastic(coast, "", 2024, 2, 28, 23, 59, 58));
+	EXPECT_NE(appendedElastic(coast, "", 2024, 2, 29, 0, 0, 0),
+	    appendedElastic(coast, "", 2024, 2, 28, 23, 59, 59));
+	EXPECT_NE(appendedElastic(coast, "", 2024, 2, 29, 3, 10, 0),
+	    appendedElastic(coast, "", 2024, 2, 29, 3, 10, 1));
+}
+
+// The loading adds what the fixture's coefficients make of it, a few
+// microgal at this coast, to the elastic value of every record.
+TEST(TidecorrectElastic, LoadingChangesTheValuesByTheLoading)
+{
+	std::vector<std::string> station = {"45.2", "-66.1", "12"};
+	std::vector<std::string> withLoading = {"-l", coastalLoading};
+	withLoading.insert(withLoading.end(), station.begin(), station.end());
+	station.insert(station.begin(), "-e");
+	std::vector<std::string> body = splitLines(run(station, elasticLog).out);
+	std::vector<std::string> loaded = splitLines(run(withLoading, elasticLog).out);
+	ASSERT_EQ(body.size(), 4u);
+	ASSERT_EQ(loaded.size(), 4u);
+	double largest = 0;
+	for (std::size_t i : {0u, 1u, 3u}) {
+		double added = std::stod(loaded[i].substr(loaded[i].rfind(',') + 1)) -
+		    std::stod(body[i].substr(body[i].rfind(',') + 1));
+		// The eleven amplitudes sum to 8.5 microgal; the nodal factors
+		// swell the lunar ones by a fifth at most.
+		EXPECT_LT(std::fabs(added), 10.0) << loaded[i];
+		largest = std::fmax(largest, std::fabs(added));
+	}
+	EXPECT_GT(largest, 1.0);
+}
+
+TEST(TidecorrectElastic, BadLoadingFileEndsTheRunBeforeAnyOutput)
+{
+	TempFile log("good.log", good1 + "\n");
+	TempFile malformed("malformed.blq", "$$ test\n  COAST\n  1 2 3\n");
+	TempFile negative("negative.blq",
+	    "  COAST\n  1 2 3 4 5 6 7 8 9 10 -11\n");
+	const std::string missing = log.path + ".missing.blq";
+	struct Case {
+		std::string path, message;
+	} cases[] = {
+	    {missing, missing + ": No such file or directory"},
+	    {malformed.path, malformed.path + ":3: expected 11 numbers"},
+	    {negative.path, negative.path + ":2: negative amplitude"},
+	    {"/", "/: Is a directory"},
+	};
+	for (const Case &c : cases) {
+		for (const std::vector<std::string> &args : {
+		    std::vector<std::string>{"-l", c.path, "45.5", "-73.6", "40"},
+		    std::vector<std::string>{"-e", "-l", c.path, "45.5", "-73.6", "40",
+		        log.path}}) {
+			ProgramResult r = run(args, good1 + "\n");
+			EXPECT_EQ(r.status, 1) << c.path;
+			EXPECT_EQ(r.out, "") << c.path;
+			EXPECT_EQ(r.err, "tidecorrect: " + c.message + "\n");
+		}
 	}
 }
 

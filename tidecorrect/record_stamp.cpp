@@ -2,13 +2,18 @@
 
 #include <chrono>
 #include <cstddef>
+#include <iterator>
 
 namespace {
 
 namespace cal = std::chrono;
 
-// "YYYY-MM-DD,HH:MM:SS.ffffff,": 9 for a digit, anything else as it stands.
-constexpr std::string_view stampShape = "9999-99-99,99:99:99.999999,";
+// "YYYY-MM-DD,HH:MM:SS.ffffff,": where its separators and digits stand.
+constexpr std::size_t stampLength = 27;
+constexpr std::string_view separators = "--,::.,";
+constexpr std::size_t separatorAt[] = {4, 7, 10, 13, 16, 19, 26};
+constexpr std::size_t digitAt[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17,
+    18, 20, 21, 22, 23, 24, 25};
 
 // The number written in the digits [first, first + count) of the line,
 // whose digits the shape test has already checked.
@@ -30,13 +35,17 @@ cal::year_month_day dateOf(const RecordStamp &s)
 
 bool readRecordStamp(std::string_view line, RecordStamp *stamp)
 {
-	if (line.size() < stampShape.size())
+	if (line.size() < stampLength)
 		return false;
-	for (std::size_t i = 0; i < stampShape.size(); i++) {
-		bool digit = line[i] >= '0' && line[i] <= '9';
-		if (stampShape[i] == '9' ? !digit : line[i] != stampShape[i])
-			return false;
-	}
+	// Each record passes here, so the shape is tested without a branch a
+	// character: separators in their places, digits everywhere else.
+	unsigned bad = 0;
+	for (std::size_t i = 0; i < std::size(separatorAt); i++)
+		bad |= static_cast<unsigned char>(line[separatorAt[i]] ^ separators[i]);
+	for (std::size_t i : digitAt)
+		bad |= static_cast<unsigned>(static_cast<unsigned char>(line[i]) - '0') > 9;
+	if (bad != 0)
+		return false;
 
 	RecordStamp s;
 	s.year = digits(line, 0, 4);
@@ -58,6 +67,10 @@ RecordStamp nearestSecond(RecordStamp stamp)
 	stamp.microsecond = 0;
 	if (!up)
 		return stamp;
+	if (stamp.second < 59) {
+		stamp.second++;
+		return stamp;
+	}
 
 	cal::sys_seconds next = cal::sys_days{dateOf(stamp)} +
 	    cal::hours{stamp.hour} + cal::minutes{stamp.minute} +

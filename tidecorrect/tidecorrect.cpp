@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <getopt.h>
+#include <stdio_ext.h>
 #include <string_view>
 
 struct Station {
@@ -163,6 +164,10 @@ static void correctLog(std::FILE *in, const char *name, const Station &station,
 	std::size_t size = 0;
 	ssize_t length;
 	long lineNumber = 0;
+
+	// One thread only: the streams need not lock at every line.
+	__fsetlocking(in, FSETLOCKING_BYCALLER);
+	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
 
 	while ((length = getline(&line, &size, in)) != -1) {
 		lineNumber++;

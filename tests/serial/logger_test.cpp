@@ -375,7 +375,8 @@ TEST_P(Logger, ClosedStandardDescriptorsKeepMessagesOutOfTheFile)
 	ASSERT_TRUE(waitUntilReading(logger));
 	close(logger.master);  // a hang-up: the read error goes to standard error
 	logger.master = -1;
-	collectOutput(logger, 500);
+	// The error is written before the program pauses to read again.
+	ASSERT_TRUE(waitUntilPausing(logger));
 	EXPECT_TRUE(running(logger));
 	terminate(logger);
 

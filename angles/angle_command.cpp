@@ -4,6 +4,7 @@
  */
 #include "angles.h"
 
+#include "standard_output.h"
 #include "suite_version.h"
 
 #include <cerrno>
@@ -15,15 +16,6 @@
 #include <unistd.h>
 
 enum { helpOption = 1, versionOption };
-
-static int finishStandardOutput()
-{
-	if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-		std::fputs("Cannot write standard output.\n", stderr);
-		return 1;
-	}
-	return 0;
-}
 
 [[noreturn]] static void usage(const char *program)
 {

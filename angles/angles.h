@@ -158,7 +158,8 @@ void reportNumber(FILE *err, const NumberReader &reader, NumberRead result,
  * after a message on err for a word where no number starts or that is too
  * long, a number that is not finite, whole degrees beyond int32_t, a read
  * error, or a write error on out.  Every line before the failure is
- * written first.  Reads nothing after the marker.
+ * written first.  An input that can seek (a file) is left right after
+ * the marker; from a pipe, the rest of the block read with it is gone.
  */
 int degsplitFilter(int in, const char *inName, FILE *out, FILE *err);
 

@@ -3,6 +3,7 @@
  * one readable line per record of the types chosen by the options.
  */
 #include "dc_listing.h"
+#include "standard_output.h"
 #include "suite_version.h"
 
 #include <cerrno>
@@ -34,7 +35,6 @@ static const struct option longOptions[] = {
 };
 
 [[noreturn]] static void usage();
-static int outputStatus(bool written);
 
 int main(int argc, char *argv[])
 {
@@ -72,10 +72,10 @@ int main(int argc, char *argv[])
 			break;
 		case optionHelp:
 			std::fputs(usageText, stdout);
-			return outputStatus(true);
+			return finishStandardOutput();
 		case optionVersion:
 			std::printf("%s %s\n", "jobscan", SUITE_VERSION);
-			return outputStatus(true);
+			return finishStandardOutput();
 		default:
 			usage();
 		}
@@ -102,21 +102,12 @@ int main(int argc, char *argv[])
 		std::fprintf(stderr, "%s: %s\n", name, std::strerror(reason));
 		return 1;
 	}
-	return outputStatus(result != listWriteFailed);
+	// A write that failed has set the error indicator of standard output.
+	return finishStandardOutput();
 }
 
 static void usage()
 {
 	std::fputs(usageText, stderr);
 	std::exit(1);
-}
-
-// 0 when all that was written to standard output has reached it;
-// otherwise the message and 1.
-static int outputStatus(bool written)
-{
-	if (written && std::fflush(stdout) == 0 && !std::ferror(stdout))
-		return 0;
-	std::fputs("Cannot write standard output.\n", stderr);
-	return 1;
 }

@@ -1,5 +1,6 @@
 #include "logger_options.h"
 
+#include "standard_output.h"
 #include "suite_version.h"
 
 #include <cstdlib>
@@ -12,11 +13,7 @@ enum LongOption { helpOption = 0x100, versionOption };
 
 [[noreturn]] void answered()
 {
-	if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-		std::fputs("Cannot write standard output.\n", stderr);
-		std::exit(1);
-	}
-	std::exit(0);
+	std::exit(finishStandardOutput());
 }
 
 }  // namespace

@@ -375,7 +375,8 @@ TEST_P(Logger, ClosedStandardDescriptorsKeepMessagesOutOfTheFile)
 	ASSERT_TRUE(waitUntilReading(logger));
 	close(logger.master);  // a hang-up: the read error goes to standard error
 	logger.master = -1;
-	collectOutput(logger, 500);
+	// The error is written before the program pauses to read again.
+	ASSERT_TRUE(waitUntilPausing(logger));
 	EXPECT_TRUE(running(logger));
 	terminate(logger);
 
@@ -572,11 +573,12 @@ TEST_P(Screen, NeverHoldsUpTheFile)
 	if (std::string(program.name) == "download") {
 		sendBytes(logger, "\x04");
 		std::string screen;
+		// To the end of the summary, which may come in more than one read.
 		if (drains)
-			screen = drainScreen(logger, "Downloaded ");
+			screen = drainScreen(logger, " lines.\n");
 		EXPECT_EQ(waitForExit(logger), screenCase.errors[0] == '\0' ? 0 : 1);
 		if (drains) {
-			readReady(screenRead, screen, 100);
+			readReady(screenRead, screen, 100);  // nothing may follow it
 			EXPECT_TRUE(screen.ends_with("Downloaded 1000 records in 1000 lines.\n")) << screen;
 			expectScreenAccountsForEveryLine(program, screen);
 		}

@@ -1,5 +1,6 @@
 #include "pty_logger.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <poll.h>
 #include <sstream>
 #include <sys/syscall.h>
@@ -275,24 +277,64 @@ int terminate(PtyLogger &logger)
 	return waitForExit(logger);
 }
 
-bool waitUntilReading(PtyLogger &logger)
+namespace {
+
+// The system call the program is blocked in; -1 while it runs.  False
+// when it has ended.
+bool blockedCall(const PtyLogger &logger, long *call)
 {
-	std::string path = "/proc/" + std::to_string(logger.pid) + "/syscall";
+	std::ifstream in("/proc/" + std::to_string(logger.pid) + "/syscall");
+	if (!in)
+		return false;
+	if (!(in >> *call))
+		*call = -1;  // "running"
+	return true;
+}
+
+// Whether one of the program's descriptors is the port.
+bool holdsPort(const PtyLogger &logger)
+{
+	std::error_code error;
+	std::filesystem::directory_iterator fds("/proc/" + std::to_string(logger.pid) + "/fd",
+	    error);
+	for (; !error && fds != std::filesystem::directory_iterator(); fds.increment(error)) {
+		std::error_code gone;  // closed since the listing
+		if (std::filesystem::read_symlink(fds->path(), gone) == logger.port)
+			return true;
+	}
+	return false;
+}
+
+// Waits until the program is blocked in one of calls, and with port set
+// holds the port; false at the deadline or when it has ended.
+bool waitUntilBlocked(PtyLogger &logger, std::initializer_list<long> calls, bool port)
+{
 	auto end = deadline();
 	while (Clock::now() < end) {
-		std::ifstream in(path);
-		std::string line;
-		if (!in)
+		long call;
+		if (!blockedCall(logger, &call))
 			return false;
-		std::getline(in, line);
-		for (long call : {SYS_read, SYS_poll, SYS_ppoll}) {
-			std::string waiting = std::to_string(call) + " ";
-			if (line.compare(0, waiting.size(), waiting) == 0)
-				return true;
-		}
+		if (std::find(calls.begin(), calls.end(), call) != calls.end() &&
+		    (!port || holdsPort(logger)))
+			return true;
 		collectOutput(logger, 10);
 	}
 	return false;
+}
+
+}  // namespace
+
+bool waitUntilReading(PtyLogger &logger)
+{
+	// Before it opens the port the program may block in reads of its own
+	// (the loader's, the sanitizers'); from then on, the first read or
+	// poll it blocks in waits for the port.
+	return waitUntilBlocked(logger, {SYS_read, SYS_poll, SYS_ppoll}, true);
+}
+
+bool waitUntilPausing(PtyLogger &logger)
+{
+	return waitUntilBlocked(logger, {SYS_nanosleep, SYS_clock_nanosleep}, false);
 }
 
 void collectOutput(PtyLogger &logger, int ms)

@@ -72,9 +72,14 @@ bool running(PtyLogger &logger);
 // Sends SIGTERM and returns the status.
 int terminate(PtyLogger &logger);
 
-// Waits until the program is blocked waiting for the port (in read(), or
-// in poll() while its screen has text waiting); false at the deadline.
+// Waits until the program, holding the port, is blocked waiting for it
+// (in read(), or in poll() while its screen has text waiting); false at
+// the deadline.
 bool waitUntilReading(PtyLogger &logger);
+
+// Waits until the program pauses after a read that failed or brought
+// nothing, so it has dealt with that read; false at the deadline.
+bool waitUntilPausing(PtyLogger &logger);
 
 // Collects whatever output is ready, waiting at most ms milliseconds.
 void collectOutput(PtyLogger &logger, int ms);

@@ -12,8 +12,12 @@
 
 namespace {
 
+using tide::daysPerCentury;
+using tide::elasticFactor;
 using tide::equatorialRadius;
+using tide::j2000Mjd;
 using tide::pi;
+using tide::secondsPerDay;
 constexpr double degree = pi / 180;
 
 // GRS80 (its semi-major axis is tide::equatorialRadius).
@@ -23,17 +27,11 @@ constexpr double eccentricitySquared = 6.69438002290e-3;
 // then comes in 1e-10 m s^-2, which is 1e-2 microgal.
 constexpr double microgalPerCatalogueUnit = 1e-2;
 
-constexpr double uniformFactor = 1.16;
-
 // The resonance of the nearly-diurnal free wobble in the degree-2 order-1
 // factors (Wahr 1981): frequencies in degrees per hour.
 constexpr double resonanceStrength = -0.000625;
 constexpr double resonanceFrequency = 15.073729;  // 1.004915267 cycles per day
 constexpr double frequencyO1 = 13.943036;
-
-constexpr double secondsPerDay = 86400;
-constexpr double daysPerCentury = 36525;
-constexpr double j2000Mjd = 51544.5;  // 2000 January 1, 12 h
 
 // e^(i angle).  By hand rather than std::complex, whose product checks
 // for infinities at every call (C99 Annex G) in the innermost loops.
@@ -421,7 +419,7 @@ void legendre(int l, int m, double c, double s, double *value, double *derivativ
 double waveWeight(const ElasticStation &station, const WaveTerm &term)
 {
 	int l = term.slot / 5, m = term.slot % 5;
-	double factor = station.uniform ? uniformFactor : station.factor[l][m] + term.resonance;
+	double factor = station.uniform ? elasticFactor : station.factor[l][m] + term.resonance;
 	return station.vertical[l][m] * factor;
 }
 

@@ -141,8 +141,10 @@ void fundamentalArguments(const Moment &m, double longitude, double argument[11]
 	double n = 234.95544499 + t * (19341.3626197222 + t * (-0.2075611111 + t * (-0.0021394444 + t * 0.0001649722)));
 	double ps = 282.93734098 + t * (17.1945766666 + t * (0.0456888889 + t * (-0.0000177778 - t * 0.0000334444)));
 	double ut = m.secondOfDay / 3600;
-	// Mean solar time at Greenwich, corrected for h and s being taken at
-	// TT rather than UT.
+	// Mean lunar time at the station: mean solar time, h + 15 UT and the
+	// longitude, less s.  The Earth turns by UT while h is taken at TT, so
+	// h's motion over TT - UT (0.0027 of 15 degrees an hour) is taken back;
+	// s stays at TT, the Moon's own time.
 	double tau = h - s + longitude + 15 * ut - 0.0027 * m.ttMinusUtc * 15 / 3600;
 	argument[0] = tau;
 	argument[1] = s;

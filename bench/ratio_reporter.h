@@ -1,6 +1,7 @@
 // A console reporter for Google Benchmark that also keeps each benchmark's
 // CPU time per iteration, so that a benchmark program can print the ratio
-// of two of them after the run.
+// of two of them after the run.  With repetitions it keeps their median,
+// which one slow repetition on a loaded machine does not move.
 #ifndef BENCH_RATIO_REPORTER_H
 #define BENCH_RATIO_REPORTER_H
 
@@ -17,8 +18,9 @@ public:
 	void ReportRuns(const std::vector<Run> &runs) override
 	{
 		for (const Run &run : runs)
-			if (run.run_type == Run::RT_Iteration)
-				cpuTime[run.benchmark_name()] = run.GetAdjustedCPUTime();
+			if (run.run_type == Run::RT_Iteration ||
+			    run.aggregate_name == "median")
+				cpuTime[run.run_name.str()] = run.GetAdjustedCPUTime();
 		ConsoleReporter::ReportRuns(runs);
 	}
 

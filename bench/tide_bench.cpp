@@ -7,6 +7,7 @@
 //
 // The benchmarks run interleaved in random order, several repetitions
 // each, and the ratios are those of the median CPU times.
+#include "ratio_reporter.h"
 #include "tide.h"
 #include "vector_trig.h"
 
@@ -15,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -63,20 +63,6 @@ std::string modelName(tide::TrigPath path)
 	return std::string("TamEarthTide/") + tide::trigPathName(path);
 }
 
-// Prints as usual, and keeps each benchmark's median CPU time.
-class MedianReporter : public benchmark::ConsoleReporter {
-public:
-	std::map<std::string, double> median;
-
-	void ReportRuns(const std::vector<Run> &runs) override
-	{
-		for (const Run &run : runs)
-			if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-				median[run.run_name.str()] = run.GetAdjustedCPUTime();
-		ConsoleReporter::ReportRuns(runs);
-	}
-};
-
 bool hasFlag(int argc, char **argv, const char *flag)
 {
 	for (int i = 1; i < argc; i++)
@@ -110,25 +96,22 @@ int main(int argc, char **argv)
 	benchmark::RegisterBenchmark(floorName, trigFloor);
 
 	benchmark::Initialize(&count, args.data());
-	MedianReporter reporter;
+	RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 
-	auto floor = reporter.median.find(floorName);
-	if (floor == reporter.median.end())
+	if (reporter.cpuTime.count(floorName) == 0)
 		return 0;
-	auto scalar = reporter.median.find(modelName(tide::TrigPath::scalar));
+	double overFloor, overScalar;
 	std::printf("\nratios of median CPU times (goal over the floor: AVX2 "
 	            "<= 0.30, SSE2 <= 0.45)\n");
 	std::printf("  %-22s %10s %11s\n", "", "over floor", "over scalar");
 	for (tide::TrigPath p : paths) {
-		auto model = reporter.median.find(modelName(p));
-		if (model == reporter.median.end())
+		if (!reporter.ratio(modelName(p), floorName, &overFloor))
 			continue;
-		std::printf("  %-22s %10.3f", modelName(p).c_str(),
-		            model->second / floor->second);
-		if (scalar != reporter.median.end())
-			std::printf(" %11.3f", model->second / scalar->second);
+		std::printf("  %-22s %10.3f", modelName(p).c_str(), overFloor);
+		if (reporter.ratio(modelName(p), modelName(tide::TrigPath::scalar), &overScalar))
+			std::printf(" %11.3f", overScalar);
 		std::printf("%s\n", p == paths[0] ? "  (widest: the default)" : "");
 	}
 	return 0;

@@ -133,7 +133,7 @@ int main(int argc, char *argv[])
 	int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
 	std::string tidecorrect = argc > 3 ? argv[2] : TIDECORRECT_PATH;
 	std::string tidetable = argc > 3 ? argv[3] : TIDETABLE_PATH;
-	if (rounds < 1) {
+	if (rounds < 1 || argc == 3 || argc > 4) {
 		std::fputs("usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDETABLE]]\n", stderr);
 		return 1;
 	}

@@ -12,8 +12,12 @@
 
 namespace {
 
+using tide::daysPerCentury;
+using tide::elasticFactor;
 using tide::equatorialRadius;
+using tide::j2000Mjd;
 using tide::pi;
+using tide::secondsPerDay;
 constexpr double degree = pi / 180;
 
 // GRS80 (its semi-major axis is tide::equatorialRadius).
@@ -23,17 +27,11 @@ constexpr double eccentricitySquared = 6.69438002290e-3;
 // then comes in 1e-10 m s^-2, which is 1e-2 microgal.
 constexpr double microgalPerCatalogueUnit = 1e-2;
 
-constexpr double uniformFactor = 1.16;
-
 // The resonance of the nearly-diurnal free wobble in the degree-2 order-1
 // factors (Wahr 1981): frequencies in degrees per hour.
 constexpr double resonanceStrength = -0.000625;
 constexpr double resonanceFrequency = 15.073729;  // 1.004915267 cycles per day
 constexpr double frequencyO1 = 13.943036;
-
-constexpr double secondsPerDay = 86400;
-constexpr double daysPerCentury = 36525;
-constexpr double j2000Mjd = 51544.5;  // 2000 January 1, 12 h
 
 // e^(i angle).  By hand rather than std::complex, whose product checks
 // for infinities at every call (C99 Annex G) in the innermost loops.
@@ -143,8 +141,10 @@ void fundamentalArguments(const Moment &m, double longitude, double argument[11]
 	double n = 234.95544499 + t * (19341.3626197222 + t * (-0.2075611111 + t * (-0.0021394444 + t * 0.0001649722)));
 	double ps = 282.93734098 + t * (17.1945766666 + t * (0.0456888889 + t * (-0.0000177778 - t * 0.0000334444)));
 	double ut = m.secondOfDay / 3600;
-	// Mean solar time at Greenwich, corrected for h and s being taken at
-	// TT rather than UT.
+	// Mean lunar time at the station: mean solar time, h + 15 UT and the
+	// longitude, less s.  The Earth turns by UT while h is taken at TT, so
+	// h's motion over TT - UT (0.0027 of 15 degrees an hour) is taken back;
+	// s stays at TT, the Moon's own time.
 	double tau = h - s + longitude + 15 * ut - 0.0027 * m.ttMinusUtc * 15 / 3600;
 	argument[0] = tau;
 	argument[1] = s;
@@ -421,7 +421,7 @@ void legendre(int l, int m, double c, double s, double *value, double *derivativ
 double waveWeight(const ElasticStation &station, const WaveTerm &term)
 {
 	int l = term.slot / 5, m = term.slot % 5;
-	double factor = station.uniform ? uniformFactor : station.factor[l][m] + term.resonance;
+	double factor = station.uniform ? elasticFactor : station.factor[l][m] + term.resonance;
 	return station.vertical[l][m] * factor;
 }
 

@@ -1,5 +1,6 @@
 // TT - UTC: the leap seconds of UTC and, before them, the rates of the
 // early UTC and a fit of TT - UT.
+#include "model_constants.h"
 #include "tide_calendar.h"
 #include "tide_elastic.h"
 
@@ -83,8 +84,7 @@ double ttMinusUtcOfDay(int64_t mjd, double dayFraction)
 			return ttMinusTai + early->offset +
 			       (static_cast<double>(mjd) + dayFraction - early->referenceDay) *
 			           early->rate;
-	// 51544.5 is J2000, 2000 January 1, 12 h.
-	return ttMinusUtBefore1961(2000 + (static_cast<double>(mjd) + dayFraction - 51544.5) / 365.25);
+	return ttMinusUtBefore1961(2000 + (static_cast<double>(mjd) + dayFraction - tide::j2000Mjd) / 365.25);
 }
 
 extern "C" double ttMinusUtc(int32_t year, int32_t month, int32_t day,

@@ -25,6 +25,16 @@ static_assert(pi == std::numbers::pi);
 // parallax with it, and the station radius is measured from it.
 inline constexpr double equatorialRadius = 6378137.0;
 
+// The elastic Earth's gravimetric factor that TamEarthTide applies to every
+// tide, and the elastic model to every wave when asked for uniform factors.
+inline constexpr double elasticFactor = 1.16;
+
+// Julian centuries of days of 86400 SI seconds, from J2000.0 (2000 January
+// 1, 12 h), the time argument of both models.
+inline constexpr double secondsPerDay = 86400.0;
+inline constexpr double daysPerCentury = 36525.0;
+inline constexpr double j2000Mjd = 51544.5;
+
 }  // namespace tide
 
 #endif

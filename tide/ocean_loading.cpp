@@ -35,8 +35,9 @@ bool readNumbers(std::string_view text, double number[oceanLoadingWaves])
 	for (int j = 0; j < oceanLoadingWaves; j++) {
 		while (p < end && isBlank(*p))
 			p++;
-		if (p < end && *p == '+')
-			p++;
+		// from_chars takes no '+'; after one, its own '-' would be a second sign.
+		if (p < end && *p == '+' && ++p < end && *p == '-')
+			return false;
 		auto [next, error] = std::from_chars(p, end, number[j]);
 		if (error != std::errc() || !std::isfinite(number[j]) ||
 		    (next < end && !isBlank(*next)))

@@ -21,8 +21,11 @@
 namespace {
 
 using tide::d2r;
+using tide::daysPerCentury;
+using tide::elasticFactor;
 using tide::equatorialRadius;
 using tide::pi;
+using tide::secondsPerDay;
 
 // Geodetic minus geocentric latitude: coefficients of sin 2phi and sin 4phi
 // of its series in the ellipsoid's eccentricity, radians.  Literals as
@@ -40,10 +43,7 @@ static_assert(radiusSecondOrder == 1.5 * radiusFlattening);
 constexpr double moonGM = 4.902794e12;  // m^3 s^-2
 constexpr double sunGM = 1.327124e20;   // m^3 s^-2 (IAU 1.32712440e20)
 constexpr double microgalPerMs2 = 1e8;
-constexpr double elasticFactor = 1.16;  // elastic Earth over rigid Earth
 
-constexpr double secondsPerDay = 86400.0;
-constexpr double daysPerCentury = 36525.0;  // Julian century
 constexpr double secondsPerCentury = 3155760000.0;
 static_assert(secondsPerCentury == secondsPerDay * daysPerCentury);
 

@@ -14,6 +14,7 @@
 static void usage(const char *name);
 static void options(void);
 static bool isNegativeNumber(const char *arg);
+static int flushOutput(void);
 
 int main(int argc, char *argv[])
 {
@@ -41,10 +42,10 @@ int main(int argc, char *argv[])
 		case helpOption:
 			usage(name);
 			options();
-			return 0;
+			return flushOutput();
 		case versionOption:
 			std::printf("%s %s\n", "tidetable", SUITE_VERSION);
-			return 0;
+			return flushOutput();
 		default:
 			usage(name);
 			return 1;
@@ -100,6 +101,12 @@ int main(int argc, char *argv[])
 		std::putchar('\n');
 	}
 
+	return flushOutput();
+}
+
+// The exit status after everything is written: 1 if any of it was lost.
+static int flushOutput(void)
+{
 	if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
 		std::fputs("Cannot write standard output.\n", stderr);
 		return 1;

@@ -4,8 +4,8 @@
  * gives them.  They are not computed here; every component that reaches the
  * model checks itself against them.  Tests that cannot include this header
  * carry the same values and cite it: tests/kel/kel_test.py,
- * tests/install/check_kel.py and tests/install/tide_noon.c (the last as a
- * user's program of the installed library).
+ * tests/install/check_kel.py and tests/install/CMakeLists.txt (the value
+ * that examples/noon.c, a user's program of the installed library, prints).
  */
 #ifndef TESTS_SUPPORT_REFERENCE_TIDES_H
 #define TESTS_SUPPORT_REFERENCE_TIDES_H

@@ -22,7 +22,7 @@ const std::string amplitudes =
 	"  0.      0.     0.     0.     0.     0.     0.     0.     0.     0.     0.\n"
 	"  0.      0.     0.     0.     0.     0.     0.     0.     0.     0.     0.\n";
 const std::string phases =
-	"   -60.0  -30.5   -75.0  -28.0   95.0   88.0   94.0   80.0  -10.0  170.0  359.0\n"
+	"   -60.0  -30.5   -75.0  -28.0  +95.0   88.0   94.0   80.0  -10.0  170.0  359.0\n"
 	"     0.0    0.0     0.0    0.0    0.0    0.0    0.0    0.0    0.0    0.0    0.0\n"
 	"     0.0    0.0     0.0    0.0    0.0    0.0    0.0    0.0    0.0    0.0    0.0\n";
 
@@ -73,6 +73,7 @@ TEST(OceanLoading, MalformedFileNamesFileAndLine)
 	const std::string glued = "  1.5 .5 .3 .14 .9 .6 .3 .12 .08 .04 0.03x\n";
 	const std::string notANumber = "  1.5 .5 .3 .14 .9 .6 .3 .12 .08 .04 nan\n";
 	const std::string negative = "  1.5 .5 .3 .14 .9 -.6 .3 .12 .08 .04 .03\n";
+	const std::string twoSigns = "  1.5 .5 .3 .14 .9 .6 .3 .12 .08 .04 +-.03\n";
 	struct Case {
 		std::string text, error;
 	} cases[] = {
@@ -83,6 +84,7 @@ TEST(OceanLoading, MalformedFileNamesFileAndLine)
 		{header + station + glued, ":5: expected 11 numbers"},
 		{header + station + amplitudes + notANumber, ":8: expected 11 numbers"},
 		{header + station + negative, ":5: negative amplitude"},
+		{header + station + amplitudes + twoSigns, ":8: expected 11 numbers"},
 		{header + station + amplitudes + phases.substr(0, phases.find('\n') + 1),
 		 ":9: end of file, expected 11 numbers"},
 		{header, ": no station"},

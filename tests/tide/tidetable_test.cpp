@@ -132,10 +132,16 @@ TEST(Tidetable, NegativeCoordinatesAreNumbers)
 
 TEST(Tidetable, WriteErrorIsAFailure)
 {
-	ProgramResult r = runProgram(ProgramRun{
-	    {tidetable, "45", "0", "0", "2005", "6", "15"}, {}, "/dev/full"});
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "Cannot write standard output.\n");
+	const std::vector<std::string> commands[] = {
+	    {tidetable, "45", "0", "0", "2005", "6", "15"},
+	    {tidetable, "--help"},
+	    {tidetable, "--version"},
+	};
+	for (const std::vector<std::string> &command : commands) {
+		ProgramResult r = runProgram(ProgramRun{command, {}, "/dev/full"});
+		EXPECT_EQ(r.status, 1) << command.back();
+		EXPECT_EQ(r.err, "Cannot write standard output.\n") << command.back();
+	}
 }
 
 // Today's table, kept from before the elastic model came in: the default

@@ -72,25 +72,37 @@ TEST(TidecorrectFeedwatch, ValuesForTheRoundedStampsOfARealLog)
 	ASSERT_TRUE(waitForScreen(logger, "---- ----------\n")) << logger.errors;
 
 	// Readings from 1.25 s before a whole minute to 1.25 s after it, so that
-	// at least one of them rounds to the minute itself.
-	auto now = system_clock::now();
-	auto minute = std::chrono::ceil<std::chrono::minutes>(now);
-	if (minute - now < milliseconds(1500))
-		minute += std::chrono::minutes(1);
-	auto first = minute - milliseconds(1250);
-	const int readings = 11;
-	for (int i = 0; i < readings; i++) {
-		std::this_thread::sleep_until(first + i * milliseconds(250));
-		char reading[48];
-		std::snprintf(reading, sizeof reading, "%02d 4217.%03d mGal\r\n", i, 113 + i);
-		sendBytes(logger, reading);
+	// one of them rounds to the minute itself unless the machine stalls for
+	// half a second just then; a stalled minute is tried again at the next
+	// one.  The file holds each record before the screen shows it.
+	const int perMinute = 11, minutesTried = 3;
+	int readings = 0;
+	std::vector<std::string> log;
+	bool onAMinute = false;
+	for (int attempt = 0; attempt < minutesTried && !onAMinute; attempt++) {
+		auto now = system_clock::now();
+		auto minute = std::chrono::ceil<std::chrono::minutes>(now);
+		if (minute - now < milliseconds(1500))
+			minute += std::chrono::minutes(1);
+		auto first = minute - milliseconds(1250);
+		for (int i = 0; i < perMinute; i++, readings++) {
+			std::this_thread::sleep_until(first + i * milliseconds(250));
+			char reading[48];
+			std::snprintf(reading, sizeof reading, "%02d 4217.%03d mGal\r\n",
+			    readings, 113 + readings);
+			sendBytes(logger, reading);
+		}
+		char last[16];
+		std::snprintf(last, sizeof last, "%4d:", readings);
+		ASSERT_TRUE(waitForScreen(logger, last)) << logger.screen;
+		log = splitLines(readFile(logPath));
+		ASSERT_EQ(log.size(), static_cast<std::size_t>(readings));
+		for (const std::string &line : log) {
+			std::tm at;
+			onAMinute = onAMinute || (nearestSecond(line, &at) && at.tm_sec == 0);
+		}
 	}
-	char last[16];
-	std::snprintf(last, sizeof last, "%4d:", readings);
-	ASSERT_TRUE(waitForScreen(logger, last)) << logger.screen;
 	terminate(logger);
-	std::vector<std::string> log = splitLines(readFile(logPath));
-	ASSERT_EQ(log.size(), static_cast<std::size_t>(readings));
 
 	ProgramResult r = runProgram({tidecorrect, station[0], station[1], station[2], logPath});
 	ASSERT_EQ(r.status, 0) << r.err;

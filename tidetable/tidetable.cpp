@@ -3,6 +3,7 @@
  * station, as three blocks of eight hours.
  */
 #include "day_request.h"
+#include "standard_output.h"
 #include "suite_version.h"
 #include "tide.h"
 #include "tide_elastic.h"
@@ -14,8 +15,6 @@
 static void usage(const char *name);
 static void options(void);
 static bool isNegativeNumber(const char *arg);
-static int flushOutput(void);
-
 int main(int argc, char *argv[])
 {
 	enum { helpOption = 1, versionOption };
@@ -42,10 +41,10 @@ int main(int argc, char *argv[])
 		case helpOption:
 			usage(name);
 			options();
-			return flushOutput();
+			return finishStandardOutput();
 		case versionOption:
 			std::printf("%s %s\n", "tidetable", SUITE_VERSION);
-			return flushOutput();
+			return finishStandardOutput();
 		default:
 			usage(name);
 			return 1;
@@ -101,17 +100,7 @@ int main(int argc, char *argv[])
 		std::putchar('\n');
 	}
 
-	return flushOutput();
-}
-
-// The exit status after everything is written: 1 if any of it was lost.
-static int flushOutput(void)
-{
-	if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-		std::fputs("Cannot write standard output.\n", stderr);
-		return 1;
-	}
-	return 0;
+	return finishStandardOutput();
 }
 
 static void usage(const char *name)

@@ -12,3 +12,9 @@ int decimalArgument(const char *text)
 		return INT_MIN;
 	return static_cast<int>(value);
 }
+
+bool isNegativeNumber(const char *text)
+{
+	return text[0] == '-' &&
+	    ((text[1] >= '0' && text[1] <= '9') || text[1] == '.');
+}

@@ -13,4 +13,11 @@
  */
 int decimalArgument(const char *text);
 
+/*
+ * Whether text starts as a negative number does ("-33.9", "-.5"), so that
+ * a program whose options come first takes it as its first operand, a
+ * southern latitude or a western longitude, not as an option.
+ */
+bool isNegativeNumber(const char *text);
+
 #endif

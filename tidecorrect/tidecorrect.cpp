@@ -4,6 +4,7 @@
  * station; by default from TamEarthTide, with -e from the elastic-Earth
  * model, with -l and the station's ocean loading besides.
  */
+#include "number_argument.h"
 #include "record_stamp.h"
 #include "suite_version.h"
 #include "tide.h"
@@ -29,7 +30,6 @@ struct Station {
 static const char *const standardInputName = "standard input";
 
 [[noreturn]] static void usage(std::FILE *to, int status);
-static bool isNegativeNumber(const char *text);
 static bool numberArgument(const char *text, double *value);
 static void correctLog(std::FILE *in, const char *name, const Station &station,
     const ElasticStation *elastic);
@@ -137,11 +137,6 @@ int main(int argc, char *argv[])
 	std::exit(status);
 }
 
-static bool isNegativeNumber(const char *text)
-{
-	return text[0] == '-' &&
-	    ((text[1] >= '0' && text[1] <= '9') || text[1] == '.');
-}
 
 // The whole text must be a number, so that a slip such as 45,5 or 45.5N
 // is refused instead of read as 45.

@@ -3,18 +3,17 @@
  * station, as three blocks of eight hours.
  */
 #include "day_request.h"
+#include "number_argument.h"
 #include "standard_output.h"
 #include "suite_version.h"
 #include "tide.h"
 #include "tide_elastic.h"
 
-#include <cctype>
 #include <cstdio>
 #include <getopt.h>
 
 static void usage(const char *name);
 static void options(void);
-static bool isNegativeNumber(const char *arg);
 int main(int argc, char *argv[])
 {
 	enum { helpOption = 1, versionOption };
@@ -121,7 +120,3 @@ static void options(void)
 }
 
 // "-33.9" and "-.5" are a latitude or a longitude, not options.
-static bool isNegativeNumber(const char *arg)
-{
-	return arg[0] == '-' && (std::isdigit(static_cast<unsigned char>(arg[1])) || arg[1] == '.');
-}

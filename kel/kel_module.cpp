@@ -19,7 +19,7 @@
 #endif
 
 #include "tide.h"
-#include "tide_elastic.h"
+#include "tide_station.h"
 
 #include <climits>
 #include <cstdint>
@@ -196,17 +196,14 @@ static PyObject *tideElastic(PyObject *, PyObject *args)
 
 	// The reader's message names the file but does not tell an unopened
 	// file from a malformed one, so both are ValueError.
-	OceanLoading loading;
-	if (loadingFile != nullptr) {
-		char message[PATH_MAX + 128];
-		if (readOceanLoading(loadingFile, &loading, message,
-		    sizeof message) != 0) {
-			PyErr_SetString(PyExc_ValueError, message);
-			return nullptr;
-		}
+	TideStation station;
+	char message[PATH_MAX + 128];
+	if (prepareTideStation(&station, elasticModel, longitude, latitude,
+	    elevation, loadingFile, message, sizeof message) != 0) {
+		PyErr_SetString(PyExc_ValueError, message);
+		return nullptr;
 	}
 
-	return Py_BuildValue("d", elasticEarthTide(year, month, day, hour,
-	    minute, second, longitude, latitude, elevation,
-	    loadingFile != nullptr ? &loading : nullptr));
+	return Py_BuildValue("d", stationTide(&station, year, month, day, hour,
+	    minute, second));
 }

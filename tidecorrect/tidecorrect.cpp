@@ -7,8 +7,7 @@
 #include "number_argument.h"
 #include "record_stamp.h"
 #include "suite_version.h"
-#include "tide.h"
-#include "tide_elastic.h"
+#include "tide_station.h"
 
 #include <cctype>
 #include <charconv>
@@ -31,8 +30,8 @@ static const char *const standardInputName = "standard input";
 
 [[noreturn]] static void usage(std::FILE *to, int status);
 static bool numberArgument(const char *text, double *value);
-static void correctLog(std::FILE *in, const char *name, const Station &station,
-    const ElasticStation *elastic);
+static void correctLog(std::FILE *in, const char *name,
+    const TideStation *station);
 [[noreturn]] static void failWrite();
 
 int main(int argc, char *argv[])
@@ -87,26 +86,20 @@ int main(int argc, char *argv[])
 
 	// The loading file is read before any log, so that a bad one ends the
 	// run with nothing written.
-	ElasticStation elasticModel;
-	if (elastic) {
-		OceanLoading loading;
-		char message[512];
-		if (loadingPath != nullptr && readOceanLoading(loadingPath, &loading,
-		    message, sizeof message) != 0) {
-			std::fprintf(stderr, "tidecorrect: %s\n", message);
-			return 1;
-		}
-		elasticStation(&elasticModel, station.longitude, station.latitude,
-		    station.elevation, wahrDehantFactors,
-		    loadingPath != nullptr ? &loading : nullptr);
+	TideStation model;
+	char message[512];
+	if (prepareTideStation(&model, elastic ? elasticModel : classicalModel,
+	    station.longitude, station.latitude, station.elevation, loadingPath,
+	    message, sizeof message) != 0) {
+		std::fprintf(stderr, "tidecorrect: %s\n", message);
+		return 1;
 	}
-	const ElasticStation *model = elastic ? &elasticModel : nullptr;
 
 	if (argc == 0)
-		correctLog(stdin, standardInputName, station, model);
+		correctLog(stdin, standardInputName, &model);
 	for (int i = 0; i < argc; i++) {
 		if (std::strcmp(argv[i], "-") == 0) {
-			correctLog(stdin, standardInputName, station, model);
+			correctLog(stdin, standardInputName, &model);
 			continue;
 		}
 		std::FILE *in = std::fopen(argv[i], "r");
@@ -115,7 +108,7 @@ int main(int argc, char *argv[])
 			    std::strerror(errno));
 			return 1;
 		}
-		correctLog(in, argv[i], station, model);
+		correctLog(in, argv[i], &model);
 		std::fclose(in);
 	}
 
@@ -150,10 +143,10 @@ static bool numberArgument(const char *text, double *value)
 }
 
 // Writes every line of the log with the tide value for its stamp appended,
-// from the elastic model when one is given; ends the run at the first line
+// from the prepared station's model; ends the run at the first line
 // that is neither empty nor a record.
-static void correctLog(std::FILE *in, const char *name, const Station &station,
-    const ElasticStation *elastic)
+static void correctLog(std::FILE *in, const char *name,
+    const TideStation *station)
 {
 	char *line = nullptr;
 	std::size_t size = 0;
@@ -185,12 +178,8 @@ static void correctLog(std::FILE *in, const char *name, const Station &station,
 			std::exit(1);
 		}
 		RecordStamp s = nearestSecond(stamp);
-		double tide = elastic != nullptr ?
-		    elasticTide(elastic, s.year, s.month, s.day, s.hour, s.minute,
-		        s.second) :
-		    TamEarthTide(s.year, s.month, s.day, s.hour, s.minute, s.second,
-		        station.longitude, station.latitude, station.elevation, 0.0,
-		        0.0);
+		double tide = stationTide(station, s.year, s.month, s.day, s.hour,
+		    s.minute, s.second);
 
 		// ",%.3f\n", as printf writes it, at a fraction of printf's cost,
 		// which would be a tenth of the model's.

@@ -6,8 +6,7 @@
 #include "number_argument.h"
 #include "standard_output.h"
 #include "suite_version.h"
-#include "tide.h"
-#include "tide_elastic.h"
+#include "tide_station.h"
 
 #include <cstdio>
 #include <getopt.h>
@@ -63,21 +62,16 @@ int main(int argc, char *argv[])
 		return 1;
 	}
 
-	// The elastic model's day, minute by minute.
-	static double day[24 * 60];
-	if (elastic) {
-		OceanLoading loading;
-		char message[512];
-		if (loadingPath && readOceanLoading(loadingPath, &loading, message, sizeof message) != 0) {
-			std::fprintf(stderr, "%s\n", message);
-			return 1;
-		}
-		ElasticStation station;
-		elasticStation(&station, r.longitude, r.latitude, r.elevation,
-		    wahrDehantFactors, loadingPath ? &loading : nullptr);
-		elasticTideSeries(&station, r.year, r.month, r.day, 0, 0, 0, 60,
-		    24 * 60, day);
+	TideStation station;
+	char message[512];
+	if (prepareTideStation(&station, elastic ? elasticModel : classicalModel,
+	    r.longitude, r.latitude, r.elevation, loadingPath, message,
+	    sizeof message) != 0) {
+		std::fprintf(stderr, "%s\n", message);
+		return 1;
 	}
+	static double day[24 * 60];
+	stationTideSeries(&station, r.year, r.month, r.day, 0, 0, 0, 60, 24 * 60, day);
 
 	for (int blockStart = 0; blockStart < 24; blockStart += 8) {
 		for (int k = 0; k < 7; k++)
@@ -89,10 +83,8 @@ int main(int argc, char *argv[])
 
 		for (int minute = 0; minute < 60; minute++) {
 			for (int hour = blockStart; hour < blockStart + 8; hour++) {
-				double tide = elastic ? day[hour * 60 + minute] :
-				    TamEarthTide(r.year, r.month, r.day, hour, minute, 0,
-				        r.longitude, r.latitude, r.elevation, 0.0, 0.0);
-				std::printf("%02d:%02d %4.0f", hour, minute, tide);
+				std::printf("%02d:%02d %4.0f", hour, minute,
+				    day[hour * 60 + minute]);
 				std::fputs(hour < blockStart + 7 ? "| " : "\n", stdout);
 			}
 		}

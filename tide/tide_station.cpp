@@ -1,0 +1,85 @@
+// A station prepared once for the model a front end chose.
+#include "tide_station.h"
+
+#include "tide.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+extern "C" int prepareTideStation(TideStation *station, TideModel model,
+                                  double longitude, double latitude,
+                                  double elevation, const char *loadingPath,
+                                  char *message, size_t size)
+{
+	*station = TideStation{};
+	station->model = model;
+	station->longitude = longitude;
+	station->latitude = latitude;
+	station->elevation = elevation;
+	if (model != elasticModel) {
+		if (loadingPath == nullptr)
+			return 0;
+		std::snprintf(message, size, "%s: ocean loading needs the elastic model",
+		              loadingPath);
+		return -1;
+	}
+	OceanLoading loading;
+	if (loadingPath != nullptr &&
+	    readOceanLoading(loadingPath, &loading, message, size) != 0)
+		return -1;
+	elasticStation(&station->elastic, longitude, latitude, elevation,
+	               wahrDehantFactors, loadingPath != nullptr ? &loading : nullptr);
+	return 0;
+}
+
+extern "C" double stationTide(const TideStation *station, int32_t year,
+                              int32_t month, int32_t day, int32_t hour,
+                              int32_t minute, int32_t second)
+{
+	if (station->model == elasticModel)
+		return elasticTide(&station->elastic, year, month, day, hour, minute,
+		                   second);
+	if (month < 1 || month > 12)
+		return NAN;
+	return TamEarthTide(year, month, day, hour, minute, second,
+	                    station->longitude, station->latitude,
+	                    station->elevation, 0.0, 0.0);
+}
+
+extern "C" void stationTideSeries(const TideStation *station, int32_t year,
+                                  int32_t month, int32_t day, int32_t hour,
+                                  int32_t minute, int32_t second,
+                                  int32_t stepSeconds, size_t count,
+                                  double *values)
+{
+	if (station->model == elasticModel) {
+		elasticTideSeries(&station->elastic, year, month, day, hour, minute,
+		                  second, stepSeconds, count, values);
+		return;
+	}
+	if (month < 1 || month > 12 || stepSeconds <= 0) {
+		for (size_t n = 0; n < count; n++)
+			values[n] = NAN;
+		return;
+	}
+	// Each moment as the calendar names it, so that every value is the one
+	// TamEarthTide gives for that clock time.
+	using namespace std::chrono;
+	const sys_seconds start = sys_days(year_month_day(std::chrono::year(year),
+	    std::chrono::month(static_cast<unsigned>(month)), std::chrono::day(1))) +
+	    days(day - 1) + hours(hour) + minutes(minute) + seconds(second);
+	for (size_t n = 0; n < count; n++) {
+		const sys_seconds at = start + seconds(static_cast<int64_t>(n) * stepSeconds);
+		const sys_days date = floor<days>(at);
+		const year_month_day ymd(date);
+		const hh_mm_ss<seconds> clock(at - date);
+		values[n] = TamEarthTide(static_cast<int>(ymd.year()),
+		    static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
+		    static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
+		    static_cast<int32_t>(clock.hours().count()),
+		    static_cast<int32_t>(clock.minutes().count()),
+		    static_cast<int32_t>(clock.seconds().count()),
+		    station->longitude, station->latitude, station->elevation, 0.0, 0.0);
+	}
+}

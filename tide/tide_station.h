@@ -1,0 +1,73 @@
+/*
+ * A station prepared once for one of the models, then asked for the tide
+ * at any moment or for a series of moments: what every front end (a
+ * program, the Python module) needs, with the loading file read and
+ * checked up front.
+ *
+ * Moments are UTC: year, month 1-12, day, hour, minute and second of the
+ * clock, Gregorian; the values are microgal, upward positive, as from
+ * TamEarthTide (tide.h) and elasticTide (tide_elastic.h).  No function
+ * keeps state; a prepared station may be used from any thread.
+ * C linkage, for C programs and ctypes.
+ */
+#ifndef TIDE_TIDE_STATION_H
+#define TIDE_TIDE_STATION_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "tide_elastic.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum TideModel {
+	classicalModel = 0,  /* TamEarthTide, every wave times 1.16 */
+	elasticModel = 1     /* the elastic Earth, ocean loading when given */
+};
+
+/* A prepared station.  The members are the library's own; read none. */
+struct TideStation {
+	enum TideModel model;
+	double longitude;  /* degrees, positive east */
+	double latitude;   /* degrees, geodetic, positive north */
+	double elevation;  /* metres */
+	struct ElasticStation elastic;  /* the elastic model only */
+};
+
+/*
+ * Prepares a station for a model: longitude and geodetic latitude in
+ * decimal degrees, elevation in metres, and the path of a BLQ file of the
+ * station's ocean loading (NULL for none; the elastic model only).
+ * Returns 0 on success.  On failure returns -1 and writes a one-line
+ * message without a newline to message (size bytes, cut to fit), naming
+ * the file: the loading file's own messages (readOceanLoading), or
+ * "FILE: ocean loading needs the elastic model".
+ */
+int prepareTideStation(struct TideStation *station, enum TideModel model,
+                       double longitude, double latitude, double elevation,
+                       const char *loadingPath, char *message, size_t size);
+
+/* The tide at a prepared station at a moment in UTC; microgal. */
+double stationTide(const struct TideStation *station, int32_t year,
+                   int32_t month, int32_t day, int32_t hour, int32_t minute,
+                   int32_t second);
+
+/*
+ * count values of the tide at a prepared station, the first at the given
+ * UTC moment and each next one stepSeconds (> 0) later, into values;
+ * microgal.  The values are those of stationTide at the same moments
+ * (the elastic model's to 1e-5 microgal, from its day series); the span
+ * may run over any number of days, months and years.
+ */
+void stationTideSeries(const struct TideStation *station, int32_t year,
+                       int32_t month, int32_t day, int32_t hour,
+                       int32_t minute, int32_t second, int32_t stepSeconds,
+                       size_t count, double *values);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -8,6 +8,7 @@
 #include "suite_version.h"
 #include "tide_station.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>

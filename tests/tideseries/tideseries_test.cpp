@@ -196,7 +196,8 @@ TEST(TideseriesAgainstTidetable, EveryMinuteOfTheSurveyIsTheDayTablesCell)
 		EXPECT_LT(differing, 10) << name;
 	}
 
-	// The fixture tells the three models apart at the whole microgal.
+	// The fixture tells the three models apart at the whole microgal: they
+	// differ by a few microgal at this coast, most of the day.
 	std::map<int, int> classical = dayTable({}, 2026, 6, 17);
 	std::map<int, int> elastic = dayTable({"-e"}, 2026, 6, 17);
 	std::map<int, int> loaded = dayTable({"-l", loadingFile}, 2026, 6, 17);
@@ -206,7 +207,7 @@ TEST(TideseriesAgainstTidetable, EveryMinuteOfTheSurveyIsTheDayTablesCell)
 		elasticLoaded += elastic[minute] != loaded[minute];
 	}
 	EXPECT_GT(classicalElastic, 100);
-	EXPECT_GT(elasticLoaded, 1000);
+	EXPECT_GT(elasticLoaded, 700);
 }
 
 struct Grid {

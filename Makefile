@@ -37,6 +37,7 @@ bench: all
 	bench/tidetable_run.sh $(BUILD)
 	$(BUILD)/bench/logger_bench
 	$(BUILD)/bench/tidecorrect_bench
+	$(BUILD)/bench/tideseries_bench
 	bench/jobscan_throughput.sh $(BUILD)/jobscan/jobscan
 	cmake --build $(BUILD) --target angles_bench
 

@@ -7,7 +7,7 @@ include(CMakePackageConfigHelpers)
 
 # Each program's page lies next to its source as NAME.1.
 set(FIELDSURVEY_PROGRAMS tidetable jobscan feedwatch download degsplit degjoin
-	tidecorrect)
+	tidecorrect tideseries)
 foreach(program IN LISTS FIELDSURVEY_PROGRAMS)
 	if(TARGET ${program})
 		get_target_property(source_dir ${program} SOURCE_DIR)

@@ -1,0 +1,684 @@
+// tideseries run as a user runs it: the series equal to tidetable's day
+// tables cell by cell for each model, the grid of instants over the ends
+// of days, months and years, the offset of the written times, the
+// arguments it refuses, and the ends of its output (a full disk, a reader
+// that stops early, memory that does not grow with the span).  Expected
+// times are formatted here with gmtime and strftime, expected values come
+// from the library's station model at each instant.
+#include "run_program.h"
+#include "suite_version.h"
+#include "tide_station.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+const std::string tideseries = TIDESERIES_PATH;
+const std::string tidetable = TIDETABLE_PATH;
+// MTPL, Montpellier, as the ocean-loading service sends its gravity record.
+const std::string loadingFile = LOADING_FIXTURE;
+
+const std::string usageText =
+    "usage: tideseries [-e] [-l file.blq] [-i interval] [-z offset]\n"
+    "                  lat lon elevation start end\n"
+    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
+    "      positive north/east, and elevation is in meters;\n"
+    "      start and end are UTC: 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30;\n"
+    "      -i: the step, as 30s, 10m or 1h (default 60s);\n"
+    "      -z +02:00: times written in that offset from UTC;\n"
+    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
+    "      output is CSV: time and tide in microgal, start through end.\n";
+
+ProgramResult series(std::vector<std::string> args)
+{
+	args.insert(args.begin(), tideseries);
+	return runProgram(args);
+}
+
+struct Row {
+	std::string time;
+	double value;
+};
+
+// The rows of a CSV output after its header, which must be there.
+std::vector<Row> rowsOf(const std::string &csv)
+{
+	std::vector<std::string> lines = splitLines(csv);
+	EXPECT_FALSE(lines.empty());
+	if (lines.empty())
+		return {};
+	EXPECT_EQ(lines[0], "time,tide_ugal");
+	std::vector<Row> rows;
+	for (std::size_t i = 1; i < lines.size(); i++) {
+		std::size_t comma = lines[i].find(',');
+		EXPECT_NE(comma, std::string::npos) << lines[i];
+		std::string value = lines[i].substr(comma + 1);
+		// Three decimals, as printf's %.3f writes them.
+		EXPECT_EQ(value.size() - value.find('.'), 4u) << lines[i];
+		rows.push_back({lines[i].substr(0, comma), std::stod(value)});
+	}
+	return rows;
+}
+
+// The station of the loading fixture, on the coast at Montpellier.
+const std::vector<std::string> mtpl = {"43.6289", "3.8657", "50"};
+constexpr double mtplLatitude = 43.6289, mtplLongitude = 3.8657, mtplElevation = 50;
+
+std::vector<std::string> concat(std::vector<std::string> a,
+                                const std::vector<std::string> &b)
+{
+	a.insert(a.end(), b.begin(), b.end());
+	return a;
+}
+
+// UTC seconds since 1970 of a calendar moment.
+time_t utc(int year, int month, int day, int hour = 0, int minute = 0,
+           int second = 0)
+{
+	std::tm t{};
+	t.tm_year = year - 1900;
+	t.tm_mon = month - 1;
+	t.tm_mday = day;
+	t.tm_hour = hour;
+	t.tm_min = minute;
+	t.tm_sec = second;
+	return timegm(&t);
+}
+
+// An instant as tideseries writes it, in the offset of offsetMinutes
+// east of UTC with its zone text.
+std::string timeText(time_t at, int offsetMinutes = 0, const std::string &zone = "Z")
+{
+	time_t local = at + offsetMinutes * 60;
+	std::tm t;
+	gmtime_r(&local, &t);
+	char text[32];
+	std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &t);
+	return text + zone;
+}
+
+TideStation preparedStation(TideModel model, const std::string &loading)
+{
+	TideStation station;
+	char message[512] = "";
+	EXPECT_EQ(prepareTideStation(&station, model, mtplLongitude, mtplLatitude,
+	    mtplElevation, loading.empty() ? nullptr : loading.c_str(), message,
+	    sizeof message), 0) << message;
+	return station;
+}
+
+double modelValue(const TideStation &station, time_t at)
+{
+	std::tm t;
+	gmtime_r(&at, &t);
+	return stationTide(&station, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+	    t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+// The cells of a tidetable run: minute of the day to value.
+std::map<int, int> dayTable(const std::vector<std::string> &options, int year,
+                            int month, int day)
+{
+	std::vector<std::string> args = concat(concat({tidetable}, options), mtpl);
+	args.insert(args.end(), {std::to_string(year), std::to_string(month),
+	    std::to_string(day)});
+	ProgramResult r = runProgram(args);
+	EXPECT_EQ(r.status, 0) << r.err;
+	std::map<int, int> cells;
+	for (const std::string &line : splitLines(r.out)) {
+		if (line.size() != 94 || line[0] < '0' || line[0] > '9')
+			continue;
+		for (std::size_t k = 0; k < 8; k++) {
+			std::string cell = line.substr(k * 12, 10);
+			int minute = std::stoi(cell.substr(0, 2)) * 60 + std::stoi(cell.substr(3, 2));
+			cells[minute] = std::stoi(cell.substr(5));
+		}
+	}
+	EXPECT_EQ(cells.size(), 1440u);
+	return cells;
+}
+
+// Three decimals and a whole microgal are both rounded from the model's
+// value, and the elastic day series may start at another instant than the
+// table's (1e-5 microgal): the cell must be the whole number within half a
+// microgal of the value, allowing for those.
+constexpr double cellSlack = 0.5 + 0.0005 + 2e-5;
+
+// A survey from Tuesday 09:40 to Thursday 16:15 at 30 s: every other row
+// is a minute of tidetable's tables of the three days.
+TEST(TideseriesAgainstTidetable, EveryMinuteOfTheSurveyIsTheDayTablesCell)
+{
+	const std::vector<std::string> models[] = {{}, {"-e"}, {"-l", loadingFile}};
+	for (const std::vector<std::string> &options : models) {
+		const std::string name = testing::PrintToString(options);
+		ProgramResult r = series(concat(concat(options, {"-i", "30s"}),
+		    concat(mtpl, {"2026-06-16T09:40", "2026-06-18T16:15"})));
+		ASSERT_EQ(r.status, 0) << name << r.err;
+		EXPECT_EQ(r.err, "");
+		std::vector<Row> rows = rowsOf(r.out);
+		const time_t start = utc(2026, 6, 16, 9, 40);
+		ASSERT_EQ(rows.size(), static_cast<std::size_t>((utc(2026, 6, 18, 16, 15) - start) / 30 + 1));
+
+		std::map<int, std::map<int, int>> tables;
+		for (int day : {16, 17, 18})
+			tables[day] = dayTable(options, 2026, 6, day);
+		int compared = 0, differing = 0;
+		for (std::size_t k = 0; k < rows.size(); k += 2) {
+			time_t at = start + static_cast<time_t>(k) * 30;
+			std::tm t;
+			gmtime_r(&at, &t);
+			ASSERT_EQ(rows[k].time, timeText(at));
+			int cell = tables[t.tm_mday][t.tm_hour * 60 + t.tm_min];
+			EXPECT_LE(std::fabs(rows[k].value - cell), cellSlack)
+			    << name << " " << rows[k].time << " " << rows[k].value;
+			compared++;
+			differing += std::lround(rows[k].value) != cell;
+		}
+		EXPECT_EQ(compared, 1 + (utc(2026, 6, 18, 16, 15) - start) / 60);
+		// Only a value within the slack of a half may round the other way.
+		EXPECT_LT(differing, 10) << name;
+	}
+
+	// The fixture tells the three models apart at the whole microgal: they
+	// differ by a few microgal at this coast, most of the day.
+	std::map<int, int> classical = dayTable({}, 2026, 6, 17);
+	std::map<int, int> elastic = dayTable({"-e"}, 2026, 6, 17);
+	std::map<int, int> loaded = dayTable({"-l", loadingFile}, 2026, 6, 17);
+	int classicalElastic = 0, elasticLoaded = 0;
+	for (int minute = 0; minute < 1440; minute++) {
+		classicalElastic += classical[minute] != elastic[minute];
+		elasticLoaded += elastic[minute] != loaded[minute];
+	}
+	EXPECT_GT(classicalElastic, 100);
+	EXPECT_GT(elasticLoaded, 700);
+}
+
+struct Grid {
+	const char *name;
+	std::string interval;  // as given to -i; empty for the default
+	std::string start, end;
+	time_t first;
+	int step;   // seconds
+	int count;  // rows
+};
+
+void PrintTo(const Grid &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class TideseriesGrid : public testing::TestWithParam<Grid> {};
+
+// start + k * interval through end, each row the model's value there.
+TEST_P(TideseriesGrid, InstantsFromStartThroughEnd)
+{
+	const Grid &c = GetParam();
+	std::vector<std::string> interval;
+	if (!c.interval.empty())
+		interval = {"-i", c.interval};
+	struct Model {
+		std::vector<std::string> options;
+		TideModel model;
+		std::string loading;
+	};
+	const Model models[] = {
+	    {{}, classicalModel, ""},
+	    {{"-e"}, elasticModel, ""},
+	    {{"-l", loadingFile}, elasticModel, loadingFile},
+	};
+	for (const Model &m : models) {
+		ProgramResult r = series(concat(concat(m.options, interval),
+		    concat(mtpl, {c.start, c.end})));
+		ASSERT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(r.err, "");
+		std::vector<Row> rows = rowsOf(r.out);
+		ASSERT_EQ(rows.size(), static_cast<std::size_t>(c.count));
+		TideStation station = preparedStation(m.model, m.loading);
+		for (std::size_t k = 0; k < rows.size(); k++) {
+			time_t at = c.first + static_cast<time_t>(k) * c.step;
+			EXPECT_EQ(rows[k].time, timeText(at));
+			double expected = modelValue(station, at);
+			if (m.model == classicalModel) {
+				char text[32];
+				std::snprintf(text, sizeof text, "%.3f", expected);
+				EXPECT_EQ(rows[k].value, std::stod(text)) << rows[k].time;
+			} else {
+				EXPECT_NEAR(rows[k].value, expected, 0.0005 + 2e-5) << rows[k].time;
+			}
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TideseriesGrid, testing::Values(
+    Grid{"DefaultMinute", "", "2026-06-15T09:40", "2026-06-15T10:40",
+        utc(2026, 6, 15, 9, 40), 60, 61},
+    Grid{"OneInstant", "10m", "2026-06-15T09:40:30Z", "2026-06-15T09:40:30Z",
+        utc(2026, 6, 15, 9, 40, 30), 600, 1},
+    Grid{"EndBetweenTwoInstants", "7m", "2026-06-15", "2026-06-15T01:02:59",
+        utc(2026, 6, 15), 420, 9},
+    Grid{"EndOnTheGrid", "7m", "2026-06-15", "2026-06-15T01:03",
+        utc(2026, 6, 15), 420, 10},
+    Grid{"BareSeconds", "45", "2026-06-15T23:58:50", "2026-06-16T00:01:00",
+        utc(2026, 6, 15, 23, 58, 50), 45, 3},
+    Grid{"OverLeapDayAndIntoMarch", "7h", "2024-02-28T12:00:00Z", "2024-03-01T12:00Z",
+        utc(2024, 2, 28, 12), 7 * 3600, 7},
+    Grid{"OverTheEndOfAYear", "17m", "2026-12-31T23:00", "2027-01-01T01:00",
+        utc(2026, 12, 31, 23), 17 * 60, 8},
+    Grid{"OverTheEndOfAMonth", "1h", "2026-04-30T21:00", "2026-05-01T02:00",
+        utc(2026, 4, 30, 21), 3600, 6},
+    Grid{"SecondsOverMidnight", "1s", "2026-06-15T23:59:58", "2026-06-16T00:00:02",
+        utc(2026, 6, 15, 23, 59, 58), 1, 5},
+    Grid{"LongerThanADay", "25h", "2026-06-15T06:00", "2026-06-20",
+        utc(2026, 6, 15, 6), 25 * 3600, 5},
+    Grid{"IntervalLongerThanTheSpan", "1h", "2026-06-15T06:00", "2026-06-15T06:59:59",
+        utc(2026, 6, 15, 6), 3600, 1},
+    Grid{"FirstDayTaken", "6h", "1900-03-01", "1900-03-01T23:59:59",
+        utc(1900, 3, 1), 6 * 3600, 4},
+    Grid{"LastDayTaken", "6h", "2100-02-28", "2100-02-28T23:59:59",
+        utc(2100, 2, 28), 6 * 3600, 4}),
+    [](const testing::TestParamInfo<Grid> &info) { return info.param.name; });
+
+TEST(Tideseries, OffsetMovesTheWrittenTimesOnlyAndCrossesTheDate)
+{
+	const std::vector<std::string> span = concat(mtpl, {"2026-12-31T22:00",
+	    "2027-01-01T02:00"});
+	std::vector<Row> utcRows = rowsOf(series(concat({"-i", "20m"}, span)).out);
+	ASSERT_EQ(utcRows.size(), 13u);
+	struct Offset {
+		std::string text;
+		int minutes;
+	};
+	const Offset offsets[] = {
+	    {"+02:00", 120}, {"-05:30", -330}, {"+00:00", 0}, {"+05:45", 345},
+	    {"-23:59", -23 * 60 - 59}, {"+14:00", 14 * 60},
+	};
+	for (const Offset &o : offsets) {
+		for (bool elastic : {false, true}) {
+			std::vector<std::string> args = {"-i", "20m", "-z", o.text};
+			if (elastic)
+				args.push_back("-e");
+			ProgramResult r = series(concat(args, span));
+			ASSERT_EQ(r.status, 0) << o.text << r.err;
+			EXPECT_EQ(r.err, "");
+			std::vector<Row> rows = rowsOf(r.out);
+			std::vector<Row> reference = elastic ?
+			    rowsOf(series(concat({"-e", "-i", "20m"}, span)).out) : utcRows;
+			ASSERT_EQ(rows.size(), reference.size()) << o.text;
+			for (std::size_t k = 0; k < rows.size(); k++) {
+				time_t at = utc(2026, 12, 31, 22) + static_cast<time_t>(k) * 1200;
+				EXPECT_EQ(rows[k].time, timeText(at, o.minutes, o.text));
+				EXPECT_EQ(rows[k].value, reference[k].value) << rows[k].time;
+			}
+		}
+	}
+	// The fixture crosses the turn of the year in UTC and in the offsets.
+	EXPECT_EQ(utcRows[6].time, "2027-01-01T00:00:00Z");
+	EXPECT_NE(utcRows[0].value, utcRows[12].value);
+}
+
+TEST(Tideseries, ArgumentsInEveryFormGiveTheSameSeries)
+{
+	struct Good {
+		std::vector<std::string> args;
+		double latitude, longitude, elevation;
+	};
+	const Good cases[] = {
+	    {{"-33.9", "-70.6", "1520"}, -33.9, -70.6, 1520},  // negative first
+	    {{"--", "-45", "10", "0"}, -45, 10, 0},
+	    {{"+45.5", "1.5e1", "0.04e3"}, 45.5, 15, 40},
+	    {{"90", "360", "-12.5"}, 90, 360, -12.5},
+	    {{"-90", "-360", "0"}, -90, -360, 0},
+	};
+	const time_t at = utc(2026, 6, 15);
+	for (const Good &c : cases) {
+		for (const std::vector<std::string> &span : {
+		    std::vector<std::string>{"2026-06-15", "2026-06-15"},
+		    std::vector<std::string>{"2026-06-15Z", "2026-06-15T00:00"},
+		    std::vector<std::string>{"2026-06-15T00:00:00Z", "2026-06-15T00:00:59"}}) {
+			ProgramResult r = series(concat(c.args, span));
+			ASSERT_EQ(r.status, 0) << c.args[0] << r.err;
+			EXPECT_EQ(r.err, "");
+			TideStation station;
+			char message[64];
+			ASSERT_EQ(prepareTideStation(&station, classicalModel, c.longitude,
+			    c.latitude, c.elevation, nullptr, message, sizeof message), 0);
+			char row[64];
+			std::snprintf(row, sizeof row, "%.3f", modelValue(station, at));
+			EXPECT_EQ(r.out, "time,tide_ugal\n" + timeText(at) + "," + row + "\n")
+			    << c.args[0] << " " << span[1];
+		}
+	}
+}
+
+struct Refused {
+	const char *name;
+	std::vector<std::string> args;
+	std::string message;  // empty: the usage text
+};
+
+void PrintTo(const Refused &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class TideseriesRefuses : public testing::TestWithParam<Refused> {};
+
+std::vector<std::string> station(std::vector<std::string> tail)
+{
+	return concat({"45", "0", "0"}, tail);
+}
+
+TEST_P(TideseriesRefuses, WithAMessageOrTheUsageAndStatus1)
+{
+	const Refused &c = GetParam();
+	ProgramResult r = series(c.args);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	if (c.message.empty())
+		EXPECT_EQ(r.err, usageText);
+	else if (c.message.starts_with("getopt: "))
+		EXPECT_TRUE(r.err.find(c.message.substr(8)) != std::string::npos &&
+		    r.err.ends_with("\n" + usageText)) << r.err;
+	else
+		EXPECT_EQ(r.err, "tideseries: " + c.message + "\n");
+}
+
+// 100000001 rows at one second from 2020 on: the first span refused.
+const std::string hundredMillionSecondsOn = timeText(utc(2020, 1, 1) + 100000000);
+
+INSTANTIATE_TEST_SUITE_P(Cases, TideseriesRefuses, testing::Values(
+    Refused{"NoArguments", {}, ""},
+    Refused{"NoEnd", station({"2026-06-15"}), ""},
+    Refused{"ExtraOperand", station({"2026-06-15", "2026-06-16", "x"}), ""},
+    Refused{"OptionAfterOperands", station({"2026-06-15", "2026-06-16", "-e"}), ""},
+    Refused{"UnknownOption", concat({"-x"}, station({"2026-06-15", "2026-06-16"})),
+        "getopt: invalid option"},
+    Refused{"IntervalWithoutValue", {"-i"}, "getopt: requires an argument"},
+    Refused{"StartAfterEnd", station({"2026-06-16", "2026-06-15T23:59:59"}),
+        "end: before the start: 2026-06-15T23:59:59"},
+    Refused{"NoLeapDay", station({"2026-02-29", "2026-03-01"}),
+        "start: no such date: 2026-02-29"},
+    Refused{"April31", station({"2026-04-01", "2026-04-31"}),
+        "end: no such date: 2026-04-31"},
+    Refused{"CenturyNotLeap", station({"2026-04-01", "2100-02-29"}),
+        "end: no such date: 2100-02-29"},
+    Refused{"Month13", station({"2026-13-01", "2027-01-01"}),
+        "start: no such date: 2026-13-01"},
+    Refused{"Month0", station({"2026-00-10", "2027-01-01"}),
+        "start: no such date: 2026-00-10"},
+    Refused{"Day0", station({"2026-06-00", "2027-01-01"}),
+        "start: no such date: 2026-06-00"},
+    Refused{"Hour24", station({"2026-06-15T24:00", "2026-06-17"}),
+        "start: no such time: 2026-06-15T24:00"},
+    Refused{"Minute60", station({"2026-06-15T12:60", "2026-06-17"}),
+        "start: no such time: 2026-06-15T12:60"},
+    Refused{"LeapSecond", station({"2016-12-31T23:59:60Z", "2017-01-01"}),
+        "start: no such time: 2016-12-31T23:59:60Z"},
+    Refused{"BeforeTheModelsSpan", station({"1900-02-28T23:59:59", "1900-03-02"}),
+        "start: outside 1900-03-01 to 2100-02-28: 1900-02-28T23:59:59"},
+    Refused{"AfterTheModelsSpan", station({"2100-02-28", "2100-03-01"}),
+        "end: outside 1900-03-01 to 2100-02-28: 2100-03-01"},
+    Refused{"OneDigitMonth", station({"2026-6-15", "2026-06-16"}),
+        "start: not a date or date-time (2026-06-15T09:40:30): 2026-6-15"},
+    Refused{"OneDigitHour", station({"2026-06-15T9:40", "2026-06-16"}),
+        "start: not a date or date-time (2026-06-15T09:40:30): 2026-06-15T9:40"},
+    Refused{"BlankForT", station({"2026-06-15", "2026-06-16 09:40"}),
+        "end: not a date or date-time (2026-06-15T09:40:30): 2026-06-16 09:40"},
+    Refused{"HourAlone", station({"2026-06-15T09", "2026-06-16"}),
+        "start: not a date or date-time (2026-06-15T09:40:30): 2026-06-15T09"},
+    Refused{"BasicForm", station({"20260615", "2026-06-16"}),
+        "start: not a date or date-time (2026-06-15T09:40:30): 20260615"},
+    Refused{"FractionOfSecond", station({"2026-06-15T09:40:30.5", "2026-06-16"}),
+        "start: not a date or date-time (2026-06-15T09:40:30): 2026-06-15T09:40:30.5"},
+    Refused{"OtherOffset", station({"2026-06-15T09:40+02:00", "2026-06-16"}),
+        "start: not a date or date-time (2026-06-15T09:40:30): 2026-06-15T09:40+02:00"},
+    Refused{"SignedDigits", station({"2026-06-15", "2026-+6-16"}),
+        "end: not a date or date-time (2026-06-15T09:40:30): 2026-+6-16"},
+    Refused{"EmptyDate", station({"", "2026-06-16"}),
+        "start: not a date or date-time (2026-06-15T09:40:30): "},
+    Refused{"IntervalZero", concat({"-i", "0"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: not a positive whole number, with s, m or h: 0"},
+    Refused{"IntervalZeroHours", concat({"-i", "0h"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: not a positive whole number, with s, m or h: 0h"},
+    Refused{"IntervalNegative", concat({"-i", "-30"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: not a positive whole number, with s, m or h: -30"},
+    Refused{"IntervalPlus", concat({"-i", "+30"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: not a positive whole number, with s, m or h: +30"},
+    Refused{"IntervalFraction", concat({"-i", "1.5m"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: not a positive whole number, with s, m or h: 1.5m"},
+    Refused{"IntervalOtherUnit", concat({"-i", "10ms"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: not a positive whole number, with s, m or h: 10ms"},
+    Refused{"IntervalUnitAlone", concat({"-i", "m"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: not a positive whole number, with s, m or h: m"},
+    Refused{"IntervalBlank", concat({"-i", "10 m"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: not a positive whole number, with s, m or h: 10 m"},
+    Refused{"IntervalEmpty", concat({"-i", ""}, station({"2026-06-15", "2026-06-16"})),
+        "interval: not a positive whole number, with s, m or h: "},
+    Refused{"IntervalBeyond32Bits", concat({"-i", "596524h"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: more than 2147483647 seconds: 596524h"},
+    Refused{"IntervalBeyond64Bits",
+        concat({"-i", "99999999999999999999"}, station({"2026-06-15", "2026-06-16"})),
+        "interval: more than 2147483647 seconds: 99999999999999999999"},
+    Refused{"OffsetHoursOnly", concat({"-z", "2"}, station({"2026-06-15", "2026-06-16"})),
+        "offset: not +hh:mm or -hh:mm: 2"},
+    Refused{"OffsetNoSign", concat({"-z", "02:00"}, station({"2026-06-15", "2026-06-16"})),
+        "offset: not +hh:mm or -hh:mm: 02:00"},
+    Refused{"OffsetNoColon", concat({"-z", "+0200"}, station({"2026-06-15", "2026-06-16"})),
+        "offset: not +hh:mm or -hh:mm: +0200"},
+    Refused{"OffsetOneDigit", concat({"-z", "+2:00"}, station({"2026-06-15", "2026-06-16"})),
+        "offset: not +hh:mm or -hh:mm: +2:00"},
+    Refused{"OffsetHour24", concat({"-z", "+24:00"}, station({"2026-06-15", "2026-06-16"})),
+        "offset: not +hh:mm or -hh:mm: +24:00"},
+    Refused{"OffsetMinute60", concat({"-z", "-02:60"}, station({"2026-06-15", "2026-06-16"})),
+        "offset: not +hh:mm or -hh:mm: -02:60"},
+    Refused{"OffsetZ", concat({"-z", "Z"}, station({"2026-06-15", "2026-06-16"})),
+        "offset: not +hh:mm or -hh:mm: Z"},
+    Refused{"LatitudeAboveNorthPole", {"90.001", "0", "0", "2026-06-15", "2026-06-16"},
+        "latitude: outside -90 to 90: 90.001"},
+    Refused{"LatitudeBelowSouthPole", {"-91", "0", "0", "2026-06-15", "2026-06-16"},
+        "latitude: outside -90 to 90: -91"},
+    Refused{"LatitudeNaN", {"nan", "0", "0", "2026-06-15", "2026-06-16"},
+        "latitude: not a number: nan"},
+    Refused{"LatitudeWithLetter", {"45.5N", "0", "0", "2026-06-15", "2026-06-16"},
+        "latitude: not a number: 45.5N"},
+    Refused{"DecimalComma", {"45,5", "0", "0", "2026-06-15", "2026-06-16"},
+        "latitude: not a number: 45,5"},
+    Refused{"LeadingBlank", {" 45", "0", "0", "2026-06-15", "2026-06-16"},
+        "latitude: not a number:  45"},
+    Refused{"TwoSigns", {"+-45", "0", "0", "2026-06-15", "2026-06-16"},
+        "latitude: not a number: +-45"},
+    Refused{"LongitudeBeyond360", {"45", "360.5", "0", "2026-06-15", "2026-06-16"},
+        "longitude: outside -360 to 360: 360.5"},
+    Refused{"LongitudeEmpty", {"45", "", "0", "2026-06-15", "2026-06-16"},
+        "longitude: not a number: "},
+    Refused{"LongitudeHex", {"45", "0x10", "0", "2026-06-15", "2026-06-16"},
+        "longitude: not a number: 0x10"},
+    Refused{"ElevationInfinite", {"45", "0", "inf", "2026-06-15", "2026-06-16"},
+        "elevation: not a number: inf"},
+    Refused{"ElevationOverflows", {"45", "0", "1e999", "2026-06-15", "2026-06-16"},
+        "elevation: not a number: 1e999"},
+    Refused{"MoreThanAHundredMillionRows",
+        concat({"-i", "1s"}, station({"2020-01-01", hundredMillionSecondsOn})),
+        "100000001 rows, more than 100000000: take a longer interval or a shorter span"},
+    Refused{"DecadesAtOneSecond",
+        concat({"-i", "1"}, station({"1990-01-01", "2026-01-01"})),
+        "1136073601 rows, more than 100000000: take a longer interval or a shorter span"},
+    Refused{"LoadingFileMissing",
+        concat({"-l", "/nonexistent/station.blq"}, station({"2026-06-15", "2026-06-16"})),
+        "/nonexistent/station.blq: No such file or directory"},
+    Refused{"LoadingFileIsADirectory",
+        concat({"-l", "/"}, station({"2026-06-15", "2026-06-16"})),
+        "/: Is a directory"}),
+    [](const testing::TestParamInfo<Refused> &info) { return info.param.name; });
+
+TEST(Tideseries, HelpAndVersionOnStandardOutput)
+{
+	ProgramResult help = series({"--help"});
+	EXPECT_EQ(help.status, 0);
+	EXPECT_EQ(help.out, usageText);
+	EXPECT_EQ(help.err, "");
+
+	ProgramResult version = series({"--version"});
+	EXPECT_EQ(version.status, 0);
+	EXPECT_EQ(version.out, std::string("tideseries ") + SUITE_VERSION + "\n");
+	EXPECT_EQ(version.err, "");
+}
+
+TEST(Tideseries, WriteErrorIsReported)
+{
+	struct stat st;
+	if (stat("/dev/full", &st) != 0)
+		GTEST_SKIP() << "no /dev/full";
+	const std::string noSpace = "tideseries: standard output: No space left on device\n";
+	// One row stays in the buffer until the end; a year fills it early.
+	for (const std::vector<std::string> &args : {
+	    station({"2026-06-15", "2026-06-15"}),
+	    station({"2026-01-01", "2026-12-31"}),
+	    concat({"-e"}, station({"2026-01-01", "2026-12-31"})),
+	    std::vector<std::string>{"--help"},
+	    std::vector<std::string>{"--version"}}) {
+		ProgramResult r = runProgram({concat({tideseries}, args), "", "/dev/full"});
+		EXPECT_EQ(r.status, 1) << args.back();
+		EXPECT_EQ(r.err, noSpace) << args.back();
+	}
+}
+
+struct Spawned {
+	int status = -1;  // exit status, or 128 + signal number
+	std::string firstLines;
+	std::string err;
+	long maximumKilobytes = 0;  // resident set size at its largest
+};
+
+// Runs tideseries with its output into a pipe of which only the first
+// `lines` lines are read before the pipe is closed (all of them when
+// lines is 0), SIGPIPE at its default action or ignored, as a shell or
+// another program may leave it.
+Spawned spawnSeries(const std::vector<std::string> &args, int lines,
+                    bool ignorePipeSignal)
+{
+	int out[2], err[2];
+	EXPECT_EQ(pipe(out), 0);
+	EXPECT_EQ(pipe(err), 0);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+	posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+	for (int fd : {out[0], out[1], err[0], err[1]})
+		posix_spawn_file_actions_addclose(&actions, fd);
+	posix_spawnattr_t attributes;
+	posix_spawnattr_init(&attributes);
+	sigset_t pipeSignal;
+	sigemptyset(&pipeSignal);
+	sigaddset(&pipeSignal, SIGPIPE);
+	posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
+	posix_spawnattr_setflags(&attributes, ignorePipeSignal ? 0 : POSIX_SPAWN_SETSIGDEF);
+	// An ignored signal stays ignored across exec.
+	void (*before)(int) = std::signal(SIGPIPE, ignorePipeSignal ? SIG_IGN : SIG_DFL);
+
+	std::vector<std::string> argv = concat({tideseries}, args);
+	std::vector<char *> pointers;
+	for (std::string &a : argv)
+		pointers.push_back(a.data());
+	pointers.push_back(nullptr);
+	pid_t pid;
+	EXPECT_EQ(posix_spawn(&pid, pointers[0], &actions, &attributes,
+	    pointers.data(), environ), 0);
+	std::signal(SIGPIPE, before == SIG_ERR ? SIG_IGN : before);
+	posix_spawn_file_actions_destroy(&actions);
+	posix_spawnattr_destroy(&attributes);
+	close(out[1]);
+	close(err[1]);
+
+	Spawned result;
+	std::FILE *reading = fdopen(out[0], "r");
+	char *line = nullptr;
+	std::size_t size = 0;
+	for (int n = 0; lines == 0 || n < lines; n++) {
+		ssize_t length = getline(&line, &size, reading);
+		if (length < 0)
+			break;
+		result.firstLines.append(line, static_cast<std::size_t>(length));
+	}
+	std::free(line);
+	std::fclose(reading);  // the reader goes away
+	char buffer[4096];
+	ssize_t got;
+	while ((got = read(err[0], buffer, sizeof buffer)) > 0)
+		result.err.append(buffer, static_cast<std::size_t>(got));
+	close(err[0]);
+	int status;
+	rusage usage;
+	EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
+	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	result.maximumKilobytes = usage.ru_maxrss;
+	return result;
+}
+
+// tideseries ... | head -n 3: the first lines, then silence.
+TEST(Tideseries, ReaderThatStopsEarlyEndsTheRunQuietly)
+{
+	const std::vector<std::string> year = station({"2026-01-01", "2026-12-31"});
+	for (const std::vector<std::string> &args : {year, concat({"-e"}, year)}) {
+		Spawned killed = spawnSeries(args, 3, false);
+		EXPECT_EQ(killed.status, 128 + SIGPIPE);
+		EXPECT_EQ(killed.err, "");
+		EXPECT_EQ(splitLines(killed.firstLines).size(), 3u);
+		EXPECT_TRUE(killed.firstLines.starts_with("time,tide_ugal\n2026-01-01T00:00:00Z,"))
+		    << killed.firstLines;
+
+		Spawned ignoring = spawnSeries(args, 3, true);
+		EXPECT_EQ(ignoring.status, 1);
+		EXPECT_EQ(ignoring.err, "");
+		EXPECT_EQ(ignoring.firstLines, killed.firstLines);
+	}
+
+	// A hundred million rows are not refused: the run starts, and ends
+	// when its reader does.
+	Spawned longest = spawnSeries(concat({"-i", "1s"},
+	    station({"2020-01-01", timeText(utc(2020, 1, 1) + 99999999)})), 2, true);
+	EXPECT_EQ(longest.err, "");
+	EXPECT_EQ(longest.status, 1);
+	EXPECT_TRUE(longest.firstLines.starts_with("time,tide_ugal\n2020-01-01T00:00:00Z,"))
+	    << longest.firstLines;
+}
+
+// The series is computed and written a day at a time: ten days at one
+// second take no more memory than an hour.
+TEST(Tideseries, MemoryDoesNotGrowWithTheSpan)
+{
+	for (const std::vector<std::string> &model : {std::vector<std::string>{},
+	    std::vector<std::string>{"-e"}}) {
+		Spawned hour = spawnSeries(concat(concat(model, {"-i", "1s"}),
+		    station({"2026-06-15T00:00", "2026-06-15T01:00"})), 0, false);
+		Spawned days = spawnSeries(concat(concat(model, {"-i", "1s"}),
+		    station({"2026-06-15", "2026-06-25"})), 0, false);
+		ASSERT_EQ(hour.status, 0) << hour.err;
+		ASSERT_EQ(days.status, 0) << days.err;
+		EXPECT_EQ(splitLines(days.firstLines).size(), 1u + 10 * 86400 + 1);
+		// Ten days of output are 30 MB; a page or two of difference is noise.
+		EXPECT_LT(days.maximumKilobytes - hour.maximumKilobytes, 1024)
+		    << hour.maximumKilobytes << " kB for an hour, "
+		    << days.maximumKilobytes << " kB for ten days";
+	}
+}
+
+}  // namespace

@@ -68,28 +68,44 @@ enum { oceanLoadingWaves = 11 };
  */
 struct OceanLoading {
 	char station[64];  /* the name on the file's station line */
-	double amplitude[oceanLoadingWaves];  /* microgal */
+	double amplitude[oceanLoadingWaves];  /* microgal (the file's nm/s2 / 10) */
 	double phase[oceanLoadingWaves];      /* degrees, lag positive */
 };
 
 /*
- * Reads the first station of a BLQ file, the format of the public ocean
- * loading services: comment lines starting with "$$", a line with the
- * station's name, then six lines of eleven numbers each, the amplitudes
- * of three components and then their phases.  For a gravity file the
- * first component is the gravity effect in microgal, the effect on the
- * upward acceleration like the tide itself; only the first amplitude and
- * the first phase line are used, the other four are read and checked
- * only.  Blank lines and "$$" lines may come anywhere; further stations
- * after the first are not read.
+ * Reads a station's ocean loading of gravity from a BLQ file, as the
+ * ocean-loading service (Onsala Space Observatory) sends it for the
+ * gravity product ("gravity+tilt"): a header of lines starting with "$$",
+ * then one record per station: its name on a line of its own, "$$" lines,
+ * one of them giving its place ("NAME,  GRAV TILT lon/lat:  LON LAT
+ * HEIGHT", east longitude and latitude in degrees, metres), then six rows
+ * of eleven numbers in the column order above: the amplitudes of gravity,
+ * tilt east and tilt north, then their Greenwich phase lags in degrees.
+ * Gravity is positive upward, like the tide; only the gravity rows are
+ * used, the other four are checked only.  Lines may end in CR LF.
+ *
+ * Unit: the header's "$$ AMPLITUDES (...)" line.  nm/s2, the service's,
+ * or no such line: divided by 10 into microgal; microgal: as it is.  A
+ * unit of length, or a header "$$ Ocean loading displacement", is the
+ * displacement product, which is refused; any other unit is an error.
+ *
+ * Station: the record whose lon/lat line is nearest (great circle) to the
+ * longitude and latitude given, in decimal degrees, positive east and
+ * north; refused when that is farther than 10 km.  A file of one record
+ * without a lon/lat line gives that record; several records need a
+ * lon/lat line each.  Every record must be whole and plausible: six rows,
+ * amplitudes from 0 to 100 microgal for gravity (10,000 for the tilts),
+ * lines of at most 1,024 characters.
  *
  * Returns 0 on success.  On failure returns -1 and writes a one-line
  * message without a newline to message (size bytes, cut to fit), naming
  * the file and, for a malformed file, the line: "FILE: No such file or
- * directory", "FILE:9: expected 11 numbers".
+ * directory", "FILE:9: expected 11 numbers", "FILE: displacement loading,
+ * not gravity (ask the service for gravity)", "FILE: nearest station MTPL
+ * is 120.4 km away, more than 10 km".
  */
-int readOceanLoading(const char *path, struct OceanLoading *loading,
-                     char *message, size_t size);
+int readOceanLoading(const char *path, double longitude, double latitude,
+                     struct OceanLoading *loading, char *message, size_t size);
 
 /* Which gravimetric factors multiply the waves. */
 enum TideFactors {

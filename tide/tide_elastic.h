@@ -14,20 +14,26 @@
  *    of the nearly-diurnal free wobble (Wahr 1981) for the degree-2 order-1
  *    waves; at 52.4 N: O1 1.1527, P1 1.1472, K1 1.1317, M2 1.1571,
  *    long-period waves 1.1644.
- *  - Ocean loading, when given: the eleven waves of a BLQ file, each with
- *    its nodal modulation (the 18.6-year swell of the lunar waves, up to a
- *    fifth for O1 and K1) taken from its sidelines in the catalogue.
+ *  - Ocean loading, when given: the eleven waves of the station's record
+ *    in a BLQ file of the ocean-loading service (gravity, nm/s2, read into
+ *    microgal by readOceanLoading), each with its nodal modulation (the
+ *    18.6-year swell of the lunar waves, up to a fifth for O1 and K1)
+ *    taken from its sidelines in the catalogue.
  * What they leave out: the pole tide, the atmosphere (tide and loading),
  * the loading of the waves besides the eleven, the difference UT1 - UTC
- * (taken as 0, below 0.9 s, below 0.005 microgal).
+ * (taken as 0; it stays below 0.9 s and costs up to 0.012 microgal).
  *
- * Accuracy of the body tide, measured: within 0.004 microgal of an
- * elastic-Earth prediction from a larger catalogue at the check values the
- * tests hold (Hannover, 1990); with every factor 1.16 it agrees with
- * TamEarthTide (given TT - UTC) to 0.017 microgal RMS, 0.08 at most, over
- * stations and moments of 1990-2040, which is the level of TamEarthTide's
- * own astronomy and of the catalogue.  Near coasts the ocean model behind
- * a BLQ file is the limit.
+ * Accuracy of the body tide, measured: against an independent
+ * elastic-Earth predictor over a year, about 0.01 microgal RMS, 0.06 at
+ * most (the tests hold two of its values, Hannover 1990, within 0.004);
+ * with every factor 1.16 it agrees with TamEarthTide (given TT - UTC) to
+ * 0.017 microgal RMS, 0.08 at most, over stations and moments of
+ * 1990-2040, which is the level of TamEarthTide's own astronomy and of the
+ * catalogue.  The degree-2 order-0 factor divides by 3 cos^2 - 1 of the
+ * geocentric colatitude, which vanishes at +-35.3 degrees geocentric
+ * latitude; its magnitude is held at 0.1 or more, which leaves a step of
+ * 0.015 microgal there.  Near coasts the ocean model behind a BLQ file is
+ * the limit.
  *
  * Time: the clock time is UTC.  TT - UTC comes from the library's own
  * table of leap seconds (ttMinusUtc), which ends with the leap second of

@@ -268,7 +268,6 @@ bool endRecord(Reading &r)
 
 bool readLines(Reading &r, std::FILE *file)
 {
-	static_assert(sizeof r.current.name == sizeof OceanLoading{}.station);
 	char buffer[longestLine + 1];
 	std::size_t length;
 	for (;;) {

@@ -20,6 +20,7 @@ endforeach()
 # The sample job file that jobscan's manual page lists.
 if(TARGET jobscan)
 	install(FILES ${PROJECT_SOURCE_DIR}/examples/job.dc
+		${PROJECT_SOURCE_DIR}/examples/montpellier.blq
 		DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 # The sample log of tidecorrect's manual page and the README.

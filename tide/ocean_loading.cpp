@@ -1,18 +1,50 @@
-// Reading a station's ocean-loading coefficients from a BLQ file.
+// Reading a station's ocean-loading coefficients from a BLQ file, as the
+// ocean-loading service writes it: the unit from its header, the record
+// of the station nearest the one asked for, every record checked.
 #include "tide_elastic.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
-constexpr int coefficientLines = 6;  // three amplitude lines, three phase lines
+constexpr int coefficientRows = 6;  // three amplitude rows, three phase rows
+
+// Longer than any line the service writes (its longest are its 80-column
+// header lines); anything longer is not a BLQ file.
+constexpr std::size_t longestLine = 1024;
+
+// A record farther than this from the station is another station's.
+constexpr double nearestRecordKm = 10.0;
+// Mean radius of the Earth (IUGG), km: distances to the 10 km of the rule,
+// where the sphere's error is a few metres.
+constexpr double earthRadiusKm = 6371.0;
+
+// Beyond any real loading: the largest coastal gravity loading, of M2 in
+// the bays of the North Atlantic, is about 30 microgal; tilts reach a few
+// hundred nrad.  Larger amplitudes are a damaged or hostile file.
+constexpr double largestGravityMicrogal = 100.0;
+constexpr double largestTilt = 1.0e4;  // nrad
+
+// The units of the gravity amplitudes a header may state, with the factor
+// into microgal.  The service writes nm/s2 (1 nm/s2 = 0.1 microgal).
+struct AmplitudeUnit {
+	std::string_view name;  // lower case
+	double microgal;        // microgal per unit; 0 for lengths
+};
+constexpr AmplitudeUnit amplitudeUnits[] = {
+	{"nm/s2", 0.1}, {"nm/s^2", 0.1}, {"nm/s**2", 0.1}, {"nms-2", 0.1},
+	{"microgal", 1.0}, {"ugal", 1.0}, {"\xc2\xb5gal", 1.0},
+	// displacement files
+	{"m", 0}, {"mm", 0}, {"metres", 0}, {"meters", 0},
+};
+constexpr double serviceUnitMicrogal = 0.1;
 
 bool isBlank(char c)
 {
@@ -28,11 +60,35 @@ std::string_view trimmed(std::string_view text)
 	return text;
 }
 
-// The eleven numbers of a coefficient line, nothing else on it.
-bool readNumbers(std::string_view text, double number[oceanLoadingWaves])
+char lower(char c)
+{
+	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool startsWithWord(std::string_view text, std::string_view word)
+{
+	if (text.size() < word.size())
+		return false;
+	for (std::size_t i = 0; i < word.size(); i++)
+		if (lower(text[i]) != word[i])
+			return false;
+	return true;
+}
+
+bool containsWord(std::string_view text, std::string_view word)
+{
+	for (std::size_t i = 0; i + word.size() <= text.size(); i++)
+		if (startsWithWord(text.substr(i), word))
+			return true;
+	return false;
+}
+
+// Exactly count numbers separated by blanks, nothing else on the line.
+// The one place where the numbers of a line are read.
+bool readNumbers(std::string_view text, int count, double number[])
 {
 	const char *p = text.data(), *end = text.data() + text.size();
-	for (int j = 0; j < oceanLoadingWaves; j++) {
+	for (int j = 0; j < count; j++) {
 		while (p < end && isBlank(*p))
 			p++;
 		// from_chars takes no '+'; after one, its own '-' would be a second sign.
@@ -49,76 +105,258 @@ bool readNumbers(std::string_view text, double number[oceanLoadingWaves])
 	return p == end;
 }
 
+// Whether a line begins as a row of numbers does, to tell a damaged row
+// from the next station's name.
+bool looksLikeNumbers(std::string_view text)
+{
+	if (!text.empty() && (text.front() == '+' || text.front() == '-'))
+		text.remove_prefix(1);
+	return !text.empty() && ((text.front() >= '0' && text.front() <= '9') || text.front() == '.');
+}
+
+enum class LineRead { line, end, tooLong, failed };
+
+// One line into buffer, without its line end.  By hand, since getline
+// would grow without bound on a file with no line ends (/dev/zero).
+LineRead readLine(std::FILE *file, char (&buffer)[longestLine + 1], std::size_t *length)
+{
+	std::size_t n = 0;
+	int c;
+	while ((c = std::getc(file)) != EOF && c != '\n') {
+		if (n == longestLine)
+			return LineRead::tooLong;
+		buffer[n++] = static_cast<char>(c);
+	}
+	*length = n;
+	if (c == EOF && std::ferror(file))
+		return LineRead::failed;
+	if (c == EOF && n == 0)
+		return LineRead::end;
+	return LineRead::line;
+}
+
+// Great-circle distance on the mean sphere, km, by the haversine formula.
+double distanceKm(double longitude1, double latitude1, double longitude2, double latitude2)
+{
+	constexpr double degree = 0.017453292519943295;
+	double sinLatitude = std::sin((latitude2 - latitude1) * degree / 2);
+	double sinLongitude = std::sin((longitude2 - longitude1) * degree / 2);
+	double a = sinLatitude * sinLatitude + std::cos(latitude1 * degree) *
+	           std::cos(latitude2 * degree) * sinLongitude * sinLongitude;
+	return 2 * earthRadiusKm * std::asin(std::sqrt(std::fmin(a, 1.0)));
+}
+
+struct Record {
+	char name[sizeof OceanLoading{}.station];
+	bool located;  // a lon/lat line was read
+	double longitude, latitude;
+	int rows;
+	double row[coefficientRows][oceanLoadingWaves];
+	long rowLine[coefficientRows];
+};
+
+struct Reading {
+	const char *path;
+	double longitude, latitude;  // the station asked for
+	char *message;
+	std::size_t size;
+	long line;
+	double unit;  // microgal per unit of the gravity amplitudes; 0 if unstated
+	long unitLine;
+	int records, unlocated;
+	Record current, chosen;
+	bool inRecord, hasChosen;
+	double chosenDistance;
+	char unlocatedName[sizeof OceanLoading{}.station];
+};
+
+// The message: the file's name, then what format says.
+[[gnu::format(printf, 2, 3)]] bool fail(Reading &r, const char *format, ...)
+{
+	int n = std::snprintf(r.message, r.size, "%s", r.path);
+	if (n >= 0 && static_cast<std::size_t>(n) < r.size) {
+		std::va_list arguments;
+		va_start(arguments, format);
+		std::vsnprintf(r.message + n, r.size - static_cast<std::size_t>(n), format, arguments);
+		va_end(arguments);
+	}
+	return false;
+}
+
+// A "$$" line: the header's kind and unit; in a record, its coordinates.
+bool readComment(Reading &r, std::string_view comment)
+{
+	if (startsWithWord(comment, "ocean loading") && containsWord(comment, "displacement"))
+		return fail(r, ": displacement loading, not gravity (ask the service for gravity)");
+	if (startsWithWord(comment, "amplitudes")) {
+		std::string_view unit = trimmed(comment.substr(std::string_view("amplitudes").size()));
+		if (!unit.empty() && unit.front() == '(')
+			unit = trimmed(unit.substr(1));
+		std::size_t n = 0;
+		while (n < unit.size() && !isBlank(unit[n]) && unit[n] != ')')
+			n++;
+		unit = unit.substr(0, n);
+		double microgal = -1;
+		for (const AmplitudeUnit &known : amplitudeUnits)
+			if (unit.size() == known.name.size() && startsWithWord(unit, known.name))
+				microgal = known.microgal;
+		if (microgal == 0)
+			return fail(r, ": displacement loading, not gravity (ask the service for gravity)");
+		if (microgal < 0)
+			return fail(r, ":%ld: unknown unit of amplitude \"%.*s\"", r.line,
+			            static_cast<int>(unit.size()), unit.data());
+		if (r.unit != 0 && r.unit != microgal)
+			return fail(r, ":%ld: unit of amplitude differs from line %ld's", r.line,
+			            r.unitLine);
+		r.unit = microgal;
+		r.unitLine = r.line;
+		return true;
+	}
+	std::size_t at = comment.find("lon/lat:");
+	if (r.inRecord && !r.current.located && at != std::string_view::npos) {
+		std::string_view place = comment.substr(at + std::string_view("lon/lat:").size());
+		double number[3];
+		if (!readNumbers(place, 3, number) && !readNumbers(place, 2, number))
+			return fail(r, ":%ld: expected longitude, latitude and height after lon/lat:",
+			            r.line);
+		if (std::fabs(number[0]) > 360 || std::fabs(number[1]) > 90)
+			return fail(r, ":%ld: no place on Earth at lon/lat %g %g", r.line,
+			            number[0], number[1]);
+		r.current.located = true;
+		r.current.longitude = number[0];
+		r.current.latitude = number[1];
+	}
+	return true;
+}
+
+// A record at its end: all six rows, amplitudes a loading can have; then
+// kept if it is the nearest so far.
+bool endRecord(Reading &r)
+{
+	Record &record = r.current;
+	r.inRecord = false;
+	if (record.rows < coefficientRows)
+		return fail(r, ":%ld: %s has %d rows of coefficients, expected 6", r.line,
+		            record.name, record.rows);
+	double gravityLimit = largestGravityMicrogal / (r.unit != 0 ? r.unit : serviceUnitMicrogal);
+	for (int i = 0; i < 3; i++)
+		for (double amplitude : record.row[i]) {
+			if (amplitude < 0)
+				return fail(r, ":%ld: negative amplitude", record.rowLine[i]);
+			if (amplitude > (i == 0 ? gravityLimit : largestTilt))
+				return fail(r, ":%ld: amplitude %g beyond any ocean loading",
+				            record.rowLine[i], amplitude);
+		}
+	r.records++;
+	if (!record.located) {
+		if (r.unlocated++ == 0)
+			std::memcpy(r.unlocatedName, record.name, sizeof record.name);
+		if (!r.hasChosen) {
+			r.chosen = record;
+			r.hasChosen = true;
+		}
+		return true;
+	}
+	double distance = distanceKm(r.longitude, r.latitude, record.longitude, record.latitude);
+	if (!r.hasChosen || !r.chosen.located || distance < r.chosenDistance) {
+		r.chosen = record;
+		r.chosenDistance = distance;
+		r.hasChosen = true;
+	}
+	return true;
+}
+
+bool readLines(Reading &r, std::FILE *file)
+{
+	char buffer[longestLine + 1];
+	std::size_t length;
+	for (;;) {
+		LineRead got = readLine(file, buffer, &length);
+		if (got == LineRead::failed)
+			return fail(r, ": %s", std::strerror(errno));
+		r.line++;
+		if (got == LineRead::tooLong)
+			return fail(r, ":%ld: line longer than %zu characters, not a BLQ file",
+			            r.line, longestLine);
+		if (got == LineRead::end)
+			break;
+		std::string_view text = trimmed(std::string_view(buffer, length));
+		if (text.empty())
+			continue;
+		if (text.starts_with("$$")) {
+			if (!readComment(r, trimmed(text.substr(2))))
+				return false;
+			continue;
+		}
+		Record &record = r.current;
+		if (r.inRecord && record.rows < coefficientRows) {
+			if (readNumbers(text, oceanLoadingWaves, record.row[record.rows])) {
+				record.rowLine[record.rows++] = r.line;
+				continue;
+			}
+			if (looksLikeNumbers(text))
+				return fail(r, ":%ld: expected %d numbers", r.line, oceanLoadingWaves);
+			if (!endRecord(r))
+				return false;
+		} else if (r.inRecord && !endRecord(r)) {
+			return false;
+		}
+		double row[oceanLoadingWaves];
+		if (readNumbers(text, oceanLoadingWaves, row))
+			return fail(r, ":%ld: coefficients without a station line before them", r.line);
+		record = Record{};
+		std::size_t n = std::min(text.size(), sizeof record.name - 1);
+		std::memcpy(record.name, text.data(), n);
+		r.inRecord = true;
+	}
+	if (r.inRecord && r.current.rows < coefficientRows)
+		return fail(r, ":%ld: end of file, expected %d numbers", r.line, oceanLoadingWaves);
+	if (r.inRecord && !endRecord(r))
+		return false;
+	if (r.records == 0)
+		return fail(r, ": no station");
+	if (r.records > 1 && r.unlocated > 0)
+		return fail(r, ": %d stations, %s without lon/lat; cannot choose one", r.records,
+		            r.unlocatedName);
+	if (r.chosen.located && !(r.chosenDistance <= nearestRecordKm)) {
+		// The service warns of files whose longitudes and latitudes were
+		// given the wrong way round; say so when that would explain it.
+		bool swapped = distanceKm(r.longitude, r.latitude, r.chosen.latitude,
+		                          r.chosen.longitude) <= nearestRecordKm;
+		return fail(r, ": nearest station %s is %.1f km away, more than 10 km%s",
+		            r.chosen.name, r.chosenDistance,
+		            swapped ? " (longitude and latitude swapped?)" : "");
+	}
+	return true;
+}
+
 }  // namespace
 
-extern "C" int readOceanLoading(const char *path, OceanLoading *loading,
-                                char *message, size_t size)
+extern "C" int readOceanLoading(const char *path, double longitude, double latitude,
+                                OceanLoading *loading, char *message, size_t size)
 {
 	std::FILE *file = std::fopen(path, "r");
 	if (!file) {
 		std::snprintf(message, size, "%s: %s", path, std::strerror(errno));
 		return -1;
 	}
-
-	OceanLoading read{};
-	char *line = nullptr;
-	size_t capacity = 0;
-	long lineNumber = 0;
-	int coefficients = -1;  // lines of numbers read; -1 before the station line
-	bool failed = false;
-	while (coefficients < coefficientLines) {
-		ssize_t length = getline(&line, &capacity, file);
-		if (length < 0)
-			break;
-		lineNumber++;
-		std::string_view text = trimmed(std::string_view(line, static_cast<size_t>(length)));
-		if (text.empty() || text.starts_with("$$"))
-			continue;
-		if (coefficients < 0) {
-			size_t n = std::min(text.size(), sizeof read.station - 1);
-			std::memcpy(read.station, text.data(), n);
-			coefficients = 0;
-			continue;
-		}
-		double number[oceanLoadingWaves];
-		if (!readNumbers(text, number)) {
-			std::snprintf(message, size, "%s:%ld: expected %d numbers", path,
-			              lineNumber, oceanLoadingWaves);
-			failed = true;
-			break;
-		}
-		if (coefficients < 3) {
-			for (int j = 0; j < oceanLoadingWaves; j++)
-				if (number[j] < 0) {
-					std::snprintf(message, size, "%s:%ld: negative amplitude",
-					              path, lineNumber);
-					failed = true;
-				}
-		}
-		if (failed)
-			break;
-		// The first amplitude line and the first phase line are the gravity.
-		if (coefficients == 0)
-			std::memcpy(read.amplitude, number, sizeof number);
-		else if (coefficients == 3)
-			std::memcpy(read.phase, number, sizeof number);
-		coefficients++;
-	}
-	if (!failed && std::ferror(file)) {
-		std::snprintf(message, size, "%s: %s", path, std::strerror(errno));
-		failed = true;
-	} else if (!failed && coefficients < 0) {
-		std::snprintf(message, size, "%s: no station", path);
-		failed = true;
-	} else if (!failed && coefficients < coefficientLines) {
-		std::snprintf(message, size, "%s:%ld: end of file, expected %d numbers",
-		              path, lineNumber + 1, oceanLoadingWaves);
-		failed = true;
-	}
-	std::free(line);
+	Reading r{};
+	r.path = path;
+	r.longitude = longitude;
+	r.latitude = latitude;
+	r.message = message;
+	r.size = size;
+	bool read = readLines(r, file);
 	std::fclose(file);
-	if (failed)
+	if (!read)
 		return -1;
-	*loading = read;
+	double microgal = r.unit != 0 ? r.unit : serviceUnitMicrogal;
+	OceanLoading chosen{};
+	std::memcpy(chosen.station, r.chosen.name, sizeof chosen.station);
+	for (int j = 0; j < oceanLoadingWaves; j++) {
+		chosen.amplitude[j] = r.chosen.row[0][j] * microgal;
+		chosen.phase[j] = r.chosen.row[3][j];
+	}
+	*loading = chosen;
 	return 0;
 }

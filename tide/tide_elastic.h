@@ -14,20 +14,26 @@
  *    of the nearly-diurnal free wobble (Wahr 1981) for the degree-2 order-1
  *    waves; at 52.4 N: O1 1.1527, P1 1.1472, K1 1.1317, M2 1.1571,
  *    long-period waves 1.1644.
- *  - Ocean loading, when given: the eleven waves of a BLQ file, each with
- *    its nodal modulation (the 18.6-year swell of the lunar waves, up to a
- *    fifth for O1 and K1) taken from its sidelines in the catalogue.
+ *  - Ocean loading, when given: the eleven waves of the station's record
+ *    in a BLQ file of the ocean-loading service (gravity, nm/s2, read into
+ *    microgal by readOceanLoading), each with its nodal modulation (the
+ *    18.6-year swell of the lunar waves, up to a fifth for O1 and K1)
+ *    taken from its sidelines in the catalogue.
  * What they leave out: the pole tide, the atmosphere (tide and loading),
  * the loading of the waves besides the eleven, the difference UT1 - UTC
- * (taken as 0, below 0.9 s, below 0.005 microgal).
+ * (taken as 0; it stays below 0.9 s and costs up to 0.012 microgal).
  *
- * Accuracy of the body tide, measured: within 0.004 microgal of an
- * elastic-Earth prediction from a larger catalogue at the check values the
- * tests hold (Hannover, 1990); with every factor 1.16 it agrees with
- * TamEarthTide (given TT - UTC) to 0.017 microgal RMS, 0.08 at most, over
- * stations and moments of 1990-2040, which is the level of TamEarthTide's
- * own astronomy and of the catalogue.  Near coasts the ocean model behind
- * a BLQ file is the limit.
+ * Accuracy of the body tide, measured: against an independent
+ * elastic-Earth predictor over a year, about 0.01 microgal RMS, 0.06 at
+ * most (the tests hold two of its values, Hannover 1990, within 0.004);
+ * with every factor 1.16 it agrees with TamEarthTide (given TT - UTC) to
+ * 0.017 microgal RMS, 0.08 at most, over stations and moments of
+ * 1990-2040, which is the level of TamEarthTide's own astronomy and of the
+ * catalogue.  The degree-2 order-0 factor divides by 3 cos^2 - 1 of the
+ * geocentric colatitude, which vanishes at +-35.3 degrees geocentric
+ * latitude; its magnitude is held at 0.1 or more, which leaves a step of
+ * 0.015 microgal there.  Near coasts the ocean model behind a BLQ file is
+ * the limit.
  *
  * Time: the clock time is UTC.  TT - UTC comes from the library's own
  * table of leap seconds (ttMinusUtc), which ends with the leap second of
@@ -68,28 +74,44 @@ enum { oceanLoadingWaves = 11 };
  */
 struct OceanLoading {
 	char station[64];  /* the name on the file's station line */
-	double amplitude[oceanLoadingWaves];  /* microgal */
+	double amplitude[oceanLoadingWaves];  /* microgal (the file's nm/s2 / 10) */
 	double phase[oceanLoadingWaves];      /* degrees, lag positive */
 };
 
 /*
- * Reads the first station of a BLQ file, the format of the public ocean
- * loading services: comment lines starting with "$$", a line with the
- * station's name, then six lines of eleven numbers each, the amplitudes
- * of three components and then their phases.  For a gravity file the
- * first component is the gravity effect in microgal, the effect on the
- * upward acceleration like the tide itself; only the first amplitude and
- * the first phase line are used, the other four are read and checked
- * only.  Blank lines and "$$" lines may come anywhere; further stations
- * after the first are not read.
+ * Reads a station's ocean loading of gravity from a BLQ file, as the
+ * ocean-loading service (Onsala Space Observatory) sends it for the
+ * gravity product ("gravity+tilt"): a header of lines starting with "$$",
+ * then one record per station: its name on a line of its own, "$$" lines,
+ * one of them giving its place ("NAME,  GRAV TILT lon/lat:  LON LAT
+ * HEIGHT", east longitude and latitude in degrees, metres), then six rows
+ * of eleven numbers in the column order above: the amplitudes of gravity,
+ * tilt east and tilt north, then their Greenwich phase lags in degrees.
+ * Gravity is positive upward, like the tide; only the gravity rows are
+ * used, the other four are checked only.  Lines may end in CR LF.
+ *
+ * Unit: the header's "$$ AMPLITUDES (...)" line.  nm/s2, the service's,
+ * or no such line: divided by 10 into microgal; microgal: as it is.  A
+ * unit of length, or a header "$$ Ocean loading displacement", is the
+ * displacement product, which is refused; any other unit is an error.
+ *
+ * Station: the record whose lon/lat line is nearest (great circle) to the
+ * longitude and latitude given, in decimal degrees, positive east and
+ * north; refused when that is farther than 10 km.  A file of one record
+ * without a lon/lat line gives that record; several records need a
+ * lon/lat line each.  Every record must be whole and plausible: six rows,
+ * amplitudes from 0 to 100 microgal for gravity (10,000 for the tilts),
+ * lines of at most 1,024 characters.
  *
  * Returns 0 on success.  On failure returns -1 and writes a one-line
  * message without a newline to message (size bytes, cut to fit), naming
  * the file and, for a malformed file, the line: "FILE: No such file or
- * directory", "FILE:9: expected 11 numbers".
+ * directory", "FILE:9: expected 11 numbers", "FILE: displacement loading,
+ * not gravity (ask the service for gravity)", "FILE: nearest station MTPL
+ * is 120.4 km away, more than 10 km".
  */
-int readOceanLoading(const char *path, struct OceanLoading *loading,
-                     char *message, size_t size);
+int readOceanLoading(const char *path, double longitude, double latitude,
+                     struct OceanLoading *loading, char *message, size_t size);
 
 /* Which gravimetric factors multiply the waves. */
 enum TideFactors {

@@ -26,7 +26,7 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
 	}
 	OceanLoading loading;
 	if (loadingPath != nullptr &&
-	    readOceanLoading(loadingPath, &loading, message, size) != 0)
+	    readOceanLoading(loadingPath, longitude, latitude, &loading, message, size) != 0)
 		return -1;
 	elasticStation(&station->elastic, longitude, latitude, elevation,
 	               wahrDehantFactors, loadingPath != nullptr ? &loading : nullptr);

@@ -39,7 +39,8 @@ struct TideStation {
 /*
  * Prepares a station for a model: longitude and geodetic latitude in
  * decimal degrees, elevation in metres, and the path of a BLQ file of the
- * station's ocean loading (NULL for none; the elastic model only).
+ * station's ocean loading (NULL for none; the elastic model only), from
+ * which the record of the station within 10 km of the place is taken.
  * Returns 0 on success.  On failure returns -1 and writes a one-line
  * message without a newline to message (size bytes, cut to fit), naming
  * the file: the loading file's own messages (readOceanLoading), or

@@ -71,23 +71,37 @@ ELASTIC_ARGUMENT_NAMES = ARGUMENT_NAMES[:9] + ["loadingFile"]
 # argument conversion that they share.
 FUNCTIONS = [("tide", ARGS), ("tide_elastic", ELASTIC_ARGS)]
 
-# A station's ocean loading of gravity as the loading services give it:
-# the amplitudes (microgal) and Greenwich phase lags (degrees) of M2 S2 N2
-# K2 K1 O1 P1 Q1 MF MM SSA, between two rows each of other components.
-LOADING_AMPLITUDES = [2.5, 0.8, 0.5, 0.2, 1.6, 1.1, 0.5, 0.2, 0.1, 0.05, 0.04]
+# A station's ocean loading of gravity as the ocean-loading service gives
+# it: the amplitudes (nm/s2, 0.1 microgal) and Greenwich phase lags
+# (degrees) of M2 S2 N2 K2 K1 O1 P1 Q1 MF MM SSA, between two rows each of
+# tilts.
+LOADING_AMPLITUDES = [25.0, 8.0, 5.0, 2.0, 16.0, 11.0, 5.0, 2.0, 1.0, 0.5, 0.4]
 LOADING_PHASES = [-40.0, -12.5, -60.0, -10.0, 75.0, 62.0, 74.0, 55.0, 5.0,
                   170.0, 359.0]
+MICROGAL_PER_NM_S2 = 0.1
+BLQ_HEADER = ("$$ Ocean loading gravity+tilt\n"
+              "$$ COLUMN ORDER:  M2  S2  N2  K2  K1  O1  P1  Q1  MF  MM SSA\n"
+              "$$ AMPLITUDES (nm/s2 / nrad / nrad )\n"
+              "$$ PHASES (degrees)\n"
+              "$$ END HEADER\n")
 
 
-def blq_text(amplitudes, phases):
+def blq_text(amplitudes, phases, stations=(("HANNOVER",) + HANNOVER[:2],),
+             scales=(1.0,)):
+    """The service's gravity file: one record for each (name, longitude,
+    latitude) of stations, its amplitudes times the station's scale."""
     def row(numbers):
-        return " ".join("%9.4f" % x for x in numbers) + "\n"
-    zeros = row([0.0] * 11)
-    return ("$$ Ocean loading gravity, test station\n"
-            "$$ END HEADER\n"
-            "  HANNOVER\n"
-            + row(amplitudes) + zeros + zeros
-            + row(phases) + zeros + zeros)
+        return "".join(" %8.3f" % x for x in numbers) + "\n"
+    tilts = row([0.5] * 11)
+    text = BLQ_HEADER
+    for (name, lon, lat), scale in zip(stations, scales):
+        text += ("  %s\n"
+                 "$$ FES2004_PP ID: test   SCF=1.0E+04,1.0E+03,1.0E+03\n"
+                 "$$ %s,  GRAV TILT lon/lat: %9.4f %9.4f    0.000\n"
+                 % (name, name, lon, lat))
+        text += (row([scale * a for a in amplitudes]) + tilts + tilts
+                 + row(phases) + tilts + tilts)
+    return text
 
 
 class LoadingFiles(object):
@@ -228,7 +242,7 @@ class ElasticModel(unittest.TestCase):
         opposite = loading("opposite.blq", LOADING_AMPLITUDES,
                            [p + 180.0 for p in LOADING_PHASES])
         # Nodal factors stay within a fifth of 1.
-        bound = 1.2 * sum(LOADING_AMPLITUDES)
+        bound = 1.2 * MICROGAL_PER_NM_S2 * sum(LOADING_AMPLITUDES)
         for k in range(len(bodies)):
             with case(self, moment=bodies[k][0][:6]):
                 self.assertGreater(abs(effect[k]), 0.5)
@@ -237,19 +251,33 @@ class ElasticModel(unittest.TestCase):
                 self.assertAlmostEqual(opposite[k], -effect[k], delta=1e-9)
         self.assertNotAlmostEqual(effect[0], effect[1], delta=0.1)
 
-    def test_unreadable_or_malformed_loading_file(self):
+    def test_unreadable_malformed_or_refused_loading_file(self):
         good = blq_text(LOADING_AMPLITUDES, LOADING_PHASES).split("\n")
+        first_row = 1 + next(n for n, line in enumerate(good)
+                             if "lon/lat:" in line)
         missing = os.path.join(self.files.folder, "missing.blq")
         ten = self.files.write("ten.blq", "\n".join(
-            good[:3] + [" ".join(good[3].split()[:10])] + good[4:]))
-        short = self.files.write("short.blq", "\n".join(good[:6]))
+            good[:first_row] + [" ".join(good[first_row].split()[:10])]
+            + good[first_row + 1:]))
+        short = self.files.write("short.blq", "\n".join(good[:first_row + 3]))
         empty = self.files.write("empty.blq", "$$ nothing but comments\n")
+        displacement = self.files.write("displacement.blq", "\n".join(
+            ["$$ Ocean loading displacement"] + good))
+        # Hannover's record, 0.2 degrees of latitude (22.2 km) south.
+        far = self.files.write("far.blq", blq_text(
+            LOADING_AMPLITUDES, LOADING_PHASES,
+            [("HANNOVER", HANNOVER[0], HANNOVER[1] + 0.2)]))
         for path, message in [
                 (missing, missing + ": No such file or directory"),
                 (self.files.folder, self.files.folder + ": Is a directory"),
-                (ten, ten + ":4: expected 11 numbers"),
-                (short, short + ":7: end of file, expected 11 numbers"),
-                (empty, empty + ": no station")]:
+                (ten, ten + ":%d: expected 11 numbers" % (first_row + 1)),
+                (short, short + ":%d: end of file, expected 11 numbers"
+                 % (first_row + 4)),
+                (empty, empty + ": no station"),
+                (displacement, displacement + ": displacement loading, not"
+                 " gravity (ask the service for gravity)"),
+                (far, far + ": nearest station HANNOVER is 22.2 km away, more"
+                 " than 10 km")]:
             with case(self, message=message):
                 with self.assertRaises(ValueError) as raised:
                     kel.tide_elastic(*(ELASTIC_ARGS + (path,)))
@@ -370,9 +398,13 @@ class SameAsTidetable(unittest.TestCase):
     def test_elastic_cells(self):
         files = LoadingFiles()
         self.addCleanup(files.remove)
-        # Large enough to move every cell of the table by a few microgal.
+        # Large enough to move every cell of the table by a few microgal,
+        # and other at each station, so that both take the same record.
         path = files.write("station.blq", blq_text(
-            [4 * a for a in LOADING_AMPLITUDES], LOADING_PHASES))
+            LOADING_AMPLITUDES, LOADING_PHASES,
+            [("S%d" % k, float(argv[1]), float(argv[0]))
+             for k, (argv, _) in enumerate(self.STATIONS)],
+            [4.0, 3.0, 2.0]))
         for options, loading in [(["-e"], ()), (["-l", path], (path,))]:
             self.compare_cells(options, lambda year, month, day, hour,
                                minute, lon, lat, elevation: kel.tide_elastic(

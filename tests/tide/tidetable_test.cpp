@@ -187,13 +187,24 @@ TEST(Tidetable, ElasticTableAtHannover)
 	EXPECT_EQ(lines[2].substr(0, 22), "00:00   51| 01:00   64");
 }
 
+// The service's gravity layout, its header shortened; Hannover's record.
+std::string serviceFile(const std::string &unitLine, const std::string &gravityRow)
+{
+	const std::string zeros = "   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00\n";
+	return "$$ Ocean loading gravity+tilt\n"
+	       "$$ COLUMN ORDER:  M2  S2  N2  K2  K1  O1  P1  Q1  MF  MM SSA\n" + unitLine +
+	       "$$ END HEADER\n"
+	       "  HANNOVER\n"
+	       "$$ FES2004_PP ID: test   SCF=1.0E+04,1.0E+03,1.0E+03\n"
+	       "$$ HANNOVER,  GRAV TILT lon/lat:    9.7144   52.3868  110.000\n" +
+	       gravityRow + zeros + zeros + zeros + zeros + zeros;
+}
+
 TEST(Tidetable, LoadingIsAddedAndImpliesElastic)
 {
-	// S2 alone, 10 microgal, no lag: +10 at 00:00 UTC, -10 at 06:00.
-	std::string path = writeFile("s2.blq",
-	    "$$ test\n  STATION\n"
-	    "  0 10 0 0 0 0 0 0 0 0 0\n  0 0 0 0 0 0 0 0 0 0 0\n  0 0 0 0 0 0 0 0 0 0 0\n"
-	    "  0 0 0 0 0 0 0 0 0 0 0\n  0 0 0 0 0 0 0 0 0 0 0\n  0 0 0 0 0 0 0 0 0 0 0\n");
+	// S2 alone, 100 nm/s2 (10 microgal), no lag: +10 at 00:00 UTC, -10 at 06:00.
+	std::string path = writeFile("s2.blq", serviceFile("$$ AMPLITUDES (nm/s2 / nrad / nrad )\n",
+	    "   0.00 100.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00\n"));
 	ProgramResult loaded = table({"-l", path, "52.3868", "9.7144", "110", "1990", "1", "1"});
 	ASSERT_EQ(loaded.status, 0);
 	EXPECT_EQ(loaded.err, "");
@@ -208,14 +219,28 @@ TEST(Tidetable, BadLoadingFileIsAFailure)
 {
 	std::string missing = testing::TempDir() + "missing.blq";
 	std::string malformed = writeFile("malformed.blq", "$$ test\n  STATION\n  1 2 3\n");
+	const std::string s2 =
+	    "   0.00 100.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00\n";
+	std::string displacement = writeFile("displacement.blq",
+	    "$$ Ocean loading displacement\n" + serviceFile("$$ AMPLITUDES (m)\n", s2));
+	std::string unknownUnit = writeFile("mgal.blq", serviceFile("$$ AMPLITUDES (mGal)\n", s2));
+	std::string hannover = writeFile("hannover.blq",
+	    serviceFile("$$ AMPLITUDES (nm/s2 / nrad / nrad )\n", s2));
 	struct Case {
 		std::string path, message;
+		const char *latitude = "52.3868";
 	} cases[] = {
 		{missing, missing + ": No such file or directory\n"},
 		{malformed, malformed + ":3: expected 11 numbers\n"},
+		{displacement, displacement +
+		 ": displacement loading, not gravity (ask the service for gravity)\n"},
+		{unknownUnit, unknownUnit + ":3: unknown unit of amplitude \"mGal\"\n"},
+		// Hannover's record for a station 0.2 degrees of latitude north.
+		{hannover, hannover + ": nearest station HANNOVER is 22.2 km away, more than 10 km\n",
+		 "52.5868"},
 	};
 	for (const Case &c : cases) {
-		ProgramResult r = table({"-l", c.path, "45", "0", "0", "2005", "6", "15"});
+		ProgramResult r = table({"-l", c.path, c.latitude, "9.7144", "110", "2005", "6", "15"});
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.out, "");
 		EXPECT_EQ(r.err, c.message);

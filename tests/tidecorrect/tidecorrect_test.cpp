@@ -341,8 +341,8 @@ std::string appendedElastic(const Station &at, const std::string &loadingPath,
 	OceanLoading loading;
 	char message[512] = "";
 	if (!loadingPath.empty()) {
-		EXPECT_EQ(readOceanLoading(loadingPath.c_str(), &loading, message,
-		    sizeof message), 0) << message;
+		EXPECT_EQ(readOceanLoading(loadingPath.c_str(), at.longitude,
+		    at.latitude, &loading, message, sizeof message), 0) << message;
 	}
 	ElasticStation station;
 	elasticStation(&station, at.longitude, at.latitude, at.elevation,
@@ -353,8 +353,8 @@ std::string appendedElastic(const Station &at, const std::string &loadingPath,
 	return text;
 }
 
-// A station on the coast of the loading fixture, south of the equator on
-// the command line once, so that -l must leave a negative latitude alone.
+// The two stations of the loading fixture: the southern one is chosen
+// only if -l leaves a negative latitude alone.
 const std::string coastalLoading = LOADING_FIXTURE;
 const Station coast = {45.2, -66.1, 12};
 const Station southCoast = {-45.2, -66.1, 12};
@@ -446,22 +446,31 @@ TEST(TidecorrectElastic, BadLoadingFileEndsTheRunBeforeAnyOutput)
 {
 	TempFile log("good.log", good1 + "\n");
 	TempFile malformed("malformed.blq", "$$ test\n  COAST\n  1 2 3\n");
+	const std::string zeros = "  0 0 0 0 0 0 0 0 0 0 0\n";
 	TempFile negative("negative.blq",
-	    "  COAST\n  1 2 3 4 5 6 7 8 9 10 -11\n");
+	    "  COAST\n  1 2 3 4 5 6 7 8 9 10 -11\n" + zeros + zeros + zeros + zeros + zeros);
+	TempFile displacement("displacement.blq",
+	    "$$ Ocean loading displacement\n$$ AMPLITUDES (m)\n  COAST\n");
 	const std::string missing = log.path + ".missing.blq";
 	struct Case {
 		std::string path, message;
+		std::string latitude = "45.5", longitude = "-73.6";
 	} cases[] = {
 	    {missing, missing + ": No such file or directory"},
 	    {malformed.path, malformed.path + ":3: expected 11 numbers"},
 	    {negative.path, negative.path + ":2: negative amplitude"},
+	    {displacement.path, displacement.path +
+	        ": displacement loading, not gravity (ask the service for gravity)"},
+	    // 0.2 degrees of latitude north of the fixture's COAST.
+	    {coastalLoading, coastalLoading +
+	        ": nearest station COAST is 22.2 km away, more than 10 km", "45.4", "-66.1"},
 	    {"/", "/: Is a directory"},
 	};
 	for (const Case &c : cases) {
 		for (const std::vector<std::string> &args : {
-		    std::vector<std::string>{"-l", c.path, "45.5", "-73.6", "40"},
-		    std::vector<std::string>{"-e", "-l", c.path, "45.5", "-73.6", "40",
-		        log.path}}) {
+		    std::vector<std::string>{"-l", c.path, c.latitude, c.longitude, "40"},
+		    std::vector<std::string>{"-e", "-l", c.path, c.latitude, c.longitude,
+		        "40", log.path}}) {
 			ProgramResult r = run(args, good1 + "\n");
 			EXPECT_EQ(r.status, 1) << c.path;
 			EXPECT_EQ(r.out, "") << c.path;

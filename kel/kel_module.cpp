@@ -466,7 +466,8 @@ static PyObject *tideElastic(PyObject *args, PyObject *keywords)
 }
 
 // A series fills an array.array('d') in pieces of this many values, so
-// that it never needs more than its own size.
+// that it never needs more than its own size, and a signal (Control-C)
+// ends a long one between two pieces.
 static constexpr size_t seriesPiece = 4096;
 
 // The longest series: 800 MB of values, more than a century at one
@@ -552,6 +553,10 @@ static PyObject *seriesArray(const TideStation &station,
 
 	std::array<double, seriesPiece> values;
 	for (size_t done = 0; done < static_cast<size_t>(count);) {
+		if (PyErr_CheckSignals() != 0) {
+			Py_DECREF(series);
+			return nullptr;
+		}
 		size_t n = std::min(seriesPiece, static_cast<size_t>(count) - done);
 		int32_t day = 0, second = 0;
 		// Checked for the last value, so true for every earlier one.

@@ -55,6 +55,8 @@ extern PyObject *PyExc_ValueError;
 int PyArg_ParseTuple(PyObject *args, const char *format, ...);
 PyObject *Py_BuildValue(const char *format, ...);
 void PyErr_SetString(PyObject *exception, const char *message);
+/* Runs the handlers of signals that arrived; -1 when one raised. */
+int PyErr_CheckSignals(void);
 
 void Py_DecRef(PyObject *object);
 #define Py_DECREF(object) Py_DecRef(object)

@@ -9,6 +9,7 @@ import contextlib
 import datetime
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -521,6 +522,35 @@ class Series(unittest.TestCase):
                 series = getattr(kel, name)(*(args[:7] + (0,) + args[8:]))
                 self.assertEqual(series, array.array("d"))
                 self.assertEqual(series.typecode, "d")
+
+    def test_signal_ends_a_long_series(self):
+        # A series of a minute's computation runs the handlers of the
+        # signals that arrive, and ends with the exception one raises.
+        # Signals that arrive while nothing runs the handlers come out as
+        # one call after the series: the fifth call shows that the series
+        # ran them.
+        class Alarm(Exception):
+            pass
+
+        calls = []
+
+        def alarm(signum, frame):
+            calls.append(signum)
+            if len(calls) == 5:
+                raise Alarm()
+
+        previous = signal.signal(signal.SIGALRM, alarm)
+        self.addCleanup(signal.signal, signal.SIGALRM, previous)
+        for name, args in SERIES_FUNCTIONS:
+            with case(self, function=name):
+                del calls[:]
+                signal.setitimer(signal.ITIMER_REAL, 0.01, 0.01)
+                try:
+                    with self.assertRaises(Alarm):
+                        getattr(kel, name)(*(args[:6] + (1, 100000000)
+                                             + args[8:]))
+                finally:
+                    signal.setitimer(signal.ITIMER_REAL, 0)
 
     @unittest.skipUnless(PYTHON3, "memoryview of an array is Python 3's")
     def test_array_lends_its_doubles(self):

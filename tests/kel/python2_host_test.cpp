@@ -68,6 +68,8 @@ struct Calls {
 	int builds = 0;
 	std::string buildFormat;
 	std::vector<std::string> imports;
+	int signalAtCheck = -1;
+	int signalChecks = 0;
 
 	int errors = 0;
 	HostObject *exception = nullptr;
@@ -182,6 +184,13 @@ void PyErr_SetString(HostObject *exception, const char *message)
 	calls.errors++;
 	calls.exception = exception;
 	calls.message = message;
+}
+
+// A signal's handler raises at the given check, if any.
+int PyErr_CheckSignals(void)
+{
+	return calls.signalAtCheck >= 0 &&
+	    calls.signalChecks++ == calls.signalAtCheck ? -1 : 0;
 }
 
 void Py_DecRef(HostObject *object)
@@ -433,6 +442,27 @@ TEST_F(Python2Module, SeriesAreArraysOfTheSingleValues)
 		}
 	}
 	EXPECT_EQ(calls.errors, 0);
+}
+
+// A signal whose handler raises ends a series between two pieces, and
+// the array made so far is given back.
+TEST_F(Python2Module, SignalEndsASeries)
+{
+	for (int entry : {2, 3}) {
+		made.clear();
+		calls.signalChecks = 0;
+		calls.signalAtCheck = 2;
+		HostObject args = seriesTuple({2005, 6, 15, 0, 0, 0}, 1, 20000,
+		                              {0, 45, 0});
+		EXPECT_EQ(call(entry, &args), nullptr);
+		EXPECT_EQ(calls.signalChecks, 3);
+		ASSERT_FALSE(made.empty());
+		EXPECT_TRUE(made.front().isArray);
+		EXPECT_EQ(made.front().items.size(), 2 * 4096u);
+		for (const HostObject &object : made)
+			EXPECT_EQ(object.references, 0);
+		EXPECT_EQ(arrayModule.references, 1);
+	}
 }
 
 TEST_F(Python2Module, BadSeriesRaiseValueErrorAndMakeNoArray)

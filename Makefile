@@ -40,6 +40,7 @@ bench: all
 	$(BUILD)/bench/tideseries_bench
 	bench/jobscan_throughput.sh $(BUILD)/jobscan/jobscan
 	cmake --build $(BUILD) --target angles_bench
+	python3 bench/kel_bench.py $(BUILD)
 
 fuzz:
 	@tools/install-deps clang libclang-rt-14-dev

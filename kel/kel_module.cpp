@@ -5,12 +5,20 @@
  *	         longitude, latitude, elevation, timeScaleDiff, zoneOffset)
  *	kel.tide_elastic(year, month, day, hour, minute, second,
  *	         longitude, latitude, elevation[, loadingFile])
+ *	kel.tide_series(year, month, day, hour, minute, second, interval,
+ *	         count, longitude, latitude, elevation)
+ *	kel.tide_elastic_series(year, month, day, hour, minute, second,
+ *	         interval, count, longitude, latitude, elevation[, loadingFile])
  *
- * which return TamEarthTide of the same eleven values, and the
+ * The first two return TamEarthTide of the same eleven values, and the
  * elastic-Earth tide in UTC with the ocean loading of a BLQ file when one
- * is named, in microgal, as a float.  The one source builds the module for
- * Python 3, against the stable interface that every Python 3 from 3.6 on
- * loads, and for Python 2.
+ * is named, in microgal, as a float; the series functions return the
+ * values of the same models in UTC at count moments interval seconds
+ * apart as an array.array('d').  kel.__version__ is the suite's version.
+ *
+ * The one source builds the module for Python 3, against the stable
+ * interface that every Python 3 from 3.6 on loads, with keyword arguments,
+ * and for Python 2, positional only as it has always been.
  */
 #ifdef KEL_PYTHON2_ABI
 #include "python2_abi.h"
@@ -18,12 +26,19 @@
 #include <Python.h>
 #endif
 
+#include "suite_version.h"
 #include "tide.h"
 #include "tide_station.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 // "i" converts to int; the model takes 32-bit integers.
 static_assert(INT_MIN == INT32_MIN && INT_MAX == INT32_MAX);
@@ -36,24 +51,30 @@ static constexpr const char *documentation(const char *text)
 }
 
 static const char kelDoc[] =
-"Earth-tide gravity correction for one station at one moment.\n"
+"Earth-tide gravity correction for one station at one moment or a series.\n"
 "\n"
 "tide() gives the tidal acceleration of gravity that the Moon and the Sun\n"
 "cause, along the plumb line and positive upward, in microgal\n"
 "(1 microgal = 1e-8 m/s^2): the computation that tidetable prints for\n"
 "every minute of a day.  tide_elastic() gives it from the elastic-Earth\n"
 "model, as tidetable -e does, with the ocean loading of a BLQ file when\n"
-"one is named.";
+"one is named.  tide_series() and tide_elastic_series() give the same\n"
+"values in UTC for any number of moments at a fixed interval, as an\n"
+"array.array of doubles, which numpy.asarray() takes without a copy.\n"
+"\n"
+"Every argument may be given by position or by its name.  __version__ is\n"
+"the version of the field-survey suite the module comes with.";
 
 // The first lines give help() and inspect the call's signature.
 static const char tideDoc[] =
 "tide($module, year, month, day, hour, minute, second, longitude, latitude,"
-" elevation, timeScaleDiff, zoneOffset, /)\n"
+" elevation, timeScaleDiff, zoneOffset)\n"
 "--\n"
 "\n"
 "Tidal gravity effect of the Moon and the Sun at one station and moment.\n"
 "\n"
-"Eleven positional arguments, in this order, the first six integers:\n"
+"Eleven arguments, by position in this order or by name, the first six\n"
+"integers:\n"
 "  year           year, four digits\n"
 "  month          month, 1-12\n"
 "  day            day of the month, 1-31\n"
@@ -72,13 +93,13 @@ static const char tideDoc[] =
 "upward, in microgal.  For a clock time in Universal Time, as tidetable\n"
 "uses, pass 0.0 for both timeScaleDiff and zoneOffset.\n"
 "\n"
-"Raises TypeError for another number of arguments, a keyword or a value\n"
+"Raises TypeError for a missing, repeated or unknown argument or a value\n"
 "of the wrong type, OverflowError for an integer outside 32 bits, and\n"
 "ValueError for a month outside 1-12.";
 
 static const char tideElasticDoc[] =
 "tide_elastic($module, year, month, day, hour, minute, second, longitude,"
-" latitude, elevation, loadingFile=None, /)\n"
+" latitude, elevation, loadingFile=None)\n"
 "--\n"
 "\n"
 "Tidal gravity effect at one station and moment, elastic-Earth model.\n"
@@ -88,38 +109,150 @@ static const char tideElasticDoc[] =
 "gravimetric factor of an elastic Earth for its frequency and the\n"
 "station's latitude, and the ocean loading when a file gives it.\n"
 "\n"
-"Nine positional arguments, in this order, the first six integers, and\n"
-"one optional:\n"
+"Nine arguments and one optional, by position in this order or by name,\n"
+"the first five integers:\n"
 "  year         year, four digits\n"
 "  month        month, 1-12\n"
 "  day          day of the month, 1-31\n"
 "  hour         hour, UTC\n"
 "  minute       minute, UTC\n"
-"  second       second, UTC\n"
+"  second       second, UTC, an integer or a float\n"
 "  longitude    longitude of the station, decimal degrees, positive east\n"
 "  latitude     geodetic latitude, decimal degrees, positive north\n"
 "  elevation    height above the reference ellipsoid, metres\n"
-"  loadingFile  path (a str) of a BLQ file whose first station gives the\n"
-"               ocean loading of gravity for the eleven main waves;\n"
-"               None or left out: the body tide alone\n"
+"  loadingFile  path (a str) of a BLQ file of the ocean loading of\n"
+"               gravity for the eleven main waves, as the loading\n"
+"               service writes it; None or left out: the body tide alone\n"
 "\n"
-"The time is UTC; the model takes care of TT - UTC itself.\n"
+"The time is UTC; the model takes care of TT - UTC itself.  The loading\n"
+"file is read once: called again with the same path and station, while\n"
+"the file keeps its size and modification time, the function uses what\n"
+"it read.\n"
 "\n"
 "Returns a float, the tidal acceleration along the plumb line, positive\n"
 "upward, in microgal.  The pole tide and the atmosphere are left out.\n"
 "\n"
-"Raises TypeError for another number of arguments, a keyword or a value\n"
-"of the wrong type, OverflowError for an integer outside 32 bits, and\n"
-"ValueError for a month outside 1-12 and for a loading file that cannot\n"
-"be read or is malformed, with a message naming the file (and the line).";
+"Raises TypeError for a missing, repeated or unknown argument or a value\n"
+"of the wrong type, OverflowError for an integer or a second outside\n"
+"32 bits, and ValueError for a month outside 1-12, a second that is not\n"
+"a number, and a loading file that cannot be read or is refused, with a\n"
+"message naming the file (and the line).";
 
-static PyObject *tide(PyObject *self, PyObject *args);
-static PyObject *tideElastic(PyObject *self, PyObject *args);
+static const char tideSeriesDoc[] =
+"tide_series($module, year, month, day, hour, minute, second, interval,"
+" count, longitude, latitude, elevation)\n"
+"--\n"
+"\n"
+"Tidal gravity effect of the Moon and the Sun at moments in UTC a\n"
+"fixed interval apart, as an array of doubles.\n"
+"\n"
+"Eleven arguments, by position in this order or by name, the first eight\n"
+"integers:\n"
+"  year       year of the first moment, four digits\n"
+"  month      month, 1-12\n"
+"  day        day of the month, 1-31\n"
+"  hour       hour, UTC\n"
+"  minute     minute, UTC\n"
+"  second     second, UTC\n"
+"  interval   seconds from one moment to the next, 1 or more\n"
+"  count      number of moments, 0 to 100000000\n"
+"  longitude  longitude of the station, decimal degrees, positive east\n"
+"  latitude   geodetic latitude, decimal degrees, positive north\n"
+"  elevation  height above the reference ellipsoid, metres\n"
+"\n"
+"Returns an array.array('d') of count values in microgal, positive\n"
+"upward: value k is tide() at the first moment plus k * interval\n"
+"seconds, with timeScaleDiff and zoneOffset 0.0.  The series runs over\n"
+"days, months and years as the calendar does; numpy.asarray() takes the\n"
+"array without a copy.\n"
+"\n"
+"Raises TypeError for a missing, repeated or unknown argument or a value\n"
+"of the wrong type, OverflowError for an integer outside 32 bits or a\n"
+"series that runs beyond 32-bit days, ValueError for a month outside\n"
+"1-12, an interval below 1 and a count below 0 or above 100000000, and\n"
+"MemoryError when the array does not fit.";
+
+static const char tideElasticSeriesDoc[] =
+"tide_elastic_series($module, year, month, day, hour, minute, second,"
+" interval, count, longitude, latitude, elevation, loadingFile=None)\n"
+"--\n"
+"\n"
+"Tidal gravity effect from the elastic-Earth model at moments in UTC a\n"
+"fixed interval apart, as an array of doubles.\n"
+"\n"
+"Eleven arguments and one optional, by position in this order or by\n"
+"name, the first eight integers:\n"
+"  year         year of the first moment, four digits\n"
+"  month        month, 1-12\n"
+"  day          day of the month, 1-31\n"
+"  hour         hour, UTC\n"
+"  minute       minute, UTC\n"
+"  second       second, UTC\n"
+"  interval     seconds from one moment to the next, 1 or more\n"
+"  count        number of moments, 0 to 100000000\n"
+"  longitude    longitude of the station, decimal degrees, positive east\n"
+"  latitude     geodetic latitude, decimal degrees, positive north\n"
+"  elevation    height above the reference ellipsoid, metres\n"
+"  loadingFile  path (a str) of a BLQ file of the ocean loading, as for\n"
+"               tide_elastic(); None or left out: the body tide alone\n"
+"\n"
+"Returns an array.array('d') of count values in microgal, positive\n"
+"upward: value k is tide_elastic() at the first moment plus\n"
+"k * interval seconds, to 1e-5 microgal, for several times less than as\n"
+"many calls cost.  numpy.asarray() takes the array without a copy.\n"
+"\n"
+"Raises TypeError for a missing, repeated or unknown argument or a value\n"
+"of the wrong type, OverflowError for an integer outside 32 bits or a\n"
+"series that runs beyond 32-bit days, ValueError for a month outside\n"
+"1-12, an interval below 1, a count below 0 or above 100000000 and a\n"
+"loading file that cannot be read or is refused, and MemoryError when the\n"
+"array does not fit.";
+
+// The functions proper take the argument tuple and the keywords (none
+// from Python 2).
+using Implementation = PyObject *(*)(PyObject *args, PyObject *keywords);
+
+static PyObject *tide(PyObject *args, PyObject *keywords);
+static PyObject *tideElastic(PyObject *args, PyObject *keywords);
+static PyObject *tideSeries(PyObject *args, PyObject *keywords);
+static PyObject *tideElasticSeries(PyObject *args, PyObject *keywords);
+
+// A method table entry for an implementation: Python 3 passes keywords
+// (the table holds the function under the common type, as the interpreter
+// expects), Python 2 the positional tuple alone.
+#if PY_MAJOR_VERSION >= 3
+template <Implementation function>
+static PyObject *method(PyObject *, PyObject *args, PyObject *keywords)
+{
+	return function(args, keywords);
+}
+
+template <Implementation function>
+static constexpr PyMethodDef entry(const char *name, const char *doc)
+{
+	return {name, reinterpret_cast<PyCFunction>(
+	    reinterpret_cast<void (*)()>(method<function>)),
+	    METH_VARARGS | METH_KEYWORDS, doc};
+}
+#else
+template <Implementation function>
+static PyObject *method(PyObject *, PyObject *args)
+{
+	return function(args, nullptr);
+}
+
+template <Implementation function>
+static constexpr PyMethodDef entry(const char *name, const char *)
+{
+	return {name, method<function>, METH_VARARGS, nullptr};
+}
+#endif
 
 static PyMethodDef kelMethods[] = {
-	{"tide", tide, METH_VARARGS, documentation(tideDoc)},
-	{"tide_elastic", tideElastic, METH_VARARGS,
-	    documentation(tideElasticDoc)},
+	entry<tide>("tide", tideDoc),
+	entry<tideElastic>("tide_elastic", tideElasticDoc),
+	entry<tideSeries>("tide_series", tideSeriesDoc),
+	entry<tideElasticSeries>("tide_elastic_series", tideElasticSeriesDoc),
 	{nullptr, nullptr, 0, nullptr},
 };
 
@@ -138,19 +271,44 @@ static PyModuleDef kelModule = {
 
 PyMODINIT_FUNC PyInit_kel(void)
 {
-	return PyModule_Create(&kelModule);
+	PyObject *module = PyModule_Create(&kelModule);
+	if (module != nullptr &&
+	    PyModule_AddStringConstant(module, "__version__", SUITE_VERSION) != 0) {
+		Py_DECREF(module);
+		return nullptr;
+	}
+	return module;
 }
 #else
 // PYTHON_API_VERSION is the extension interface version of the headers
 // the module is built with; an interpreter of another version warns at
-// every import.  A failed registration leaves its exception for the
-// import to report.
+// every import.  A failed registration, or a failed addition of the
+// version, leaves its exception for the import to report.
 PyMODINIT_FUNC initkel(void)
 {
-	Py_InitModule4("kel", kelMethods, documentation(kelDoc), nullptr,
-	    PYTHON_API_VERSION);
+	PyObject *module = Py_InitModule4("kel", kelMethods,
+	    documentation(kelDoc), nullptr, PYTHON_API_VERSION);
+	if (module != nullptr)
+		PyModule_AddStringConstant(module, "__version__", SUITE_VERSION);
 }
 #endif
+
+// Python 3 takes the arguments by position or by name, Python 2 by
+// position only.
+template <typename... Out>
+static int parseArguments(PyObject *args, PyObject *keywords,
+                          const char *format, const char *const *names,
+                          Out... out)
+{
+#if PY_MAJOR_VERSION >= 3
+	return PyArg_ParseTupleAndKeywords(args, keywords, format,
+	    const_cast<char **>(names), out...);
+#else
+	(void)keywords;
+	(void)names;
+	return PyArg_ParseTuple(args, format, out...);
+#endif
+}
 
 // The models' month tables have twelve entries; false with ValueError
 // set for a month outside them.
@@ -164,13 +322,16 @@ static bool monthInYear(int month)
 	return false;
 }
 
-static PyObject *tide(PyObject *, PyObject *args)
+static PyObject *tide(PyObject *args, PyObject *keywords)
 {
+	static const char *const names[] = {"year", "month", "day", "hour",
+	    "minute", "second", "longitude", "latitude", "elevation",
+	    "timeScaleDiff", "zoneOffset", nullptr};
 	int year, month, day, hour, minute, second;
 	double longitude, latitude, elevation, timeScaleDiff, zoneOffset;
 
-	if (!PyArg_ParseTuple(args, "iiiiiiddddd", &year, &month, &day,
-	    &hour, &minute, &second, &longitude, &latitude, &elevation,
+	if (!parseArguments(args, keywords, "iiiiiiddddd", names, &year, &month,
+	    &day, &hour, &minute, &second, &longitude, &latitude, &elevation,
 	    &timeScaleDiff, &zoneOffset))
 		return nullptr;
 
@@ -181,29 +342,296 @@ static PyObject *tide(PyObject *, PyObject *args)
 	    second, longitude, latitude, elevation, timeScaleDiff, zoneOffset));
 }
 
-static PyObject *tideElastic(PyObject *, PyObject *args)
-{
-	int year, month, day, hour, minute, second;
+/*
+ * The station last prepared for the elastic model, kept so that a script
+ * calling again and again for one station reads and checks its loading
+ * file once.  The key is the station and the path with what stat says of
+ * the file (device, inode, size, modification time): the same path
+ * naming another file, or the file rewritten, is read again, and a file
+ * that is gone is an error as on a first call.  The interpreter's lock,
+ * held throughout every call, guards it.
+ */
+struct PreparedStation {
+	bool valid;
 	double longitude, latitude, elevation;
+	bool hasLoading;
+	char loadingPath[PATH_MAX];
+	dev_t device;
+	ino_t inode;
+	off_t size;
+	timespec modified;
+	TideStation station;
+};
+static PreparedStation lastElasticStation;
+
+static bool sameStation(const PreparedStation &kept, double longitude,
+                        double latitude, double elevation,
+                        const char *loadingPath, const struct stat &file)
+{
+	if (!kept.valid || kept.longitude != longitude ||
+	    kept.latitude != latitude || kept.elevation != elevation ||
+	    kept.hasLoading != (loadingPath != nullptr))
+		return false;
+	if (loadingPath == nullptr)
+		return true;
+	return std::strcmp(kept.loadingPath, loadingPath) == 0 &&
+	    kept.device == file.st_dev && kept.inode == file.st_ino &&
+	    kept.size == file.st_size &&
+	    kept.modified.tv_sec == file.st_mtim.tv_sec &&
+	    kept.modified.tv_nsec == file.st_mtim.tv_nsec;
+}
+
+// The elastic model's station, with the loading of the file at
+// loadingPath (null for none), into station; false with ValueError set,
+// the reader's message, when the file cannot be read or is refused.
+static bool prepareElasticStation(TideStation *station, double longitude,
+                                  double latitude, double elevation,
+                                  const char *loadingPath)
+{
+	PreparedStation &kept = lastElasticStation;
+	struct stat file {};
+	// A path that cannot be looked at, or is longer than any the system
+	// opens, is left to the reader, which says what is wrong with it.
+	bool keyed = loadingPath == nullptr ||
+	    (std::strlen(loadingPath) < sizeof kept.loadingPath &&
+	     stat(loadingPath, &file) == 0);
+	if (keyed && sameStation(kept, longitude, latitude, elevation,
+	    loadingPath, file)) {
+		*station = kept.station;
+		return true;
+	}
+
+	char message[PATH_MAX + 128];
+	if (prepareTideStation(station, elasticModel, longitude, latitude,
+	    elevation, loadingPath, message, sizeof message) != 0) {
+		// The reader's message names the file but does not tell an
+		// unopened file from a malformed one, so both are ValueError.
+		PyErr_SetString(PyExc_ValueError, message);
+		return false;
+	}
+	if (keyed) {
+		kept.valid = true;
+		kept.longitude = longitude;
+		kept.latitude = latitude;
+		kept.elevation = elevation;
+		kept.hasLoading = loadingPath != nullptr;
+		if (loadingPath != nullptr) {
+			std::snprintf(kept.loadingPath, sizeof kept.loadingPath, "%s",
+			    loadingPath);
+			kept.device = file.st_dev;
+			kept.inode = file.st_ino;
+			kept.size = file.st_size;
+			kept.modified = file.st_mtim;
+		}
+		kept.station = *station;
+	}
+	return true;
+}
+
+static PyObject *tideElastic(PyObject *args, PyObject *keywords)
+{
+	static const char *const names[] = {"year", "month", "day", "hour",
+	    "minute", "second", "longitude", "latitude", "elevation",
+	    "loadingFile", nullptr};
+	int year, month, day, hour, minute;
+	double second, longitude, latitude, elevation;
 	const char *loadingFile = nullptr;
 
-	if (!PyArg_ParseTuple(args, "iiiiiiddd|z", &year, &month, &day,
-	    &hour, &minute, &second, &longitude, &latitude, &elevation,
+	if (!parseArguments(args, keywords, "iiiiidddd|z", names, &year, &month,
+	    &day, &hour, &minute, &second, &longitude, &latitude, &elevation,
 	    &loadingFile))
 		return nullptr;
 	if (!monthInYear(month))
 		return nullptr;
-
-	// The reader's message names the file but does not tell an unopened
-	// file from a malformed one, so both are ValueError.
-	TideStation station;
-	char message[PATH_MAX + 128];
-	if (prepareTideStation(&station, elasticModel, longitude, latitude,
-	    elevation, loadingFile, message, sizeof message) != 0) {
-		PyErr_SetString(PyExc_ValueError, message);
+	// The second, a float, within the range the integers have.
+	if (std::isnan(second)) {
+		PyErr_SetString(PyExc_ValueError, "second is not a number");
+		return nullptr;
+	}
+	if (!(second >= INT32_MIN && second <= INT32_MAX)) {
+		char message[64];
+		std::snprintf(message, sizeof message,
+		    "second %g is outside 32 bits", second);
+		PyErr_SetString(PyExc_OverflowError, message);
 		return nullptr;
 	}
 
+	TideStation station;
+	if (!prepareElasticStation(&station, longitude, latitude, elevation,
+	    loadingFile))
+		return nullptr;
+
 	return Py_BuildValue("d", stationTide(&station, year, month, day, hour,
 	    minute, second));
+}
+
+// A series fills an array.array('d') in pieces of this many values, so
+// that it never needs more than its own size, and a signal (Control-C)
+// ends a long one between two pieces.
+static constexpr size_t seriesPiece = 4096;
+
+// The longest series: 800 MB of values, more than a century at one
+// minute; a longer one is surely a mistake, refused before any memory
+// is taken.
+static constexpr Py_ssize_t maxSeriesCount = 100000000;
+
+// The series' first moment as given; each piece starts from it with the
+// seconds so far counted into the day and the second of the day.
+struct SeriesStart {
+	int year, month, day, hour, minute, second;
+};
+
+static constexpr int64_t secondsPerDay = 86400;
+
+// The day (counted on from the month's first) and the second of the day
+// of the moment offset seconds after start's day and second; false when
+// the day leaves 32 bits.
+static bool countedOn(const SeriesStart &start, int64_t offset,
+                      int32_t *day, int32_t *second)
+{
+	int64_t seconds = start.second + offset;
+	int64_t days = seconds / secondsPerDay - (seconds % secondsPerDay < 0);
+	int64_t counted = start.day + days;
+	if (counted < INT32_MIN || counted > INT32_MAX)
+		return false;
+	*day = static_cast<int32_t>(counted);
+	*second = static_cast<int32_t>(seconds - days * secondsPerDay);
+	return true;
+}
+
+// The checks both series functions make of their arguments; false with
+// the exception set.
+static bool seriesArguments(const SeriesStart &start, int interval,
+                            Py_ssize_t count)
+{
+	if (!monthInYear(start.month))
+		return false;
+	char message[96];
+	if (interval < 1) {
+		std::snprintf(message, sizeof message,
+		    "interval %d is not a positive number of seconds", interval);
+		PyErr_SetString(PyExc_ValueError, message);
+		return false;
+	}
+	if (count < 0 || count > maxSeriesCount) {
+		std::snprintf(message, sizeof message,
+		    "count %lld is not in 0-%lld", static_cast<long long>(count),
+		    static_cast<long long>(maxSeriesCount));
+		PyErr_SetString(PyExc_ValueError, message);
+		return false;
+	}
+	int32_t day, second;
+	if (count > 0 && !countedOn(start, static_cast<int64_t>(count - 1) *
+	    interval, &day, &second)) {
+		PyErr_SetString(PyExc_OverflowError,
+		    "the series runs beyond 32-bit days");
+		return false;
+	}
+	return true;
+}
+
+// An array.array('d') of count values of the prepared station's model,
+// made through the array module (the stable interface of Python 3.6
+// lends no buffer to write into); null with the exception set.
+static PyObject *seriesArray(const TideStation &station,
+                             const SeriesStart &start, int interval,
+                             Py_ssize_t count)
+{
+#if PY_MAJOR_VERSION >= 3
+	static const char extend[] = "frombytes";
+#else
+	static const char extend[] = "fromstring";
+#endif
+	PyObject *arrayModule = PyImport_ImportModule("array");
+	if (arrayModule == nullptr)
+		return nullptr;
+	PyObject *series = PyObject_CallMethod(arrayModule,
+	    const_cast<char *>("array"), const_cast<char *>("s"), "d");
+	Py_DECREF(arrayModule);
+	if (series == nullptr)
+		return nullptr;
+
+	std::array<double, seriesPiece> values;
+	for (size_t done = 0; done < static_cast<size_t>(count);) {
+		if (PyErr_CheckSignals() != 0) {
+			Py_DECREF(series);
+			return nullptr;
+		}
+		size_t n = std::min(seriesPiece, static_cast<size_t>(count) - done);
+		int32_t day = 0, second = 0;
+		// Checked for the last value, so true for every earlier one.
+		countedOn(start, static_cast<int64_t>(done) * interval, &day,
+		    &second);
+		stationTideSeries(&station, start.year, start.month, day,
+		    start.hour, start.minute, second, interval, n, values.data());
+		PyObject *bytes = PyBytes_FromStringAndSize(
+		    reinterpret_cast<const char *>(values.data()),
+		    static_cast<Py_ssize_t>(n * sizeof values[0]));
+		if (bytes == nullptr) {
+			Py_DECREF(series);
+			return nullptr;
+		}
+		PyObject *added = PyObject_CallMethod(series,
+		    const_cast<char *>(extend), const_cast<char *>("O"), bytes);
+		Py_DECREF(bytes);
+		if (added == nullptr) {
+			Py_DECREF(series);
+			return nullptr;
+		}
+		Py_DECREF(added);
+		done += n;
+	}
+	return series;
+}
+
+static PyObject *tideSeries(PyObject *args, PyObject *keywords)
+{
+	static const char *const names[] = {"year", "month", "day", "hour",
+	    "minute", "second", "interval", "count", "longitude", "latitude",
+	    "elevation", nullptr};
+	SeriesStart start;
+	int interval;
+	Py_ssize_t count;
+	double longitude, latitude, elevation;
+
+	if (!parseArguments(args, keywords, "iiiiiiinddd", names, &start.year,
+	    &start.month, &start.day, &start.hour, &start.minute, &start.second,
+	    &interval, &count, &longitude, &latitude, &elevation))
+		return nullptr;
+	if (!seriesArguments(start, interval, count))
+		return nullptr;
+
+	TideStation station;
+	char message[128];
+	if (prepareTideStation(&station, classicalModel, longitude, latitude,
+	    elevation, nullptr, message, sizeof message) != 0) {
+		PyErr_SetString(PyExc_ValueError, message);
+		return nullptr;
+	}
+	return seriesArray(station, start, interval, count);
+}
+
+static PyObject *tideElasticSeries(PyObject *args, PyObject *keywords)
+{
+	static const char *const names[] = {"year", "month", "day", "hour",
+	    "minute", "second", "interval", "count", "longitude", "latitude",
+	    "elevation", "loadingFile", nullptr};
+	SeriesStart start;
+	int interval;
+	Py_ssize_t count;
+	double longitude, latitude, elevation;
+	const char *loadingFile = nullptr;
+
+	if (!parseArguments(args, keywords, "iiiiiiinddd|z", names, &start.year,
+	    &start.month, &start.day, &start.hour, &start.minute, &start.second,
+	    &interval, &count, &longitude, &latitude, &elevation, &loadingFile))
+		return nullptr;
+	if (!seriesArguments(start, interval, count))
+		return nullptr;
+
+	TideStation station;
+	if (!prepareElasticStation(&station, longitude, latitude, elevation,
+	    loadingFile))
+		return nullptr;
+	return seriesArray(station, start, interval, count);
 }

@@ -10,6 +10,7 @@
 
 #include <limits.h>
 #include <stdint.h>
+#include <sys/types.h>
 
 #define PY_MAJOR_VERSION 2
 
@@ -25,8 +26,12 @@ extern "C" {
 #define PyMODINIT_FUNC void
 #endif
 
-/* Python objects; only pointers to them pass through the module. */
+/* Python objects; only pointers to them pass through the module, which
+ * gives back its references through the interpreter's function. */
 typedef struct _object PyObject;
+
+/* Sizes and counts: ssize_t on every platform where it exists. */
+typedef ssize_t Py_ssize_t;
 
 /* A module-level function: the module object (null) and the argument
  * tuple in, a new reference or null with an exception set out. */
@@ -44,11 +49,28 @@ typedef struct PyMethodDef PyMethodDef;
 /* The positional arguments arrive as one tuple; no keywords. */
 #define METH_VARARGS 0x0001
 
+extern PyObject *PyExc_OverflowError;
 extern PyObject *PyExc_ValueError;
 
 int PyArg_ParseTuple(PyObject *args, const char *format, ...);
 PyObject *Py_BuildValue(const char *format, ...);
 void PyErr_SetString(PyObject *exception, const char *message);
+/* Runs the handlers of signals that arrived; -1 when one raised. */
+int PyErr_CheckSignals(void);
+
+void Py_DecRef(PyObject *object);
+#define Py_DECREF(object) Py_DecRef(object)
+
+/* What the series functions use to make an array.array: Python 2's str
+ * is the bytes type of Python 3, under the name Python 2 headers also
+ * give it. */
+PyObject *PyImport_ImportModule(const char *name);
+PyObject *PyObject_CallMethod(PyObject *object, char *name, char *format, ...);
+PyObject *PyString_FromStringAndSize(const char *bytes, Py_ssize_t size);
+#define PyBytes_FromStringAndSize PyString_FromStringAndSize
+
+int PyModule_AddStringConstant(PyObject *module, const char *name,
+                               const char *value);
 
 /*
  * Interpreters whose Py_ssize_t (the width of size_t) is wider than int

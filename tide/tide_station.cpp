@@ -68,7 +68,7 @@ extern "C" void stationTideSeries(const TideStation *station, int32_t year,
 	using namespace std::chrono;
 	const sys_seconds start = sys_days(year_month_day(std::chrono::year(year),
 	    std::chrono::month(static_cast<unsigned>(month)), std::chrono::day(1))) +
-	    days(day - 1) + hours(hour) + minutes(minute) + seconds(second);
+	    days(int64_t{day} - 1) + hours(hour) + minutes(minute) + seconds(second);
 	for (size_t n = 0; n < count; n++) {
 		const sys_seconds at = start + seconds(static_cast<int64_t>(n) * stepSeconds);
 		const sys_days date = floor<days>(at);

@@ -1,12 +1,15 @@
-"""kel.tide and kel.tide_elastic as a Python script sees them, under
-Python 2.7 and Python 3.
+"""kel's functions, single values and series, as a Python script sees
+them, under Python 2.7 and Python 3.
 
 Run with KEL_DIR (or PYTHONPATH) naming the folder of the module for this
 interpreter and TIDETABLE naming the built tidetable program.
 """
+import array
 import contextlib
+import datetime
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -67,9 +70,31 @@ ELASTIC_ARGS = ELASTIC_REFERENCE[0][0]
 
 ELASTIC_ARGUMENT_NAMES = ARGUMENT_NAMES[:9] + ["loadingFile"]
 
-# Both functions with valid arguments and their count, for the checks of
-# argument conversion that they share.
+# The series functions' arguments: the moment, then the interval in
+# seconds and the count of values, then the station (and the loading file).
+SERIES_ARGUMENT_NAMES = (ARGUMENT_NAMES[:6] + ["interval", "count"]
+                         + ARGUMENT_NAMES[6:9])
+ELASTIC_SERIES_ARGUMENT_NAMES = SERIES_ARGUMENT_NAMES + ["loadingFile"]
+SERIES_ARGS = ARGS[:6] + (60, 3) + ARGS[6:9]
+ELASTIC_SERIES_ARGS = ELASTIC_ARGS[:6] + (60, 3) + ELASTIC_ARGS[6:9]
+
+# Both single-value functions with valid arguments and their count, for
+# the checks of argument conversion that they share with the series.
 FUNCTIONS = [("tide", ARGS), ("tide_elastic", ELASTIC_ARGS)]
+SERIES_FUNCTIONS = [("tide_series", SERIES_ARGS),
+                    ("tide_elastic_series", ELASTIC_SERIES_ARGS)]
+
+# Each function with the names of its arguments.
+SIGNATURES = [("tide", ARGUMENT_NAMES),
+              ("tide_elastic", ELASTIC_ARGUMENT_NAMES),
+              ("tide_series", SERIES_ARGUMENT_NAMES),
+              ("tide_elastic_series", ELASTIC_SERIES_ARGUMENT_NAMES)]
+
+# A real gravity loading record as the loading service sends it (station
+# MTPL, Montpellier; nm/s2 and degrees), and its station.
+MTPL_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                         "mtpl_gravity.blq")
+MTPL = (3.8657, 43.6289, 50.0)
 
 # A station's ocean loading of gravity as the ocean-loading service gives
 # it: the amplitudes (nm/s2, 0.1 microgal) and Greenwich phase lags
@@ -151,23 +176,40 @@ class TheModule(unittest.TestCase):
             self.assertEqual(os.path.dirname(os.path.abspath(kel.__file__)),
                              os.path.abspath(os.environ["KEL_DIR"]))
 
-    def test_offers_tide_and_tide_elastic_only(self):
+    def test_offers_the_four_functions_only(self):
         public = [name for name in dir(kel) if not name.startswith("_")]
-        self.assertEqual(public, ["tide", "tide_elastic"])
+        self.assertEqual(public, ["tide", "tide_elastic",
+                                  "tide_elastic_series", "tide_series"])
+
+    def test_version_is_the_suites(self):
+        # As the suite's programs print it.
+        environment = dict(os.environ)
+        environment.pop("LD_PRELOAD", None)
+        printed = subprocess.check_output([os.environ["TIDETABLE"],
+                                           "--version"], env=environment)
+        self.assertEqual(printed.decode("ascii"),
+                         "tidetable %s\n" % kel.__version__)
+        self.assertIs(type(kel.__version__), str)
 
     @unittest.skipIf(PYTHON3, "Python 3 gets documentation")
     def test_python2_form_has_no_documentation(self):
         self.assertIsNone(kel.__doc__)
-        self.assertIsNone(kel.tide.__doc__)
-        self.assertIsNone(kel.tide_elastic.__doc__)
+        for name, _ in SIGNATURES:
+            with case(self, function=name):
+                self.assertIsNone(getattr(kel, name).__doc__)
 
     @unittest.skipUnless(PYTHON3, "the Python 2 form has no documentation")
     def test_documentation(self):
         import inspect
-        self.assertIn("microgal", kel.__doc__)
-        self.assertIn("tide_elastic", kel.__doc__)
+        for word in ("microgal", "tide_elastic", "tide_series",
+                     "tide_elastic_series", "array.array",
+                     "numpy.asarray", "__version__", "by its name"):
+            self.assertIn(word, kel.__doc__)
         # The text below each signature describes each argument on a line
         # of its own, in order and with its unit, then the result.
+        series_words = ("degrees", "metres", "microgal", "UTC", "seconds",
+                        "array.array('d')", "numpy.asarray", "ValueError",
+                        "OverflowError", "100000000")
         for function, names, words in [
                 (kel.tide, ARGUMENT_NAMES,
                  ("degrees", "metres", "seconds", "hours", "microgal",
@@ -175,13 +217,16 @@ class TheModule(unittest.TestCase):
                   "0.0 for both timeScaleDiff and zoneOffset")),
                 (kel.tide_elastic, ELASTIC_ARGUMENT_NAMES,
                  ("degrees", "metres", "microgal", "UTC", "BLQ", "None",
-                  "ValueError"))]:
+                  "ValueError", "a float", "read once")),
+                (kel.tide_series, SERIES_ARGUMENT_NAMES, series_words),
+                (kel.tide_elastic_series, ELASTIC_SERIES_ARGUMENT_NAMES,
+                 series_words + ("BLQ", "None", "1e-5"))]:
             with case(self, function=function.__name__):
                 signature = inspect.signature(function)
                 self.assertEqual(list(signature.parameters), names)
                 for parameter in signature.parameters.values():
                     self.assertEqual(parameter.kind,
-                                     parameter.POSITIONAL_ONLY)
+                                     parameter.POSITIONAL_OR_KEYWORD)
                 doc = function.__doc__
                 lines = [line.split(None, 1) for line in doc.split("\n")]
                 described = [words[0] for words in lines
@@ -189,8 +234,9 @@ class TheModule(unittest.TestCase):
                 self.assertEqual(described, names)
                 for word in words:
                     self.assertIn(word, doc)
-        loading = inspect.signature(kel.tide_elastic).parameters["loadingFile"]
-        self.assertIsNone(loading.default)
+        for function in (kel.tide_elastic, kel.tide_elastic_series):
+            loading = inspect.signature(function).parameters["loadingFile"]
+            self.assertIsNone(loading.default)
 
 
 class ReferenceResults(unittest.TestCase):
@@ -293,14 +339,37 @@ class BadArguments(unittest.TestCase):
             with case(self, function="tide_elastic", count=len(args)):
                 self.assertRaises(TypeError, kel.tide_elastic, *args)
 
+    @unittest.skipIf(PYTHON3, "Python 3 takes keywords")
     def test_keyword_argument(self):
         self.assertRaises(TypeError, kel.tide, *ARGS[:10], zoneOffset=2.0)
         self.assertRaises(TypeError, kel.tide, *ARGS, zoneOffset=2.0)
         self.assertRaises(TypeError, kel.tide_elastic, *ELASTIC_ARGS,
                           loadingFile="station.blq")
+        self.assertRaises(TypeError, kel.tide_series, *SERIES_ARGS[:10],
+                          elevation=0.0)
+        self.assertRaises(TypeError, kel.tide_elastic_series,
+                          *ELASTIC_SERIES_ARGS, loadingFile=None)
+
+    @unittest.skipUnless(PYTHON3, "the Python 2 form is positional only")
+    def test_missing_repeated_or_unknown_keyword(self):
+        for name, names in SIGNATURES:
+            args = dict(FUNCTIONS + SERIES_FUNCTIONS)[name]
+            named = dict(zip(names, args))
+            without_elevation = dict(named)
+            del without_elevation["elevation"]
+            wrong_case = dict(named)
+            wrong_case["Year"] = wrong_case.pop("year")
+            for label, positional, keywords in [
+                    ("missing", (), without_elevation),
+                    ("repeated", args, {"year": args[0]}),
+                    ("unknown", (), dict(named, timezone=0.0)),
+                    ("wrong case", (), wrong_case)]:
+                with case(self, function=name, label=label):
+                    self.assertRaises(TypeError, getattr(kel, name),
+                                      *positional, **keywords)
 
     def test_string_in_any_position(self):
-        for name, args in FUNCTIONS:
+        for name, args in FUNCTIONS + SERIES_FUNCTIONS:
             for position in range(len(args)):
                 with case(self, function=name, position=position):
                     self.assertRaises(TypeError, getattr(kel, name),
@@ -309,17 +378,26 @@ class BadArguments(unittest.TestCase):
 
     def test_loading_file_not_a_string(self):
         for path in (1, 2.5, ["station.blq"]):
-            with case(self, path=path):
-                self.assertRaises(TypeError, kel.tide_elastic,
-                                  *(ELASTIC_ARGS + (path,)))
+            for name, args in [("tide_elastic", ELASTIC_ARGS),
+                               ("tide_elastic_series", ELASTIC_SERIES_ARGS)]:
+                with case(self, function=name, path=path):
+                    self.assertRaises(TypeError, getattr(kel, name),
+                                      *(args + (path,)))
 
     def test_float_for_an_integer(self):
         self.assertRaises(TypeError, kel.tide, *replaced(0, 2010.0))
         self.assertRaises(TypeError, kel.tide_elastic,
                           *replaced(0, 1990.0, ELASTIC_ARGS))
+        # The series' moments are whole seconds apart from a whole second.
+        for name, args in SERIES_FUNCTIONS:
+            for position in (0, 5, 6, 7):
+                with case(self, function=name, position=position):
+                    self.assertRaises(TypeError, getattr(kel, name),
+                                      *replaced(position,
+                                                args[position] + 0.5, args))
 
     def test_integer_outside_32_bits(self):
-        for name, args in FUNCTIONS:
+        for name, args in FUNCTIONS + SERIES_FUNCTIONS:
             for position in range(6):
                 for value in (2**31, -2**31 - 1):
                     with case(self, function=name, position=position,
@@ -328,20 +406,43 @@ class BadArguments(unittest.TestCase):
                                           *replaced(position, value, args))
 
     def test_integer_at_the_ends_of_32_bits(self):
-        for name, args in FUNCTIONS:
+        for name, args in FUNCTIONS + SERIES_FUNCTIONS:
             for position in (0, 2, 3, 4, 5):
                 for value in (2**31 - 1, -2**31):
                     with case(self, function=name, position=position,
                               value=value):
                         result = getattr(kel, name)(*replaced(position, value,
                                                               args))
-                        self.assertIs(type(result), float)
+                        if name.endswith("_series"):
+                            self.assertIs(type(result), array.array)
+                            self.assertEqual(len(result), 3)
+                        else:
+                            self.assertIs(type(result), float)
+
+    def test_bad_interval_or_count(self):
+        # interval, count; the exception
+        too_many = 100000001
+        for interval, count, error in [
+                (0, 3, ValueError), (-60, 3, ValueError),
+                (-2**31, 3, ValueError), (60, -1, ValueError),
+                (60, -2**31, ValueError), (60, too_many, ValueError),
+                (1, too_many, ValueError), (60, 2**63, OverflowError),
+                (2**31, 3, OverflowError),
+                # The last moment beyond the 32-bit count of days.
+                (2**31 - 1, 100000000, OverflowError)]:
+            for name, args in SERIES_FUNCTIONS:
+                with case(self, function=name, interval=interval,
+                          count=count):
+                    self.assertRaises(error, getattr(kel, name),
+                                      *(args[:6] + (interval, count)
+                                        + args[8:]))
 
     def test_month_outside_1_to_12(self):
         # The month is checked before a loading file is looked for.
         missing = os.path.join(tempfile.gettempdir(), "kel-no-such-file.blq")
-        for name, args in FUNCTIONS + [("tide_elastic",
-                                        ELASTIC_ARGS + (missing,))]:
+        for name, args in FUNCTIONS + SERIES_FUNCTIONS + [
+                ("tide_elastic", ELASTIC_ARGS + (missing,)),
+                ("tide_elastic_series", ELASTIC_SERIES_ARGS + (missing,))]:
             for month in (0, 13, -1, 2**31 - 1, -2**31):
                 with case(self, function=name, month=month, count=len(args)):
                     with self.assertRaises(ValueError) as raised:
@@ -349,6 +450,309 @@ class BadArguments(unittest.TestCase):
                     message = str(raised.exception)
                     self.assertIn("month", message)
                     self.assertIn(str(month), message)
+
+
+def moments(start, interval, count):
+    """The calendar's moments start + k * interval seconds, k < count,
+    as the six integers of a call."""
+    first = datetime.datetime(*start)
+    step = datetime.timedelta(seconds=interval)
+    return [(t.year, t.month, t.day, t.hour, t.minute, t.second)
+            for t in (first + k * step for k in range(count))]
+
+
+# First moment, interval (s) and count: across a day's end, a leap day and
+# a month's end, a year's end at an odd step, days and a second apart.
+SERIES_CASES = [
+    ((2005, 6, 15, 23, 50, 0), 60, 30),
+    ((2004, 2, 28, 22, 0, 0), 3600, 30),
+    ((2004, 12, 31, 23, 59, 30), 7, 20),
+    ((2010, 3, 20, 6, 30, 15), 86401, 5),
+]
+SERIES_STATIONS = [(0.0, 45.0, 0.0), (10.5, -33.9, 250.0),
+                   (-150.75, 60.25, 1200.0)]
+
+# The elastic model's series comes from its day series, which keeps to
+# its single values within this (microgal).
+ELASTIC_SERIES_TOLERANCE = 1e-5
+
+
+class Series(unittest.TestCase):
+    def assert_series(self, series, expected, tolerance):
+        self.assertIs(type(series), array.array)
+        self.assertEqual(series.typecode, "d")
+        self.assertEqual(len(series), len(expected))
+        for k in range(len(expected)):
+            if tolerance == 0:
+                self.assertEqual(series[k], expected[k], "value %d" % k)
+            else:
+                self.assertAlmostEqual(series[k], expected[k],
+                                       delta=tolerance, msg="value %d" % k)
+
+    def test_values_are_those_of_tide_at_each_moment(self):
+        for start, interval, count in SERIES_CASES:
+            for station in SERIES_STATIONS:
+                with case(self, start=start, interval=interval,
+                          station=station):
+                    self.assert_series(
+                        kel.tide_series(*(start + (interval, count)
+                                          + station)),
+                        [kel.tide(*(moment + station + (0.0, 0.0)))
+                         for moment in moments(start, interval, count)], 0)
+
+    def test_values_are_those_of_tide_elastic_at_each_moment(self):
+        for start, interval, count in SERIES_CASES:
+            for station, loading in [(station, ()) for station
+                                     in SERIES_STATIONS] + [(MTPL,
+                                                             (MTPL_FILE,))]:
+                with case(self, start=start, interval=interval,
+                          station=station, loading=loading):
+                    self.assert_series(
+                        kel.tide_elastic_series(*(start + (interval, count)
+                                                  + station + loading)),
+                        [kel.tide_elastic(*(moment + station + loading))
+                         for moment in moments(start, interval, count)],
+                        ELASTIC_SERIES_TOLERANCE)
+
+    def test_long_series(self):
+        # More values than the module computes at once, checked around
+        # the ends of its pieces.
+        start, count = (2005, 6, 15, 12, 0, 0), 10000
+        every = moments(start, 1, count)
+        for function, single, tolerance, extra in [
+                (kel.tide_series, kel.tide, 0, (0.0, 0.0)),
+                (kel.tide_elastic_series, kel.tide_elastic,
+                 ELASTIC_SERIES_TOLERANCE, ())]:
+            series = function(*(start + (1, count) + MTPL))
+            self.assertEqual(len(series), count)
+            for k in (0, 1, 4095, 4096, 4097, 8191, 8192, 8193, count - 1):
+                with case(self, function=function.__name__, value=k):
+                    self.assertAlmostEqual(
+                        series[k], single(*(every[k] + MTPL + extra)),
+                        delta=tolerance)
+
+    def test_first_moment_counts_on(self):
+        # minute 75, day 32 of January, a negative second: the same
+        # moments as the calendar names them.
+        for counted, named in [((2005, 1, 32, 0, 75, 0), (2005, 2, 1, 1, 15, 0)),
+                               ((2005, 6, 15, 0, 0, -30), (2005, 6, 14, 23, 59, 30)),
+                               ((2004, 2, 28, 47, 59, 60), (2004, 3, 1, 0, 0, 0))]:
+            for function, tolerance in [(kel.tide_series, 0),
+                                        (kel.tide_elastic_series, 1e-9)]:
+                with case(self, counted=counted, function=function.__name__):
+                    self.assert_series(
+                        function(*(counted + (600, 20) + MTPL)),
+                        function(*(named + (600, 20) + MTPL)), tolerance)
+
+    def test_no_values(self):
+        for name, args in SERIES_FUNCTIONS:
+            with case(self, function=name):
+                series = getattr(kel, name)(*(args[:7] + (0,) + args[8:]))
+                self.assertEqual(series, array.array("d"))
+                self.assertEqual(series.typecode, "d")
+
+    def test_signal_ends_a_long_series(self):
+        # A series of a minute's computation runs the handlers of the
+        # signals that arrive, and ends with the exception one raises.
+        # Signals that arrive while nothing runs the handlers come out as
+        # one call after the series: the fifth call shows that the series
+        # ran them.
+        class Alarm(Exception):
+            pass
+
+        calls = []
+
+        def alarm(signum, frame):
+            calls.append(signum)
+            if len(calls) == 5:
+                raise Alarm()
+
+        previous = signal.signal(signal.SIGALRM, alarm)
+        self.addCleanup(signal.signal, signal.SIGALRM, previous)
+        for name, args in SERIES_FUNCTIONS:
+            with case(self, function=name):
+                del calls[:]
+                signal.setitimer(signal.ITIMER_REAL, 0.01, 0.01)
+                try:
+                    with self.assertRaises(Alarm):
+                        getattr(kel, name)(*(args[:6] + (1, 100000000)
+                                             + args[8:]))
+                finally:
+                    signal.setitimer(signal.ITIMER_REAL, 0)
+
+    @unittest.skipUnless(PYTHON3, "memoryview of an array is Python 3's")
+    def test_array_lends_its_doubles(self):
+        # What numpy.asarray takes without a copy.
+        for name, args in SERIES_FUNCTIONS:
+            with case(self, function=name):
+                series = getattr(kel, name)(*args)
+                view = memoryview(series)
+                self.assertEqual((view.format, view.itemsize, view.shape),
+                                 ("d", 8, (3,)))
+                self.assertEqual(view.tolist(), list(series))
+
+
+@unittest.skipUnless(PYTHON3, "the Python 2 form is positional only")
+class Keywords(unittest.TestCase):
+    def test_by_name_as_by_position(self):
+        for name, names in SIGNATURES:
+            function = getattr(kel, name)
+            args = dict(FUNCTIONS + SERIES_FUNCTIONS)[name]
+            if "loadingFile" in names:
+                args = args[:len(names) - 1]
+            by_position = function(*args)
+            named = dict(zip(names, args))
+            backwards = dict(reversed(list(named.items())))
+            for positional, keywords in [
+                    ((), named), ((), backwards),
+                    (args[:3], dict(list(named.items())[3:]))]:
+                with case(self, function=name, keywords=list(keywords)):
+                    self.assertEqual(function(*positional, **keywords),
+                                     by_position)
+
+    def test_loading_file_by_name(self):
+        for name, args in [("tide_elastic", MTPL_ARGS),
+                           ("tide_elastic_series", MTPL_SERIES_ARGS)]:
+            function = getattr(kel, name)
+            with case(self, function=name):
+                self.assertEqual(function(*args, loadingFile=MTPL_FILE),
+                                 function(*(args + (MTPL_FILE,))))
+                self.assertEqual(function(*args, loadingFile=None),
+                                 function(*args))
+                self.assertNotEqual(function(*args, loadingFile=MTPL_FILE),
+                                    function(*args))
+
+
+MTPL_ARGS = (2026, 6, 15, 12, 0, 0) + MTPL
+MTPL_SERIES_ARGS = (2026, 6, 15, 12, 0, 0, 3600, 24) + MTPL
+
+
+class FloatSecond(unittest.TestCase):
+    def test_fraction_of_a_second(self):
+        def at(second):
+            return kel.tide_elastic(*(ELASTIC_ARGS[:5] + (second,)
+                                      + ELASTIC_ARGS[6:]))
+        # Over one second the tide is a straight line to far below 1e-6
+        # microgal.
+        self.assertAlmostEqual(at(30.5), (at(30) + at(31)) / 2, delta=1e-6)
+        self.assertNotEqual(at(30.5), at(30))
+        self.assertEqual(at(30.0), at(30))
+
+    def test_second_not_a_number_or_outside_32_bits(self):
+        for second, error in [(float("nan"), ValueError),
+                              (float("inf"), OverflowError),
+                              (-float("inf"), OverflowError),
+                              (2147483647.5, OverflowError),
+                              (-2147483648.5, OverflowError)]:
+            with case(self, second=second):
+                self.assertRaises(error, kel.tide_elastic,
+                                  *replaced(5, second, ELASTIC_ARGS))
+
+
+def changed_loading(text):
+    """The loading file with its M2 gravity amplitude doubled, in a file
+    of the same size."""
+    changed = text.replace("  22.970 ", "  45.940 ", 1)
+    assert changed != text and len(changed) == len(text)
+    return changed
+
+
+class LoadingFileCache(unittest.TestCase):
+    """tide_elastic reads a loading file once; called again with the same
+    path and station, it uses what it read while the file keeps its
+    device, inode, size and modification time."""
+
+    # Whole seconds, which every Python sets exactly.
+    MODIFIED = 1700000000
+
+    def setUp(self):
+        self.files = LoadingFiles()
+        self.addCleanup(self.files.remove)
+        with open(MTPL_FILE) as blq:
+            self.original = blq.read()
+        self.changed = changed_loading(self.original)
+
+    def write(self, name, text, modified=MODIFIED):
+        path = self.files.write(name, text)
+        os.utime(path, (modified, modified))
+        return path
+
+    def value(self, path, station=MTPL):
+        return kel.tide_elastic(*((2026, 6, 15, 12, 0, 0) + station + (path,)))
+
+    def test_same_file_is_not_read_again(self):
+        changed = self.value(self.write("changed.blq", self.changed))
+        changed_series = kel.tide_elastic_series(
+            *(MTPL_SERIES_ARGS + (self.write("changed.blq", self.changed),)))
+        path = self.write("station.blq", self.original)
+        first = self.value(path)
+        first_series = kel.tide_elastic_series(*(MTPL_SERIES_ARGS + (path,)))
+        self.assertNotEqual(first, changed)
+        # The same size and modification time: what was read is used.
+        self.write("station.blq", self.changed)
+        self.assertEqual(self.value(path), first)
+        self.assertEqual(kel.tide_elastic_series(*(MTPL_SERIES_ARGS
+                                                   + (path,))), first_series)
+        # A new modification time: read again.
+        os.utime(path, (self.MODIFIED + 1, self.MODIFIED + 1))
+        self.assertEqual(self.value(path), changed)
+        self.assertEqual(kel.tide_elastic_series(*(MTPL_SERIES_ARGS
+                                                   + (path,))), changed_series)
+
+    def test_changed_file_is_read_again(self):
+        def modified(path):
+            os.utime(path, (self.MODIFIED + 1, self.MODIFIED + 1))
+
+        def longer(path):
+            self.write("station.blq", self.changed + "$$\n")
+
+        def replaced_file(path):
+            os.rename(self.write("new.blq", self.changed), path)
+
+        # The value of the changed file, taken before the station file is
+        # first read, so that the station's is the last one read.
+        changed = self.value(self.write("changed.blq", self.changed))
+        for change in (modified, longer, replaced_file):
+            with case(self, change=change.__name__):
+                path = self.write("station.blq", self.original)
+                self.assertNotEqual(self.value(path), changed)
+                if change is modified:
+                    self.write("station.blq", self.changed)
+                change(path)
+                self.assertEqual(self.value(path), changed)
+
+    def test_spoilt_file_is_refused(self):
+        path = self.write("station.blq", self.original)
+        self.value(path)
+        lines = self.original.split("\n")
+        self.write("station.blq", "\n".join(lines[:-4]))
+        with self.assertRaises(ValueError) as raised:
+            self.value(path)
+        self.assertTrue(str(raised.exception).startswith(path + ":"),
+                        str(raised.exception))
+
+    def test_deleted_file_is_an_error(self):
+        path = self.write("station.blq", self.original)
+        self.value(path)
+        os.remove(path)
+        with self.assertRaises(ValueError) as raised:
+            self.value(path)
+        self.assertEqual(str(raised.exception),
+                         path + ": No such file or directory")
+
+    def test_another_station_is_prepared_again(self):
+        copy = self.write("copy.blq", self.original)
+        path = self.write("station.blq", self.original)
+        lon, lat, elevation = MTPL
+        # Within a few kilometres of the file's station.
+        for station in [(lon + 0.05, lat, elevation),
+                        (lon, lat + 0.05, elevation),
+                        (lon, lat, elevation + 500.0)]:
+            with case(self, station=station):
+                expected = self.value(copy, station)
+                at_mtpl = self.value(path)
+                self.assertNotEqual(at_mtpl, expected)
+                self.assertEqual(self.value(path, station), expected)
 
 
 class SameAsTidetable(unittest.TestCase):

@@ -1,31 +1,45 @@
 // Loads the Python 2 form of kel into this program, which plays the
 // interpreter's part: it provides the interpreter functions the module
-// imports, calls initkel as an import would, and calls tide and
-// tide_elastic through the registered method table.  Written from the interpreter's binary
-// interface, independently of the module's own declarations.
+// imports, calls initkel as an import would, and calls the functions
+// through the registered method table.  Written from the interpreter's
+// binary interface, independently of the module's own declarations.
 #include "reference_tides.h"
+#include "suite_version.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <sys/types.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
+#include <deque>
+#include <initializer_list>
 #include <iterator>
+#include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 // The interpreter's objects, as far as this host needs them.  The tag is
 // the interpreter's own, so that the module's functions have the type
 // through which this host calls them.
 struct _object {
-	bool parses = true;        // an argument tuple: does it convert?
-	int integers[6] = {};
-	double doubles[5] = {};
-	const char *loadingFile = nullptr;  // the optional tenth argument
-	double value = 0;          // a float
+	// An argument tuple: its numbers in order, the optional loading file,
+	// and whether it converts at all.
+	bool parses = true;
+	std::vector<double> numbers;
+	const char *loadingFile = nullptr;
+
+	double value = 0;            // a float
+	std::string bytes;           // a str
+	bool isArray = false;        // an array.array
+	std::string typecode;
+	std::vector<double> items;
+	int references = 1;          // of the objects this host makes
 };
 using HostObject = _object;
 
@@ -48,10 +62,14 @@ struct Calls {
 	const char *moduleDoc = nullptr;
 	HostObject *self = nullptr;
 	int apiVersion = 0;
+	std::map<std::string, std::string> constants;
 
 	std::string parseFormat;
 	int builds = 0;
 	std::string buildFormat;
+	std::vector<std::string> imports;
+	int signalAtCheck = -1;
+	int signalChecks = 0;
 
 	int errors = 0;
 	HostObject *exception = nullptr;
@@ -60,14 +78,25 @@ struct Calls {
 
 Calls calls;
 HostObject moduleObject;
+HostObject arrayModule;
 HostObject typeError;
+HostObject overflowError;
 HostObject valueError;
 HostObject result;
+// The objects the module has this host make: strings, arrays and the
+// results of their methods.
+std::deque<HostObject> made;
+
+HostObject *make()
+{
+	return &made.emplace_back();
+}
 
 }  // namespace
 
 extern "C" {
 
+HostObject *PyExc_OverflowError = &overflowError;
 HostObject *PyExc_ValueError = &valueError;
 
 // The registration function as the interpreter exports it: interpreters
@@ -89,24 +118,48 @@ HostObject *Py_InitModule4(const char *name, MethodEntry *methods,
 	return &moduleObject;
 }
 
-// Only the module's own formats are understood: tide's eleven values, and
-// tide_elastic's nine and the optional string or None, which, as in the
-// interpreter, leaves its variable alone when it is not given.
+int PyModule_AddStringConstant(HostObject *module, const char *name,
+                               const char *value)
+{
+	if (module != &moduleObject)
+		return -1;
+	calls.constants[name] = value;
+	return 0;
+}
+
+// The conversions the module's formats use: "i" to int, "n" to ssize_t,
+// "d" to double and, after "|", an optional "z", a string or None, which
+// as in the interpreter leaves its variable alone when it is not given.
+// The tuple must hold as many values as the format asks for.
 int PyArg_ParseTuple(HostObject *args, const char *format, ...)
 {
 	calls.parseFormat = format;
-	bool elastic = std::strcmp(format, "iiiiiiddd|z") == 0;
-	if (!args->parses || (!elastic && std::strcmp(format, "iiiiiiddddd") != 0)) {
+	std::string required(format, std::strcspn(format, "|"));
+	bool optionalFile = std::strcmp(format + required.size(), "|z") == 0;
+	bool known = required.find_first_not_of("ind") == std::string::npos &&
+	    (format[required.size()] == '\0' || optionalFile);
+	if (!args->parses || !known || args->numbers.size() != required.size() ||
+	    (args->loadingFile != nullptr && !optionalFile)) {
 		calls.exception = &typeError;
 		return 0;
 	}
 	va_list ap;
 	va_start(ap, format);
-	for (int value : args->integers)
-		*va_arg(ap, int *) = value;
-	for (int i = 0; i < (elastic ? 3 : 5); i++)
-		*va_arg(ap, double *) = args->doubles[i];
-	if (elastic) {
+	for (size_t k = 0; k < required.size(); k++) {
+		double number = args->numbers[k];
+		switch (required[k]) {
+		case 'i':
+			*va_arg(ap, int *) = static_cast<int>(number);
+			break;
+		case 'n':
+			*va_arg(ap, ssize_t *) = static_cast<ssize_t>(number);
+			break;
+		default:
+			*va_arg(ap, double *) = number;
+			break;
+		}
+	}
+	if (optionalFile) {
 		const char **loadingFile = va_arg(ap, const char **);
 		if (args->loadingFile != nullptr)
 			*loadingFile = args->loadingFile;
@@ -133,6 +186,61 @@ void PyErr_SetString(HostObject *exception, const char *message)
 	calls.message = message;
 }
 
+// A signal's handler raises at the given check, if any.
+int PyErr_CheckSignals(void)
+{
+	return calls.signalAtCheck >= 0 &&
+	    calls.signalChecks++ == calls.signalAtCheck ? -1 : 0;
+}
+
+void Py_DecRef(HostObject *object)
+{
+	object->references--;
+}
+
+HostObject *PyImport_ImportModule(const char *name)
+{
+	calls.imports.push_back(name);
+	if (std::strcmp(name, "array") != 0)
+		return nullptr;
+	arrayModule.references++;
+	return &arrayModule;
+}
+
+HostObject *PyString_FromStringAndSize(const char *bytes, ssize_t size)
+{
+	HostObject *string = make();
+	string->bytes.assign(bytes, static_cast<size_t>(size));
+	return string;
+}
+
+// array.array(typecode) and an array's fromstring(str), the only methods
+// the module calls; anything else fails as an unknown attribute would.
+HostObject *PyObject_CallMethod(HostObject *object, const char *name,
+                                const char *format, ...)
+{
+	va_list ap;
+	va_start(ap, format);
+	HostObject *called = nullptr;
+	if (object == &arrayModule && std::strcmp(name, "array") == 0 &&
+	    std::strcmp(format, "s") == 0) {
+		called = make();
+		called->isArray = true;
+		called->typecode = va_arg(ap, const char *);
+	} else if (object->isArray && std::strcmp(name, "fromstring") == 0 &&
+	    std::strcmp(format, "O") == 0) {
+		const HostObject *string = va_arg(ap, HostObject *);
+		size_t count = string->bytes.size() / sizeof(double);
+		size_t had = object->items.size();
+		object->items.resize(had + count);
+		std::memcpy(object->items.data() + had, string->bytes.data(),
+		    count * sizeof(double));
+		called = make();  // None
+	}
+	va_end(ap);
+	return called;
+}
+
 }  // extern "C"
 
 namespace {
@@ -150,6 +258,8 @@ protected:
 	void SetUp() override
 	{
 		calls = Calls();
+		made.clear();
+		arrayModule.references = 1;
 		module = dlopen(KEL2_PATH, RTLD_NOW | RTLD_LOCAL);
 		ASSERT_NE(module, nullptr) << dlerror();
 		void *init = dlsym(module, "initkel");
@@ -165,18 +275,35 @@ protected:
 			dlclose(module);
 	}
 
-	// Entry 0 of the method table is tide, entry 1 tide_elastic.
+	// Entries 0-3 of the method table: tide, tide_elastic, tide_series,
+	// tide_elastic_series.
 	HostObject *call(int entry, HostObject *args)
 	{
 		return calls.methods[entry].function(nullptr, args);
 	}
 };
 
-HostObject tuple(const Case &c)
+// The tuple of a case's first count numbers: tide takes eleven,
+// tide_elastic nine.
+HostObject tuple(const Case &c, size_t count = 11)
 {
 	HostObject args;
-	std::memcpy(args.integers, c.integers, sizeof args.integers);
-	std::memcpy(args.doubles, c.doubles, sizeof args.doubles);
+	args.numbers.assign(std::begin(c.integers), std::end(c.integers));
+	args.numbers.insert(args.numbers.end(), std::begin(c.doubles),
+	    std::end(c.doubles));
+	args.numbers.resize(count);
+	return args;
+}
+
+// A series' tuple: the moment, the interval and count, the station.
+HostObject seriesTuple(std::initializer_list<double> moment, double interval,
+                       double count, std::initializer_list<double> station)
+{
+	HostObject args;
+	args.numbers.assign(moment);
+	args.numbers.push_back(interval);
+	args.numbers.push_back(count);
+	args.numbers.insert(args.numbers.end(), station);
 	return args;
 }
 
@@ -197,7 +324,7 @@ const Case elasticReference[] = {
 	{{1990, 1, 1, 1, 0, 0}, {9.7144, 52.3868, 110}, 63.8890},
 };
 
-TEST_F(Python2Module, RegistersTideAndTideElastic)
+TEST_F(Python2Module, RegistersTheFunctionsAndTheVersion)
 {
 	EXPECT_EQ(calls.moduleName, "kel");
 	EXPECT_EQ(calls.moduleDoc, nullptr);
@@ -217,11 +344,26 @@ TEST_F(Python2Module, RegistersTideAndTideElastic)
 	EXPECT_EQ(elastic.flags, 1);
 	EXPECT_EQ(elastic.doc, nullptr);
 
-	const MethodEntry &end = calls.methods[2];
+	// The series functions are positional only, as the others.
+	const char *seriesNames[] = {"tide_series", "tide_elastic_series"};
+	for (int k = 0; k < 2; k++) {
+		const MethodEntry &series = calls.methods[2 + k];
+		EXPECT_STREQ(series.name, seriesNames[k]);
+		EXPECT_NE(series.function, nullptr);
+		for (int other = 0; other < 2 + k; other++)
+			EXPECT_NE(series.function, calls.methods[other].function);
+		EXPECT_EQ(series.flags, 1);
+		EXPECT_EQ(series.doc, nullptr);
+	}
+
+	const MethodEntry &end = calls.methods[4];
 	EXPECT_EQ(end.name, nullptr);
 	EXPECT_EQ(end.function, nullptr);
 	EXPECT_EQ(end.flags, 0);
 	EXPECT_EQ(end.doc, nullptr);
+
+	EXPECT_EQ(calls.constants,
+	    (std::map<std::string, std::string>{{"__version__", SUITE_VERSION}}));
 }
 
 TEST_F(Python2Module, FunctionsGiveTheReferenceResults)
@@ -229,18 +371,19 @@ TEST_F(Python2Module, FunctionsGiveTheReferenceResults)
 	struct Function {
 		int entry;
 		const char *format;
+		size_t arguments;
 		const Case *cases;
 		size_t count;
 		double tolerance;
 	};
 	const Function functions[] = {
-		{0, "iiiiiiddddd", reference, std::size(reference), 0.00005},
-		{1, "iiiiiiddd|z", elasticReference, std::size(elasticReference), 0.01},
+		{0, "iiiiiiddddd", 11, reference, std::size(reference), 0.00005},
+		{1, "iiiiidddd|z", 9, elasticReference, std::size(elasticReference), 0.01},
 	};
 	for (const Function &f : functions) {
 		for (const Case &c : std::span(f.cases, f.count)) {
 			calls.builds = 0;
-			HostObject args = tuple(c);
+			HostObject args = tuple(c, f.arguments);
 			HostObject *value = call(f.entry, &args);
 			EXPECT_EQ(calls.parseFormat, f.format);
 			ASSERT_EQ(value, &result);
@@ -253,10 +396,107 @@ TEST_F(Python2Module, FunctionsGiveTheReferenceResults)
 	EXPECT_EQ(calls.errors, 0);
 }
 
+// A series is an array.array('d') of the single values at the same
+// moments: here 5,000 minutes from 23:58 on the last day of February 2004
+// (a leap day after it), more than one piece of the module's filling and
+// across five days' ends; every reference the module took is given back.
+TEST_F(Python2Module, SeriesAreArraysOfTheSingleValues)
+{
+	using namespace std::chrono;
+	const sys_seconds first = sys_days(2004y / February / 28) + 23h + 58min;
+	struct Series {
+		int entry, single;
+		const char *format;
+		double tolerance;
+	};
+	for (const Series &s : {Series{2, 0, "iiiiiiinddd", 0.0},
+	                        Series{3, 1, "iiiiiiinddd|z", 1e-5}}) {
+		made.clear();
+		HostObject args = seriesTuple({2004, 2, 28, 23, 58, 0}, 60, 5000,
+		                              {-150.75, 60.25, 1200});
+		HostObject *series = call(s.entry, &args);
+		EXPECT_EQ(calls.parseFormat, s.format);
+		ASSERT_NE(series, nullptr) << calls.message;
+		EXPECT_TRUE(series->isArray);
+		EXPECT_EQ(series->typecode, "d");
+		ASSERT_EQ(series->items.size(), 5000u);
+		EXPECT_EQ(series->references, 1);
+		for (const HostObject &object : made)
+			EXPECT_EQ(object.references, &object == series ? 1 : 0);
+		EXPECT_EQ(arrayModule.references, 1);
+
+		for (size_t k = 0; k < series->items.size(); k += 7) {
+			const sys_seconds at = first + minutes(k);
+			const year_month_day date(floor<days>(at));
+			const hh_mm_ss<seconds> clock(at - floor<days>(at));
+			Case moment = {{static_cast<int>(date.year()),
+			    static_cast<int>(static_cast<unsigned>(date.month())),
+			    static_cast<int>(static_cast<unsigned>(date.day())),
+			    static_cast<int>(clock.hours().count()),
+			    static_cast<int>(clock.minutes().count()), 0},
+			    {-150.75, 60.25, 1200, 0, 0}, 0};
+			HostObject single = tuple(moment, s.entry == 2 ? 11 : 9);
+			ASSERT_EQ(call(s.single, &single), &result);
+			EXPECT_NEAR(series->items[k], result.value, s.tolerance)
+			    << s.format << " value " << k;
+		}
+	}
+	EXPECT_EQ(calls.errors, 0);
+}
+
+// A signal whose handler raises ends a series between two pieces, and
+// the array made so far is given back.
+TEST_F(Python2Module, SignalEndsASeries)
+{
+	for (int entry : {2, 3}) {
+		made.clear();
+		calls.signalChecks = 0;
+		calls.signalAtCheck = 2;
+		HostObject args = seriesTuple({2005, 6, 15, 0, 0, 0}, 1, 20000,
+		                              {0, 45, 0});
+		EXPECT_EQ(call(entry, &args), nullptr);
+		EXPECT_EQ(calls.signalChecks, 3);
+		ASSERT_FALSE(made.empty());
+		EXPECT_TRUE(made.front().isArray);
+		EXPECT_EQ(made.front().items.size(), 2 * 4096u);
+		for (const HostObject &object : made)
+			EXPECT_EQ(object.references, 0);
+		EXPECT_EQ(arrayModule.references, 1);
+	}
+}
+
+TEST_F(Python2Module, BadSeriesRaiseValueErrorAndMakeNoArray)
+{
+	struct Bad {
+		double month, interval, count;
+		const char *message;
+	};
+	const Bad cases[] = {
+		{13, 60, 10, "month 13 is not in 1-12"},
+		{6, 0, 10, "interval 0 is not a positive number of seconds"},
+		{6, -60, 10, "interval -60 is not a positive number of seconds"},
+		{6, 60, -1, "count -1 is not in 0-100000000"},
+		{6, 60, 100000001, "count 100000001 is not in 0-100000000"},
+	};
+	for (int entry : {2, 3}) {
+		for (const Bad &bad : cases) {
+			calls.errors = 0;
+			made.clear();
+			HostObject args = seriesTuple({2005, bad.month, 15, 0, 0, 0},
+			                              bad.interval, bad.count, {0, 45, 0});
+			EXPECT_EQ(call(entry, &args), nullptr) << bad.message;
+			EXPECT_EQ(calls.errors, 1) << bad.message;
+			EXPECT_EQ(calls.exception, &valueError) << bad.message;
+			EXPECT_EQ(calls.message, bad.message);
+			EXPECT_TRUE(made.empty()) << bad.message;
+		}
+	}
+}
+
 TEST_F(Python2Module, UnreadableLoadingFileRaisesValueErrorWithItsName)
 {
 	std::string path = testing::TempDir() + "kel-no-such-file.blq";
-	HostObject args = tuple(elasticReference[0]);
+	HostObject args = tuple(elasticReference[0], 9);
 	args.loadingFile = path.c_str();
 	EXPECT_EQ(call(1, &args), nullptr);
 	EXPECT_EQ(calls.builds, 0);
@@ -267,14 +507,18 @@ TEST_F(Python2Module, UnreadableLoadingFileRaisesValueErrorWithItsName)
 
 TEST_F(Python2Module, FailedParseReturnsNullAndComputesNothing)
 {
-	for (int function : {0, 1}) {
+	for (int function : {0, 1, 2, 3}) {
 		calls.builds = 0;
 		calls.errors = 0;
 		calls.exception = nullptr;
-		HostObject args = tuple(function == 0 ? reference[0] : elasticReference[0]);
+		made.clear();
+		HostObject args = function == 0 ? tuple(reference[0])
+		    : function == 1 ? tuple(elasticReference[0], 9)
+		    : seriesTuple({2005, 6, 15, 0, 0, 0}, 60, 10, {0, 45, 0});
 		args.parses = false;
 		EXPECT_EQ(call(function, &args), nullptr);
 		EXPECT_EQ(calls.builds, 0) << function;
+		EXPECT_TRUE(made.empty()) << function;
 		// The parser's exception stays in place.
 		EXPECT_EQ(calls.errors, 0) << function;
 		EXPECT_EQ(calls.exception, &typeError) << function;
@@ -287,9 +531,9 @@ TEST_F(Python2Module, MonthOutsideTheTableRaisesValueError)
 		for (int month : {0, 13, -1, INT_MAX, INT_MIN}) {
 			calls.builds = 0;
 			calls.errors = 0;
-			HostObject args = tuple(function == 0 ? reference[0]
-			                                      : elasticReference[0]);
-			args.integers[1] = month;
+			HostObject args = function == 0 ? tuple(reference[0])
+			                                : tuple(elasticReference[0], 9);
+			args.numbers[1] = month;
 			EXPECT_EQ(call(function, &args), nullptr) << month;
 			EXPECT_EQ(calls.builds, 0) << month;
 			EXPECT_EQ(calls.errors, 1) << month;

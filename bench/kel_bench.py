@@ -1,0 +1,108 @@
+#!/usr/bin/env python3
+"""Costs of kel as a script meets them, in interleaved repetitions, with
+the median of each ratio:
+
+ - a day at one second (86,400 values) from tide_series against a Python
+   loop of tide calls over the same moments (the calls alone: the loop's
+   argument tuples are made beforehand); the goal is 20 or more.  The same
+   for tide_elastic_series and tide_elastic.
+ - a thousand tide_elastic calls for one station with a loading file,
+   which is read once, against a thousand without one, and against a
+   thousand that alternate between two copies of the file, so that each
+   call reads its file as it would without the kept station.
+
+Usage: bench/kel_bench.py [BUILD [REPETITIONS]]
+"""
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+build = sys.argv[1] if len(sys.argv) > 1 else "build"
+repetitions = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+sys.path.insert(0, os.path.join(build, "kel"))
+import kel  # noqa: E402
+
+here = os.path.dirname(os.path.abspath(__file__))
+loading_file = os.path.join(here, "..", "tests", "kel", "mtpl_gravity.blq")
+station = (3.8657, 43.6289, 50.0)  # the file's station, Montpellier
+start = (2026, 6, 15, 0, 0, 0)
+
+
+def seconds(work):
+    begin = time.perf_counter()
+    work()
+    return time.perf_counter() - begin
+
+
+def compare(label, unit, contenders, goal=None):
+    """Times each contender (name, count, work) once per repetition, in
+    turn, and prints its median cost per unit and the median of the
+    ratios of each later contender's time to the first's, and whether
+    the last ratio reaches the goal."""
+    times = {name: [] for name, _, _ in contenders}
+    ratios = {name: [] for name, _, _ in contenders[1:]}
+    for _ in range(repetitions):
+        measured = {name: seconds(work) / count
+                    for name, count, work in contenders}
+        first = contenders[0][0]
+        for name in ratios:
+            ratios[name].append(measured[name] / measured[first])
+        for name, value in measured.items():
+            times[name].append(value)
+    print(label)
+    for name, _, _ in contenders:
+        print("  %-34s %9.3f us per %s" % (
+            name, 1e6 * statistics.median(times[name]), unit))
+    for name in ratios:
+        ratio = statistics.median(ratios[name])
+        print("  ratio %-28s %9.2f" % (name, ratio))
+    if goal is not None:
+        print("  goal: ratio %g or more: %s" % (goal, "met" if ratio >= goal
+                                               else "NOT met"))
+
+
+def series_against_loop():
+    count, interval = 86400, 1
+    moments = [start[:5] + (k,) for k in range(count)]  # second counts on
+    for series, single, extra in [
+            (kel.tide_series, kel.tide, (0.0, 0.0)),
+            (kel.tide_elastic_series, kel.tide_elastic, ())]:
+        calls = [moment + station + extra for moment in moments]
+        # The same values, or the comparison means nothing.
+        values = series(*(start + (interval, count) + station))
+        for k in (0, count // 2, count - 1):
+            assert abs(values[k] - single(*calls[k])) < 1e-5, k
+        compare("%s of a day at 1 s against a loop of %s" % (
+            series.__name__, single.__name__), "value", [
+                (series.__name__, count,
+                 lambda: series(*(start + (interval, count) + station))),
+                ("loop over " + single.__name__, count,
+                 lambda: [single(*call) for call in calls])], goal=20)
+
+
+def loading_file_calls():
+    calls = 1000
+    folder = tempfile.mkdtemp()
+    try:
+        copies = [os.path.join(folder, name) for name in ("a.blq", "b.blq")]
+        for copy in copies:
+            shutil.copyfile(loading_file, copy)
+        args = [(2026, 6, 15, k // 60 % 24, k % 60, 0) + station
+                for k in range(calls)]
+        compare("%d calls of tide_elastic at one station" % calls, "call", [
+            ("without a loading file", calls,
+             lambda: [kel.tide_elastic(*a) for a in args]),
+            ("with one loading file (kept)", calls,
+             lambda: [kel.tide_elastic(*(a + (copies[0],))) for a in args]),
+            ("alternating two files (read)", calls,
+             lambda: [kel.tide_elastic(*(a + (copies[k % 2],)))
+                      for k, a in enumerate(args)])])
+    finally:
+        shutil.rmtree(folder)
+
+
+series_against_loop()
+loading_file_calls()

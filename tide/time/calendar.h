@@ -1,7 +1,7 @@
 // Day numbers of the Gregorian calendar and the time scale of the
 // elastic-Earth synthesis.
-#ifndef TIDE_TIDE_CALENDAR_H
-#define TIDE_TIDE_CALENDAR_H
+#ifndef TIDE_TIME_CALENDAR_H
+#define TIDE_TIME_CALENDAR_H
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // TT - UTC: the leap seconds of UTC and, before them, the rates of the
 // early UTC and a fit of TT - UT.
 #include "model_constants.h"
-#include "tide_calendar.h"
+#include "calendar.h"
 #include "tide_elastic.h"
 
 #include <array>

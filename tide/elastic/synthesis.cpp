@@ -1,7 +1,7 @@
 // The elastic-Earth tide: Tamura's catalogue summed wave by wave, each wave
 // with its gravimetric factor, plus the ocean loading when given.
 #include "model_constants.h"
-#include "tide_calendar.h"
+#include "time/calendar.h"
 #include "tide_catalogue.h"
 #include "tide_elastic.h"
 

@@ -16,11 +16,12 @@ struct MeanLongitude {
 	std::array<double, 5> coefficient;  // degrees per unit^k, k = 0..4
 };
 
-// Simon et al. (1994, Astron. Astrophys. 282, 663), in degrees: the Moon's
-// elements in T, the Sun's, the perigees' and the node's in t; the planets'
-// to their linear part.
+// Simon et al. (1994, Astron. Astrophys. 282, 663), in degrees: the
+// Moon's mean longitude s in T, h, p, N' and ps in t, the planets' in T to
+// their linear part.
 constexpr std::array<MeanLongitude, argumentCount - 1> meanLongitudes{{
-	// per     c0              c1                  c2             c3             c4
+	// unit in  degrees per unit^k
+	// T        k = 0           1                   2              3              4
 	{1,  {218.3166456300, 481267.8811957500, -0.0014663889, 0.0000018514, -0.0000000153}},  // s
 	{10, {280.46645016,   360007.6974880556,  0.0303222222, 0.0000200000, -0.0000653611}},  // h
 	{10, {83.35324312,    40690.1363525000,  -1.0321722222, -0.0124916667, 0.0005263333}},  // p

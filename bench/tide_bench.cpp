@@ -7,9 +7,9 @@
 //
 // The benchmarks run interleaved in random order, several repetitions
 // each, and the ratios are those of the median CPU times.
+#include "classical/vector_trig.h"
 #include "ratio_reporter.h"
 #include "tide.h"
-#include "vector_trig.h"
 
 #include <benchmark/benchmark.h>
 

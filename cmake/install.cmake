@@ -36,9 +36,9 @@ install(TARGETS tide tide_shared EXPORT tideTargets
 	ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
 	LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
 	RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/tide/tide.h
-	${PROJECT_SOURCE_DIR}/tide/tide_elastic.h
-	${PROJECT_SOURCE_DIR}/tide/tide_station.h
+install(FILES ${PROJECT_SOURCE_DIR}/tide/include/tide.h
+	${PROJECT_SOURCE_DIR}/tide/include/tide_elastic.h
+	${PROJECT_SOURCE_DIR}/tide/include/tide_station.h
 	DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
 set(TIDE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tide)

@@ -16,10 +16,6 @@ namespace tide {
 inline constexpr double d2r = 0.0174532925199433;
 static_assert(d2r != std::numbers::pi / 180);
 
-// pi: the double nearest it.
-inline constexpr double pi = 3.141592653589793;
-static_assert(pi == std::numbers::pi);
-
 // Equatorial radius of the reference ellipsoid, metres (GRS 80 and WGS 84
 // semi-major axis).  The Moon's distance is scaled from its horizontal
 // parallax with it, and the station radius is measured from it.

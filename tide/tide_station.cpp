@@ -1,6 +1,8 @@
 // A station prepared once for the model a front end chose.
 #include "tide_station.h"
 
+#include "classical/tidal_gravity.h"
+#include "elastic/synthesis.h"
 #include "tide.h"
 
 #include <chrono>
@@ -35,16 +37,17 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
 
 extern "C" double stationTide(const TideStation *station, int32_t year,
                               int32_t month, int32_t day, int32_t hour,
-                              int32_t minute, int32_t second)
+                              int32_t minute, double second)
 {
 	if (station->model == elasticModel)
-		return elasticTide(&station->elastic, year, month, day, hour, minute,
-		                   second);
-	if (month < 1 || month > 12)
+		return tide::elasticTideAt(station->elastic, year, month, day, hour,
+		                           minute, second);
+	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
 		return NAN;
-	return TamEarthTide(year, month, day, hour, minute, second,
-	                    station->longitude, station->latitude,
-	                    station->elevation, 0.0, 0.0);
+	return tide::tamEarthTideAt(year, month, day,
+	                            tide::universalTime(hour, minute, second, 0.0),
+	                            station->longitude, station->latitude,
+	                            station->elevation, 0.0);
 }
 
 extern "C" void stationTideSeries(const TideStation *station, int32_t year,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -72,7 +73,7 @@ TEST(ElasticTide, UniformFactorsAgreeWithTamEarthTide)
 	constexpr int samples = 2000;
 	double sumSquares = 0, largest = 0, signal = 0;
 	for (int i = 0; i < samples; i++) {
-		double latitude = std::asin(2 * unit(random) - 1) * 57.29577951308232;
+		double latitude = std::asin(2 * unit(random) - 1) * (180 / std::numbers::pi);
 		double longitude = 360 * unit(random) - 180, elevation = 3000 * unit(random);
 		int year = 1990 + static_cast<int>(51 * unit(random));
 		int month = 1 + static_cast<int>(12 * unit(random)), day = 1 + static_cast<int>(28 * unit(random));

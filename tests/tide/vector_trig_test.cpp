@@ -8,11 +8,11 @@
  * The scalar evaluation is pinned to libm's sin and cos bit for bit, so it
  * is the reference; the figures printed are those the README quotes.
  */
+#include "classical/series.h"
+#include "classical/series_tables.h"
+#include "classical/vector_trig.h"
 #include "model_constants.h"
-#include "series.h"
-#include "series_tables.h"
 #include "tide.h"
-#include "vector_trig.h"
 
 #include <gtest/gtest.h>
 

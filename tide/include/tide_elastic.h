@@ -59,6 +59,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+/* The functions libtide.so exports; it hides everything else. */
+#pragma GCC visibility push(default)
 
 /* The ocean-loading waves, in the column order of a BLQ file:
  * M2 S2 N2 K2 K1 O1 P1 Q1 MF MM SSA. */
@@ -187,6 +189,8 @@ double gravimetricFactor(int degree, int order, double frequency,
  * value (-2.79 s) before then.  NaN for a month outside 1-12.
  */
 double ttMinusUtc(int32_t year, int32_t month, int32_t day, double dayFraction);
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

@@ -21,6 +21,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+/* The functions libtide.so exports; it hides everything else. */
+#pragma GCC visibility push(default)
 
 enum TideModel {
 	classicalModel = 0,  /* TamEarthTide, every wave times 1.16 */
@@ -50,10 +52,15 @@ int prepareTideStation(struct TideStation *station, enum TideModel model,
                        double longitude, double latitude, double elevation,
                        const char *loadingPath, char *message, size_t size);
 
-/* The tide at a prepared station at a moment in UTC; microgal. */
+/*
+ * The tide at a prepared station at a moment in UTC; microgal.  The second
+ * may carry a fraction, which both models honour; at a whole second the
+ * value is TamEarthTide's or elasticTide's.  NaN for a month outside 1-12,
+ * and for a second that is not a number or of magnitude 2^53 or more.
+ */
 double stationTide(const struct TideStation *station, int32_t year,
                    int32_t month, int32_t day, int32_t hour, int32_t minute,
-                   int32_t second);
+                   double second);
 
 /*
  * count values of the tide at a prepared station, the first at the given
@@ -66,6 +73,8 @@ void stationTideSeries(const struct TideStation *station, int32_t year,
                        int32_t month, int32_t day, int32_t hour,
                        int32_t minute, int32_t second, int32_t stepSeconds,
                        size_t count, double *values);
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

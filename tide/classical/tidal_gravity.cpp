@@ -6,10 +6,11 @@
  * expression and the obliquity of the IAU 1980 one, each shortened to its
  * leading terms (the nutation to the one term of the Moon's node).
  */
-#include "tide.h"
+#include "tidal_gravity.h"
 
 #include "model_constants.h"
 #include "series.h"
+#include "tide.h"
 #include "vector_trig.h"
 
 #include <array>
@@ -17,14 +18,15 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 
 namespace {
 
+using std::numbers::pi;
 using tide::d2r;
 using tide::daysPerCentury;
 using tide::elasticFactor;
 using tide::equatorialRadius;
-using tide::pi;
 using tide::secondsPerDay;
 
 // Geodetic minus geocentric latitude: coefficients of sin 2phi and sin 4phi
@@ -108,11 +110,17 @@ float toSingle(double x)
 
 }  // namespace
 
+double tide::universalTime(int32_t hour, int32_t minute, double second,
+                           double zoneOffset)
+{
+	return static_cast<double>(hour) + static_cast<double>(minute) / 60 +
+	       second / 3600 - zoneOffset;
+}
+
 extern "C" double utstart(int32_t hour, int32_t minute, int32_t second,
                           double zoneOffset)
 {
-	return static_cast<double>(hour) + static_cast<double>(minute) / 60 +
-	       static_cast<double>(second) / 3600 - zoneOffset;
+	return tide::universalTime(hour, minute, static_cast<double>(second), zoneOffset);
 }
 
 extern "C" double etstart(int32_t year, int32_t month, int32_t day, double ut,
@@ -168,6 +176,15 @@ extern "C" double TamEarthTide(int32_t year, int32_t month, int32_t day,
                                double elevation, double timeScaleDiff,
                                double zoneOffset)
 {
+	return tide::tamEarthTideAt(year, month, day,
+	                            utstart(hour, minute, second, zoneOffset),
+	                            longitude, latitude, elevation, timeScaleDiff);
+}
+
+double tide::tamEarthTideAt(int32_t year, int32_t month, int32_t day,
+                            double ut, double longitude, double latitude,
+                            double elevation, double timeScaleDiff)
+{
 	// Station: geocentric latitude and distance from the centre.
 	double v = latitudeShift2 * std::sin(2 * latitude * d2r) -
 	           latitudeShift4 * std::sin(4 * latitude * d2r);
@@ -181,7 +198,6 @@ extern "C" double TamEarthTide(int32_t year, int32_t month, int32_t day,
 	double gm = r * moonGM * microgalPerMs2;
 	double gs = r * sunGM * microgalPerMs2;
 
-	double ut = utstart(hour, minute, second, zoneOffset);
 	double t = etstart(year, month, day, ut, timeScaleDiff);
 	double utAngle = ut * pi / 12;
 

@@ -1,8 +1,9 @@
 // TT - UTC: the leap seconds of UTC and, before them, the rates of the
 // early UTC and a fit of TT - UT.
+#include "calendar.h"
 #include "model_constants.h"
-#include "tide_calendar.h"
 #include "tide_elastic.h"
+#include "time_scale.h"
 
 #include <array>
 #include <cmath>
@@ -74,7 +75,7 @@ double ttMinusUtBefore1961(double y)
 
 }  // namespace
 
-double ttMinusUtcOfDay(int64_t mjd, double dayFraction)
+double tide::ttMinusUtcOfDay(int64_t mjd, double dayFraction)
 {
 	for (auto leap = leapSeconds.rbegin(); leap != leapSeconds.rend(); ++leap)
 		if (mjd >= modifiedJulianDay(leap->year, leap->month, 1))
@@ -92,5 +93,5 @@ extern "C" double ttMinusUtc(int32_t year, int32_t month, int32_t day,
 {
 	if (month < 1 || month > 12)
 		return NAN;
-	return ttMinusUtcOfDay(modifiedJulianDay(year, month, day), dayFraction);
+	return tide::ttMinusUtcOfDay(modifiedJulianDay(year, month, day), dayFraction);
 }

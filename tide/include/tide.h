@@ -32,6 +32,8 @@
 #ifdef __cplusplus
 extern "C" {
 #endif
+/* The functions libtide.so exports; it hides everything else. */
+#pragma GCC visibility push(default)
 
 /*
  * Tidal acceleration of gravity along the geodetic vertical, positive
@@ -108,6 +110,8 @@ double fmoonl(double t);
 double fmoonb(double t);
 /* Distance of the Moon from the Earth's centre, metres. */
 double fmoond(double t);
+
+#pragma GCC visibility pop
 
 #ifdef __cplusplus
 }

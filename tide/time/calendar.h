@@ -1,15 +1,16 @@
-// Day numbers of the Gregorian calendar and the time scale of the
+// Day numbers of the Gregorian calendar, for the time scale and the
 // elastic-Earth synthesis.
-#ifndef TIDE_TIDE_CALENDAR_H
-#define TIDE_TIDE_CALENDAR_H
+#ifndef TIDE_TIME_CALENDAR_H
+#define TIDE_TIME_CALENDAR_H
 
 #include <cstdint>
 
 // Modified Julian Day (days from 1858 November 17, 0 h) of a Gregorian
 // date, month 1-12; the day counts on beyond the month's end, and day 0 is
 // the last of the month before.  The days-from-civil method of
-// H. Hinnant (chrono-compatible low-level date algorithms), which holds
-// for every year an int32_t can name.
+// H. Hinnant (chrono-compatible low-level date algorithms), by hand
+// because std::chrono's year stops at 32767 and this holds for every year
+// an int32_t can name.
 constexpr int64_t modifiedJulianDay(int32_t year, int32_t month, int32_t day)
 {
 	int64_t y = static_cast<int64_t>(year) - (month <= 2);
@@ -20,10 +21,6 @@ constexpr int64_t modifiedJulianDay(int32_t year, int32_t month, int32_t day)
 	// 719468 days from 0000 March 1 to 1970 January 1; MJD 40587 is 1970 January 1.
 	return era * 146097 + dayOfEra - 719468 + 40587 + (static_cast<int64_t>(day) - 1);
 }
-
-// TT - UTC in seconds on a UTC day given as its MJD, at a fraction of it
-// (ttMinusUtc of tide_elastic.h).
-double ttMinusUtcOfDay(int64_t mjd, double dayFraction);
 
 static_assert(modifiedJulianDay(2000, 1, 1) == 51544);
 static_assert(modifiedJulianDay(1858, 11, 17) == 0);

@@ -1,7 +1,8 @@
 /*
  * The model's sines and cosines, several at a time: the cosines of the
  * series' terms, and the sines and cosines of the bodies' coordinates in
- * TamEarthTide.  Internal to the library; not installed.
+ * TamEarthTide.  Internal to the library: not installed, and not exported
+ * from libtide.so, so that the path switch below stays the tests' own.
  *
  * On x86-64 built with GCC they come from glibc's vector maths library
  * (libmvec) in the widest instruction set the running CPU has, AVX-512,

@@ -1,0 +1,342 @@
+// The elastic-Earth tide: Tamura's catalogue summed wave by wave, each wave
+// with its gravimetric factor, plus the ocean loading when given.
+#include "synthesis.h"
+
+#include "fundamental_arguments.h"
+#include "gravimetric_factors.h"
+#include "loading_tide.h"
+#include "model_constants.h"
+#include "phasor.h"
+#include "tide_catalogue.h"
+#include "tide_elastic.h"
+#include "time/time_scale.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+namespace {
+
+using tide::argumentCount;
+using tide::daysPerCentury;
+using tide::elasticFactor;
+using tide::equatorialRadius;
+using tide::FundamentalArguments;
+using tide::Moment;
+using tide::Phasor;
+using tide::secondsPerDay;
+constexpr double degree = std::numbers::pi / 180;
+
+// GRS80 (its semi-major axis is tide::equatorialRadius).
+constexpr double eccentricitySquared = 6.69438002290e-3;
+
+// The catalogue's potential is in 1e-10 m^2 s^-2; its gradient in metres
+// then comes in 1e-10 m s^-2, which is 1e-2 microgal.
+constexpr double microgalPerCatalogueUnit = 1e-2;
+
+// The arguments' numbers fall within these bounds in the catalogue (k1 is
+// the order, 0-4); the products of their powers are tabulated in three pairs,
+// (tau, s), (h, p) and (N', ps), and the planetary longitudes apart.
+constexpr int kMax[argumentCount] = {4, 7, 6, 5, 3, 3, 2, 2, 2, 2, 2};
+constexpr int span(int j) { return 2 * kMax[j] + 1; }
+constexpr int pairSize[3] = {span(0) * span(1), span(2) * span(3), span(4) * span(5)};
+
+struct WaveTerm {
+	int16_t pair[3];   // indices into the three tables of products
+	int8_t slot;       // (degree - 2) * 5 + order
+	bool planetary;    // k7..k11 not all zero
+	double resonance;  // added to the degree-2 order-1 factors
+	double c0, s0, c1, s1;
+};
+
+constexpr int pairIndex(const CatalogueWave &w, int first)
+{
+	return (w.k[first] + kMax[first]) * span(first + 1) + w.k[first + 1] + kMax[first + 1];
+}
+
+consteval bool catalogueWithinBounds()
+{
+	for (const CatalogueWave &w : tamuraCatalogue) {
+		if (w.degree < 2 || w.degree > 4 || w.k[0] < 0 || w.k[0] > w.degree)
+			return false;
+		for (int j = 0; j < argumentCount; j++)
+			if (w.k[j] < -kMax[j] || w.k[j] > kMax[j])
+				return false;
+	}
+	return true;
+}
+static_assert(catalogueWithinBounds());
+
+constexpr std::array<WaveTerm, catalogueWaves> waveTerms = [] {
+	std::array<WaveTerm, catalogueWaves> terms{};
+	for (int i = 0; i < catalogueWaves; i++) {
+		const CatalogueWave &w = tamuraCatalogue[static_cast<std::size_t>(i)];
+		WaveTerm &t = terms[static_cast<std::size_t>(i)];
+		t.pair[0] = static_cast<int16_t>(pairIndex(w, 0));
+		t.pair[1] = static_cast<int16_t>(pairIndex(w, 2));
+		t.pair[2] = static_cast<int16_t>(pairIndex(w, 4));
+		t.slot = static_cast<int8_t>((w.degree - 2) * 5 + w.k[0]);
+		t.planetary = false;
+		for (int j = 6; j < argumentCount; j++)
+			t.planetary = t.planetary || w.k[j] != 0;
+		t.resonance = w.degree == 2 && w.k[0] == 1 ? tide::resonance(w.frequency) : 0.0;
+		t.c0 = w.c0;
+		t.s0 = w.s0;
+		t.c1 = w.c1;
+		t.s1 = w.s1;
+	}
+	return terms;
+}();
+
+// Products of the powers of the arguments' phasors, e^(i (k_a A_a + k_b A_b)),
+// for each pair of arguments, and the wave's phasor from them.
+struct ArgumentTables {
+	Phasor pair0[pairSize[0]], pair1[pairSize[1]], pair2[pairSize[2]];
+	Phasor planet[5][2 * 2 + 1];
+
+	Phasor wave(const WaveTerm &term, int i) const
+	{
+		Phasor z = pair0[term.pair[0]] * pair1[term.pair[1]] * pair2[term.pair[2]];
+		if (term.planetary) {
+			const CatalogueWave &w = tamuraCatalogue[static_cast<std::size_t>(i)];
+			for (int j = 6; j < argumentCount; j++)
+				z = z * planet[j - 6][w.k[j] + 2];
+		}
+		return z;
+	}
+};
+
+void pairProducts(const double *angle, int first, Phasor *product)
+{
+	Phasor a[2 * 7 + 1], b[2 * 7 + 1];
+	tide::powers(angle[first], kMax[first], a);
+	tide::powers(angle[first + 1], kMax[first + 1], b);
+	for (int i = 0; i < span(first); i++)
+		for (int j = 0; j < span(first + 1); j++)
+			product[i * span(first + 1) + j] = a[i] * b[j];
+}
+
+// The tables of angles in degrees, reduced to one turn before they become
+// radians so that no precision is lost.
+ArgumentTables argumentTables(const std::array<double, argumentCount> &degrees)
+{
+	double radians[argumentCount];
+	for (int j = 0; j < argumentCount; j++)
+		radians[j] = std::fmod(degrees[static_cast<std::size_t>(j)], 360.0) * degree;
+	ArgumentTables tables;
+	pairProducts(radians, 0, tables.pair0);
+	pairProducts(radians, 2, tables.pair1);
+	pairProducts(radians, 4, tables.pair2);
+	for (int j = 6; j < argumentCount; j++)
+		tide::powers(radians[j], 2, tables.planet[j - 6]);
+	return tables;
+}
+
+struct Geocentric {
+	double radius;    // m
+	double latitude;  // radians
+};
+
+Geocentric geocentric(double latitude, double elevation)
+{
+	double phi = latitude * degree;
+	double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+	double n = equatorialRadius / std::sqrt(1 - eccentricitySquared * sinPhi * sinPhi);
+	double z = (n * (1 - eccentricitySquared) + elevation) * sinPhi;
+	double p = (n + elevation) * cosPhi;
+	return {std::hypot(p, z), std::atan2(z, p)};
+}
+
+// The catalogue's fully normalised Legendre function of degree l and order
+// m at colatitude theta (c = cos, s = sin) and its derivative by theta.
+struct Legendre {
+	double value, derivative;
+};
+
+Legendre legendre(int l, int m, double c, double s)
+{
+	double c2 = c * c, s2 = s * s;
+	double v = 0, d = 0;
+	switch (l * 10 + m) {
+	case 20: v = std::sqrt(5.0 / 4) * (3 * c2 - 1); d = -std::sqrt(5.0 / 4) * 6 * c * s; break;
+	case 21: v = std::sqrt(15.0) * c * s; d = std::sqrt(15.0) * (c2 - s2); break;
+	case 22: v = std::sqrt(15.0 / 4) * s2; d = std::sqrt(15.0 / 4) * 2 * s * c; break;
+	case 30: v = std::sqrt(7.0 / 4) * c * (5 * c2 - 3); d = -std::sqrt(7.0 / 4) * (15 * c2 - 3) * s; break;
+	case 31: v = std::sqrt(21.0 / 8) * s * (5 * c2 - 1); d = std::sqrt(21.0 / 8) * c * (5 * c2 - 1 - 10 * s2); break;
+	case 32: v = std::sqrt(105.0 / 4) * s2 * c; d = std::sqrt(105.0 / 4) * s * (2 * c2 - s2); break;
+	case 33: v = std::sqrt(35.0 / 8) * s2 * s; d = std::sqrt(35.0 / 8) * 3 * s2 * c; break;
+	case 40: v = 3.0 / 8 * (3 - 30 * c2 + 35 * c2 * c2); d = -3.0 / 8 * (140 * c2 - 60) * c * s; break;
+	case 41: v = std::sqrt(45.0 / 8) * s * c * (7 * c2 - 3); d = std::sqrt(45.0 / 8) * (c2 * (7 * c2 - 3) - s2 * (21 * c2 - 3)); break;
+	case 42: v = std::sqrt(45.0 / 16) * s2 * (7 * c2 - 1); d = std::sqrt(45.0 / 16) * (2 * s * c * (7 * c2 - 1) - 14 * c * s2 * s); break;
+	case 43: v = std::sqrt(315.0 / 8) * s2 * s * c; d = std::sqrt(315.0 / 8) * s2 * (3 * c2 - s2); break;
+	case 44: v = std::sqrt(315.0 / 64) * s2 * s2; d = std::sqrt(315.0 / 64) * 4 * s2 * s * c; break;
+	}
+	return {v, d};
+}
+
+double waveWeight(const ElasticStation &station, const WaveTerm &term)
+{
+	int l = term.slot / 5, m = term.slot % 5;
+	double factor = station.uniform ? elasticFactor : station.factor[l][m] + term.resonance;
+	return station.vertical[l][m] * factor;
+}
+
+double bodyTide(const ElasticStation &station, const ArgumentTables &tables, double t)
+{
+	double sum = 0;
+	for (int i = 0; i < catalogueWaves; i++) {
+		const WaveTerm &term = waveTerms[static_cast<std::size_t>(i)];
+		Phasor z = tables.wave(term, i);
+		sum += waveWeight(station, term) * ((term.c0 + term.c1 * t) * z.re + (term.s0 + term.s1 * t) * z.im);
+	}
+	return sum;
+}
+
+// Waves summed together in the series, few enough for their state to stay
+// in the first-level cache and many enough for the compiler to vectorise.
+constexpr int seriesBlock = 64;
+
+// count values from moment m on, step seconds apart, all within m's UTC
+// day: the waves' phasors at m are turned on by their phasors of one step.
+void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
+               size_t count, double *values)
+{
+	FundamentalArguments a = tide::fundamentalArguments(m, station.longitude);
+	std::array<double, argumentCount> stepDegrees;
+	for (std::size_t j = 0; j < argumentCount; j++)
+		stepDegrees[j] = a.rate[j] * step / (secondsPerDay * daysPerCentury);
+	const ArgumentTables now = argumentTables(a.degrees), turn = argumentTables(stepDegrees);
+
+	for (size_t n = 0; n < count; n++) {
+		values[n] = 0;
+		if (station.hasLoading) {
+			std::array<double, argumentCount> at;
+			for (std::size_t j = 0; j < argumentCount; j++)
+				at[j] = a.degrees[j] + static_cast<double>(n) * stepDegrees[j];
+			values[n] = tide::loadingTide(station.loading, at, station.longitude);
+		}
+	}
+
+	for (int first = 0; first < catalogueWaves; first += seriesBlock) {
+		int size = std::min(seriesBlock, catalogueWaves - first);
+		double zr[seriesBlock], zi[seriesBlock], er[seriesBlock], ei[seriesBlock];
+		double wc[seriesBlock], ws[seriesBlock];
+		for (int b = 0; b < size; b++) {
+			const WaveTerm &term = waveTerms[static_cast<std::size_t>(first + b)];
+			Phasor z = now.wave(term, first + b), e = turn.wave(term, first + b);
+			double w = waveWeight(station, term);
+			zr[b] = z.re;
+			zi[b] = z.im;
+			er[b] = e.re;
+			ei[b] = e.im;
+			wc[b] = w * (term.c0 + term.c1 * m.t);
+			ws[b] = w * (term.s0 + term.s1 * m.t);
+		}
+		for (size_t n = 0; n < count; n++) {
+			double sum = 0;
+			for (int b = 0; b < size; b++) {
+				sum += wc[b] * zr[b] + ws[b] * zi[b];
+				double re = zr[b] * er[b] - zi[b] * ei[b];
+				zi[b] = zr[b] * ei[b] + zi[b] * er[b];
+				zr[b] = re;
+			}
+			values[n] += sum;
+		}
+	}
+}
+
+}  // namespace
+
+extern "C" void elasticTideSeries(const ElasticStation *station, int32_t year,
+                                  int32_t month, int32_t day, int32_t hour,
+                                  int32_t minute, int32_t second,
+                                  int32_t stepSeconds, size_t count, double *values)
+{
+	if (month < 1 || month > 12 || stepSeconds <= 0) {
+		std::fill(values, values + count, NAN);
+		return;
+	}
+	// The arguments start afresh with each UTC day, so that a leap second
+	// or a change of the day's TT - UTC is taken up.
+	size_t done = 0;
+	while (done < count) {
+		Moment m = tide::utcMoment(year, month, day, hour, minute, second,
+		                           static_cast<int64_t>(done) * stepSeconds);
+		size_t inDay = static_cast<size_t>((secondsPerDay - 1 - m.secondOfDay) / stepSeconds) + 1;
+		size_t n = std::min(count - done, inDay);
+		daySeries(*station, m, stepSeconds, n, values + done);
+		done += n;
+	}
+}
+
+extern "C" double gravimetricFactor(int degreeOfWave, int order, double frequency,
+                                    double latitude, double elevation)
+{
+	if (degreeOfWave < 2 || degreeOfWave > 4 || order < 0 || order > degreeOfWave)
+		return NAN;
+	double c = std::sin(geocentric(latitude, elevation).latitude);
+	double factor = tide::latitudeFactor(degreeOfWave, order, c);
+	if (degreeOfWave == 2 && order == 1)
+		factor += tide::resonance(frequency);
+	return factor;
+}
+
+extern "C" void elasticStation(ElasticStation *station, double longitude,
+                               double latitude, double elevation,
+                               TideFactors factors, const OceanLoading *loading)
+{
+	std::memset(station, 0, sizeof *station);
+	station->longitude = longitude;
+	station->uniform = factors == uniformFactors;
+	station->hasLoading = loading != nullptr;
+	if (loading)
+		station->loading = *loading;
+
+	Geocentric g = geocentric(latitude, elevation);
+	double c = std::sin(g.latitude), s = std::cos(g.latitude);
+	// The ellipsoidal vertical leans from the radius towards the north by
+	// the difference of the geodetic and the geocentric latitude.
+	double tilt = latitude * degree - g.latitude;
+	for (int l = 2; l <= 4; l++) {
+		double scale = std::pow(g.radius / equatorialRadius, l) / g.radius * microgalPerCatalogueUnit;
+		for (int m = 0; m <= l; m++) {
+			Legendre p = legendre(l, m, c, s);
+			// Upward l V / r and northward -(1/r) dV/dtheta.
+			station->vertical[l - 2][m] = scale * (std::cos(tilt) * l * p.value - std::sin(tilt) * p.derivative);
+			station->factor[l - 2][m] = tide::latitudeFactor(l, m, c);
+		}
+	}
+}
+
+double tide::elasticTideAt(const ElasticStation &station, int32_t year,
+                           int32_t month, int32_t day, int32_t hour,
+                           int32_t minute, double second)
+{
+	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
+		return NAN;
+	Moment m = utcMoment(year, month, day, hour, minute, second);
+	FundamentalArguments a = fundamentalArguments(m, station.longitude);
+	double g = bodyTide(station, argumentTables(a.degrees), m.t);
+	if (station.hasLoading)
+		g += loadingTide(station.loading, a.degrees, station.longitude);
+	return g;
+}
+
+extern "C" double elasticTide(const ElasticStation *station, int32_t year,
+                              int32_t month, int32_t day, int32_t hour,
+                              int32_t minute, int32_t second)
+{
+	return tide::elasticTideAt(*station, year, month, day, hour, minute, second);
+}
+
+extern "C" double elasticEarthTide(int32_t year, int32_t month, int32_t day,
+                                   int32_t hour, int32_t minute, int32_t second,
+                                   double longitude, double latitude,
+                                   double elevation, const OceanLoading *loading)
+{
+	ElasticStation station;
+	elasticStation(&station, longitude, latitude, elevation, wahrDehantFactors, loading);
+	return elasticTide(&station, year, month, day, hour, minute, second);
+}

@@ -1,0 +1,29 @@
+// A moment of the UTC clock on the time scale of the synthesis.
+#include "time_scale.h"
+
+#include "calendar.h"
+#include "model_constants.h"
+
+#include <cmath>
+
+namespace tide {
+
+Moment utcMoment(int32_t year, int32_t month, int32_t day, int32_t hour,
+                 int32_t minute, double second, int64_t later)
+{
+	// Whole seconds in integers, so that the day and the second of the day
+	// are exact however far the clock counts on; the fraction joins last.
+	double wholeSecond = std::floor(second);
+	int64_t seconds = static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 +
+	                  static_cast<int64_t>(wholeSecond) + later;
+	int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+	Moment m;
+	m.mjd = modifiedJulianDay(year, month, day) + days;
+	m.secondOfDay = static_cast<double>(seconds - days * 86400) + (second - wholeSecond);
+	m.ttMinusUtc = ttMinusUtcOfDay(m.mjd, m.secondOfDay / secondsPerDay);
+	m.t = (static_cast<double>(m.mjd) - j2000Mjd + (m.secondOfDay + m.ttMinusUtc) / secondsPerDay) /
+	      daysPerCentury;
+	return m;
+}
+
+}  // namespace tide

@@ -34,6 +34,19 @@ if(suite_unflagged)
 		"suite_flags)` beside each.")
 endif()
 
+# The tests and the benchmarks are left out of the default target; they
+# are built together by tests_and_benchmarks.  Custom targets of theirs
+# are left out, for they run something (the angle filters' benchmark).
+foreach(target IN LISTS suite_all_targets)
+	get_target_property(type ${target} TYPE)
+	get_target_property(dir ${target} SOURCE_DIR)
+	file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+	if(dir MATCHES "^(tests|bench)(/|$)" AND type MATCHES
+			"^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+		add_dependencies(tests_and_benchmarks ${target})
+	endif()
+endforeach()
+
 # env.sh, to be sourced (`. build/env.sh`), puts the folder of every
 # program built here first on PATH and the module kel on PYTHONPATH, so
 # that the README's examples run as written; the README test uses it too.

@@ -4,7 +4,8 @@
 # is found in BUILD_DIR before any installed one, a page of the system is
 # still found, and each PYTHON imports kel from MODULE, the build's module
 # for it, and gets the model's reference value at 45 N, 0 E on 2005 June 15
-# at 12:00 UT.
+# at 12:00 UT.  PYTHON_ENVIRONMENT, if set, holds NAME=VALUE words for the
+# Pythons' environment alone (what a sanitized module needs).
 # Usage: check_build_env.sh BUILD_DIR PAGE,... [PYTHON=MODULE]...
 set -eu
 build_dir=$1 pages=$2
@@ -51,7 +52,8 @@ fi
 
 for pair in "$@"; do
 	python=${pair%%=*} module=${pair#*=}
-	printed=$("$python" -c '
+	# shellcheck disable=SC2086 # the assignments are words
+	printed=$(env ${PYTHON_ENVIRONMENT-} "$python" -c '
 import sys
 import kel
 value = kel.tide(2005, 6, 15, 12, 0, 0, 0.0, 45.0, 0.0, 0.0, 0.0)

@@ -14,7 +14,8 @@
 # Each holds the files of its component as `cmake --install` puts them,
 # under /usr, and a copyright file and changelog of its own.  The binaries
 # are stripped as dh_strip does it: the debug information goes into a
-# PACKAGE-dbgsym .ddeb beside each package, found through its build ID.
+# PACKAGE-dbgsym .ddeb beside each package, found through its build ID;
+# the static library loses its own (deb-strip.cmake).
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL programs libtide libtide_dev kel)
@@ -25,6 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_SOURCE fieldsurvey)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-strip.cmake)
 
 # Depends: the libraries that the binaries load, as dpkg-shlibdeps finds
 # them, and the packages of ours that each needs.  The programs and kel link

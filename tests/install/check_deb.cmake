@@ -18,7 +18,9 @@
 #   contents (the same links), as the installation in PREFIX, and each package its own
 #   copyright file and changelog.gz besides.  The binaries differ: each is
 #   stripped in the package, and its debug information, found by the build
-#   ID it shares with the installed one, is in a -dbgsym package.
+#   ID it shares with the installed one, is in a -dbgsym package; the
+#   static library holds the same members, with no debug information (AR
+#   and READELF tell).
 #
 # The Python module is placed differently: it is installed at KEL_INSTALLED
 # (below the prefix, where the Python of the build looks) and packaged at
@@ -191,6 +193,19 @@ foreach(file packaged_file IN ZIP_LISTS installed expected)
 		OUTPUT_VARIABLE installed_type)
 	execute_process(COMMAND ${FILE_PROGRAM} --brief ${root}/usr/${packaged_file}
 		OUTPUT_VARIABLE packaged_type)
+	if(installed_type MATCHES "^current ar archive")
+		execute_process(COMMAND ${AR} t ${PREFIX}/${file} OUTPUT_VARIABLE a)
+		execute_process(COMMAND ${AR} t ${root}/usr/${packaged_file} OUTPUT_VARIABLE b)
+		execute_process(COMMAND ${READELF} --section-headers --wide
+			${root}/usr/${packaged_file} OUTPUT_VARIABLE sections)
+		if(NOT a STREQUAL b OR a STREQUAL "")
+			message(SEND_ERROR "${file} holds ${a}, in the package ${b}")
+		elseif(sections MATCHES "\\] \\.(debug_[a-z]+|comment) ")
+			message(SEND_ERROR "${packaged_file} keeps the section .${CMAKE_MATCH_1}")
+		endif()
+		message("  ${packaged_file} (stripped of debug information)")
+		continue()
+	endif()
 	if(NOT installed_type MATCHES "^ELF .*BuildID\\[[^]]*\\]=([0-9a-f]+)")
 		file(SHA256 ${PREFIX}/${file} a)
 		file(SHA256 ${root}/usr/${packaged_file} b)

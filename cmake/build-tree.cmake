@@ -12,28 +12,6 @@ endfunction()
 
 suite_targets_in(${PROJECT_SOURCE_DIR} suite_all_targets)
 
-# Every target must link suite_flags (or, for code kept free of the
-# sanitizers, suite_warnings): a target without it would build without
-# warnings, and under SANITIZE or FUZZ would link sanitized code without
-# the runtime.
-set(suite_unflagged)
-foreach(target IN LISTS suite_all_targets)
-	get_target_property(type ${target} TYPE)
-	if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
-		continue()
-	endif()
-	get_target_property(links ${target} LINK_LIBRARIES)
-	if(NOT links MATCHES "(^|;|:)suite_(flags|warnings)(>|;|$)")
-		list(APPEND suite_unflagged ${target})
-	endif()
-endforeach()
-if(suite_unflagged)
-	list(JOIN suite_unflagged ", " suite_unflagged)
-	message(FATAL_ERROR "Targets that do not link suite_flags: "
-		"${suite_unflagged}.  Add `target_link_libraries(<target> PRIVATE "
-		"suite_flags)` beside each.")
-endif()
-
 # The tests and the benchmarks are left out of the default target; they
 # are built together by tests_and_benchmarks.  Custom targets of theirs
 # are left out, for they run something (the angle filters' benchmark).

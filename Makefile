@@ -1,7 +1,9 @@
-# Convenience front end to CMake.  `make run` builds everything and prints
-# a sample tide table; `make test` builds and runs every test; `make
-# package` makes the Debian package in the build folder; `make fuzz` runs
-# every fuzz target for FUZZ_SECONDS each (clang, in build-fuzz).
+# Convenience front end to CMake.  `make run` installs what the build
+# needs, builds the programs, kel and the library, and prints a sample tide
+# table; `make test` installs what the tests need too, builds the tests and
+# benchmarks as well and runs every test; `make package` makes the Debian
+# packages in the build folder; `make fuzz` runs every fuzz target for
+# FUZZ_SECONDS each (clang, in build-fuzz).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -11,13 +13,20 @@ FUZZ_SECONDS ?= 600
 # the makes that cmake --build runs.
 MAKEFLAGS += --no-print-directory
 
+# What tools/install-deps checks for: the build's needs, and for the
+# targets below that need more, theirs (make hands a target's value on to
+# what it depends on).
+DEPS_STEP = build
+test bench: DEPS_STEP = test
+package: DEPS_STEP = package
+
 .PHONY: all deps configure run test bench package fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 deps:
-	@tools/install-deps
+	@tools/install-deps $(DEPS_STEP)
 
 configure: deps
 	cmake -S . -B $(BUILD) --log-level=NOTICE $(CMAKE_FLAGS)
@@ -26,12 +35,14 @@ run: all
 	$(BUILD)/tidetable/tidetable 45 0 0 2005 6 15
 
 test: all
+	cmake --build $(BUILD) -j $(JOBS) --target tests_and_benchmarks
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 package: all
 	cd $(BUILD) && cpack -G DEB
 
 bench: all
+	cmake --build $(BUILD) -j $(JOBS) --target tests_and_benchmarks
 	$(BUILD)/bench/tide_bench
 	$(BUILD)/bench/elastic_bench
 	bench/tidetable_run.sh $(BUILD)
@@ -43,7 +54,7 @@ bench: all
 	python3 bench/kel_bench.py $(BUILD)
 
 fuzz:
-	@tools/install-deps clang libclang-rt-14-dev
+	@tools/install-deps test clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DFUZZ=ON -DBUILD_BENCHMARKS=OFF -DFUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers

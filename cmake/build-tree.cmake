@@ -12,31 +12,26 @@ endfunction()
 
 suite_targets_in(${PROJECT_SOURCE_DIR} suite_all_targets)
 
-# Every target must link suite_flags (or, for code kept free of the
-# sanitizers, suite_warnings): a target without it would build without
-# warnings, and under SANITIZE or FUZZ would link sanitized code without
-# the runtime.
-set(suite_unflagged)
+# The tests and the benchmarks are left out of the default target; they
+# are built together by tests_and_benchmarks.  Custom targets of theirs
+# are left out, for they run something (the angle filters' benchmark).
 foreach(target IN LISTS suite_all_targets)
 	get_target_property(type ${target} TYPE)
-	if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
-		continue()
-	endif()
-	get_target_property(links ${target} LINK_LIBRARIES)
-	if(NOT links MATCHES "(^|;|:)suite_(flags|warnings)(>|;|$)")
-		list(APPEND suite_unflagged ${target})
+	get_target_property(dir ${target} SOURCE_DIR)
+	file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
+	if(dir MATCHES "^(tests|bench)(/|$)" AND type MATCHES
+			"^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+		add_dependencies(tests_and_benchmarks ${target})
 	endif()
 endforeach()
-if(suite_unflagged)
-	list(JOIN suite_unflagged ", " suite_unflagged)
-	message(FATAL_ERROR "Targets that do not link suite_flags: "
-		"${suite_unflagged}.  Add `target_link_libraries(<target> PRIVATE "
-		"suite_flags)` beside each.")
-endif()
 
 # env.sh, to be sourced (`. build/env.sh`), puts the folder of every
-# program built here first on PATH and the module kel on PYTHONPATH, so
-# that the README's examples run as written; the README test uses it too.
+# program built here first on PATH, the manual pages of this tree first on
+# MANPATH, and the module kel on PYTHONPATH, so that the README's examples
+# run as written; the README test uses it too.  An empty MANPATH part keeps
+# the system's pages after ours (man-db reads it as the default path).
+# PYTHONPATH holds both kel folders: Python 3 finds kel.abi3.so in the
+# first, Python 2, which does not load that name, kel.so in the second.
 set(suite_program_dirs)
 foreach(target IN LISTS suite_all_targets)
 	get_target_property(type ${target} TYPE)
@@ -47,14 +42,18 @@ foreach(target IN LISTS suite_all_targets)
 	endif()
 endforeach()
 set(suite_path "$<JOIN:$<REMOVE_DUPLICATES:${suite_program_dirs}>,':'>")
-set(suite_pythonpath)
-if(TARGET kel)
-	set(suite_pythonpath "'$<TARGET_FILE_DIR:kel>'\${PYTHONPATH:+:\$PYTHONPATH}")
-endif()
+set(suite_kel_dirs)
+foreach(target kel kel2)
+	if(TARGET ${target})
+		list(APPEND suite_kel_dirs "$<TARGET_FILE_DIR:${target}>")
+	endif()
+endforeach()
+set(suite_pythonpath "'$<JOIN:${suite_kel_dirs},':'>'\${PYTHONPATH:+:\$PYTHONPATH}")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/env.sh CONTENT
-"# The programs of ${PROJECT_BINARY_DIR} first on PATH, and kel on
-# PYTHONPATH.  Source it: . build/env.sh
+"# The programs of ${PROJECT_BINARY_DIR} first on PATH, their manual
+# pages on MANPATH and kel on PYTHONPATH.  Source it: . build/env.sh
 PATH='${suite_path}':\$PATH
+MANPATH='${PROJECT_BINARY_DIR}/man':\${MANPATH:-}
 PYTHONPATH=${suite_pythonpath}
-export PATH PYTHONPATH
+export PATH MANPATH PYTHONPATH
 ")

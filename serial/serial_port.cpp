@@ -193,9 +193,19 @@ static bool setUpLine(int fd, speed_t speed, int byteSize,
 	// A line without carrier detect (three wires) must not hold up reads,
 	// and the receiver must be on.
 	attributes.c_cflag |= CLOCAL | CREAD;
-	if (tcsetattr(fd, TCSANOW, &attributes) < 0 || tcgetattr(fd, &taken) < 0)
+	// glibc's tcsetattr reads the settings back itself and fails with
+	// EINVAL when the size or parity was kept: that is a kept setting too.
+	int set = tcsetattr(fd, TCSANOW, &attributes);
+	int error = errno;
+	if ((set < 0 && error != EINVAL) || tcgetattr(fd, &taken) < 0)
 		return systemFailure(failure, "Can't set port attributes.\n");
-	if (keptSetting(taken, attributes, failure->reason, sizeof failure->reason)) {
+	bool kept = keptSetting(taken, attributes, failure->reason,
+	    sizeof failure->reason);
+	if (set < 0 && !kept) {
+		errno = error;
+		return systemFailure(failure, "Can't set port attributes.\n");
+	}
+	if (kept) {
 		failure->message = "Can't set port attributes.\n";
 		failure->kept = true;
 		return false;

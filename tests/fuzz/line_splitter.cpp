@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	for (const std::string &line : got) {
 		if (line.size() > static_cast<std::size_t>(maxLineLength))
 			std::abort();
-		for (char c : line)
+		for (unsigned char c : line)
 			if (c < 0x20 || c > 0x7F)
 				std::abort();
 	}

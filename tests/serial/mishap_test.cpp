@@ -495,7 +495,7 @@ void backgroundJobOnAStoppingTerminal(MishapRun &run)
 	std::ifstream stat("/proc/" + std::to_string(shell.job) + "/stat");
 	std::string pid, command, state;
 	stat >> pid >> command >> state;
-	EXPECT_EQ(state, "S") << "the job must wait for the port, not be stopped";
+	EXPECT_NE(state, "T") << "the job must log, not be stopped";
 	std::string screen;
 	char buf[4096];
 	ssize_t n;

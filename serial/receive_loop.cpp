@@ -54,6 +54,12 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 		}
 		if (events < 0 || ready[0].revents == 0)
 			continue;
+		// A hung-up line holds nothing more to read, and a read would fail
+		// or not depending on how far the hang-up has got.
+		if (port->watched && (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
+			losePort(port);
+			continue;
+		}
 
 		int received = receiveBytes(port->fd, buffer);
 		if (received > 0) {
@@ -70,10 +76,6 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 			if (finishLine(buffer, line))
 				handle(line.data(), buffer->continued, context);
 			return ReceiveEnd::endOfFile;
-		}
-		if (port->watched && (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-			losePort(port);
-			continue;
 		}
 		waitForEvents(nullptr, 0, idleReadPauseMs);
 	}

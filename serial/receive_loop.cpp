@@ -39,8 +39,11 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 			ready[1].fd = screen->fd;
 
 		int events = waitForEvents(ready, 2, timeout);
-		if (events < 0 && errno == EINTR)
+		if (events < 0) {
+			if (errno != EINTR)  // not expected; never spin on it
+				waitForEvents(nullptr, 0, idleReadPauseMs);
 			continue;
+		}
 		if (screenWaits && (ready[1].revents != 0 || screen->background))
 			flushScreen(screen);
 		if (port->fd < 0) {
@@ -52,7 +55,7 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 			reportNewHolders(port);
 			nextCheck = Clock::now() + checkInterval;
 		}
-		if (events < 0 || ready[0].revents == 0)
+		if (ready[0].revents == 0)
 			continue;
 		// A hung-up line holds nothing more to read, and a read would fail
 		// or not depending on how far the hang-up has got.

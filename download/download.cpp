@@ -3,18 +3,20 @@
  * line and stores it line by line in the output file, showing each line on
  * the screen as it arrives.  The dump ends with the end-of-transmission
  * byte; then the number of records (lines with a letter or digit) and of
- * lines is reported.
+ * lines is reported.  Stopped from outside (SIGINT, SIGTERM or SIGHUP), it
+ * writes the line it had begun, gives up the port and ends by that signal.
  */
 #include "failures.h"
 #include "logger_options.h"
 #include "number_argument.h"
 #include "output_file.h"
+#include "receive_loop.h"
 #include "record_buffer.h"
 #include "screen.h"
 #include "serial_port.h"
+#include "stop_signals.h"
 
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +39,7 @@ static constexpr LineSpeed defaultSpeed = {9600, B9600, "9600"};
 static const char *const shortOptions = "p:b:B:ah?";
 
 struct Dump {
-	std::FILE *file;
-	const char *fileName;
+	OutputFile file;
 	int lines;
 	int records;
 	Screen *screen;
@@ -60,8 +61,7 @@ int main(int argc, char *argv[])
 	showLine(&screen, "G856 Download Program\n");
 	showLine(&screen, " Version %s\n", version);
 
-	const char *port = "/dev/ttyS0";
-	char *portCopy = nullptr;
+	const char *portName = "/dev/ttyS0";
 	LineSpeed speed = defaultSpeed;
 	int byteSize = 7;
 	bool append = false;
@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
 	    nullptr)) != -1) {
 		switch (ch) {
 		case 'p':
-			port = portCopy = copyPortName(portCopy, optarg);
+			portName = optarg;
 			break;
 		case 'b':
 			speed = findSpeed(speeds, decimalArgument(optarg),
@@ -91,34 +91,42 @@ int main(int argc, char *argv[])
 	if (argc < 1)
 		usage();
 
-	showLine(&screen, "Using port %s at baud %s, byte size is %d bits.\n", port,
-	    speed.text, byteSize);
+	showLine(&screen, "Using port %s at baud %s, byte size is %d bits.\n",
+	    portName, speed.text, byteSize);
 
-	int fd = openSerialPort(port);
-	initSerialPort(fd, port, speed.speed, byteSize);
+	catchStopSignals();
+	SerialPort port;
+	openSerialPort(&port, portName);
+	initSerialPort(&port, speed.speed, byteSize);
 
-	RecordBuffer *buffer = newRecordBuffer();
-	if (buffer == nullptr)
-		fail("Cannot allocate memory for record buffer.\n");
+	RecordBuffer buffer = {};
 
 	// Last of the steps that can fail: it empties the file.
 	Dump dump = {};
-	dump.fileName = argv[0];
-	dump.file = openOutputFile(dump.fileName, append);
 	dump.screen = &screen;
+	if (!openOutputFile(&dump.file, argv[0], append)) {
+		closeSerialPort(&port);
+		endBySignal(stopSignal());
+	}
 
 	showLine(&screen, "LINE    DATA\n");
 	showLine(&screen, "---- ----------\n");
 
-	receiveLines(fd, buffer, ReceiveMode{true, false}, storeLine, &dump,
-	    &screen);
+	ReceiveEnd end = receiveLines(&port, &buffer, ReceiveMode{true, false},
+	    storeLine, &dump, &screen);
+	if (end == ReceiveEnd::stopped && buffer.fill > 0) {
+		// The line begun is part of the dump.
+		LineArea line;
+		finishLine(&buffer, line);
+		storeLine(line.data(), buffer.continued, &dump);
+	}
 
-	if (std::fclose(dump.file) != 0)
-		failWith(dump.fileName, std::strerror(errno),
-		    "Cannot write output file %s.\n", dump.fileName);
-	closeSerialPort(fd);
-	std::free(buffer);
-	std::free(portCopy);
+	closeOutputFile(&dump.file);
+	closeSerialPort(&port);
+	if (end == ReceiveEnd::stopped) {
+		flushScreen(&screen);
+		endBySignal(stopSignal());
+	}
 	closeScreen(&screen);
 	showLine(&screen, "Downloaded %d records in %d lines.\n", dump.records,
 	    dump.lines);
@@ -153,9 +161,10 @@ static void storeLine(const char *line, bool, void *context)
 {
 	Dump *dump = static_cast<Dump *>(context);
 
+	if (!writeOutputLine(&dump->file, line))
+		return;
 	dump->lines++;
-	writeOutputLine(dump->file, dump->fileName, line);
-	if (emptyRecord(line))
+	if (isRecord(line))
 		dump->records++;
 	showLine(dump->screen, "%4d:%.74s\n", dump->lines, line);
 }

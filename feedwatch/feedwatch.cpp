@@ -3,16 +3,19 @@
  * line.  Every line that holds a letter or digit goes to the output file
  * with the UTC date and time (to the microsecond) in front and the
  * operator's counter value behind, and to the screen with a running record
- * number.  Runs until it is stopped from outside; every record is flushed
- * at once, so the file is complete whenever that happens.
+ * number.  Runs until it is stopped from outside (SIGINT, SIGTERM or
+ * SIGHUP), then gives up the port and ends by that signal; every record is
+ * written at once, so the file is complete whenever that happens.
  */
 #include "failures.h"
 #include "logger_options.h"
 #include "number_argument.h"
 #include "output_file.h"
+#include "receive_loop.h"
 #include "record_buffer.h"
 #include "screen.h"
 #include "serial_port.h"
+#include "stop_signals.h"
 
 #include <array>
 #include <cstdio>
@@ -48,16 +51,18 @@ constexpr std::size_t recordTextSize = (timeTextSize - 1) + 1 + 6 +
 static_assert(recordTextSize + 16 < screenLineSize);
 
 struct FeedLog {
-	std::FILE *file;
-	const char *fileName;
+	OutputFile file;
 	char counterValue[counterValueSize];
 	int records;
+	bool droppingLine;  // the first piece of the line held no letter or digit
 	Screen *screen;
 };
 
 [[noreturn]] static void usage();
 static void printUsage(std::FILE *out);
 static void logRecord(const char *line, bool continued, void *context);
+static void formatRecord(char *record, std::size_t size, const char *text,
+                         const char *counterValue);
 
 int main(int argc, char *argv[])
 {
@@ -71,8 +76,7 @@ int main(int argc, char *argv[])
 	showLine(&screen, "Feedwatch Program\n");
 	showLine(&screen, " Version %s\n", version);
 
-	const char *port = "/dev/ttyS0";
-	char *portCopy = nullptr;
+	const char *portName = "/dev/ttyS0";
 	LineSpeed speed = defaultSpeed;
 	bool append = false;
 	int ch;
@@ -80,7 +84,7 @@ int main(int argc, char *argv[])
 	    nullptr)) != -1) {
 		switch (ch) {
 		case 'p':
-			port = portCopy = copyPortName(portCopy, optarg);
+			portName = optarg;
 			break;
 		case 'b':
 			speed = findSpeed(speeds, decimalArgument(optarg),
@@ -98,29 +102,36 @@ int main(int argc, char *argv[])
 	if (argc < 2)
 		usage();
 
-	showLine(&screen, "Using port %s at baud %s.\n", port, speed.text);
+	showLine(&screen, "Using port %s at baud %s.\n", portName, speed.text);
 
 	FeedLog log = {};
 	std::strncpy(log.counterValue, argv[0], counterValueSize - 1);
 	log.screen = &screen;
 
-	int fd = openSerialPort(port);
-	initSerialPort(fd, port, speed.speed, 8);
+	catchStopSignals();
+	SerialPort port;
+	openSerialPort(&port, portName);
+	initSerialPort(&port, speed.speed, 8);
 
-	RecordBuffer *buffer = newRecordBuffer();
-	if (buffer == nullptr)
-		fail("Cannot allocate memory for record buffer.\n");
+	RecordBuffer buffer = {};
 
 	// Last of the steps that can fail: it empties the file.
-	log.fileName = argv[1];
-	log.file = openOutputFile(log.fileName, append);
+	if (!openOutputFile(&log.file, argv[1], append)) {
+		closeSerialPort(&port);
+		endBySignal(stopSignal());
+	}
 
 	showLine(&screen, "LINE   RECORD \n");
 	showLine(&screen, "---- ----------\n");
 
-	receiveLines(fd, buffer, ReceiveMode{false, false}, logRecord, &log,
+	// Only a signal ends the run.  A line begun and not ended is no
+	// record: its reading may be cut short.
+	receiveLines(&port, &buffer, ReceiveMode{false, false}, logRecord, &log,
 	    &screen);
-	return 1;  // not reached: only a signal ends the run
+	closeOutputFile(&log.file);
+	closeSerialPort(&port);
+	flushScreen(&screen);
+	endBySignal(stopSignal());
 }
 
 [[noreturn]] static void usage()
@@ -143,15 +154,31 @@ static void printUsage(std::FILE *out)
 
 // A line with a letter or digit becomes a record: time stamp, the line
 // less its first three characters, counter value.  The later pieces of an
-// overlong line are the rest of its text and are written whole.
+// overlong line are the rest of its text, written whole, and follow its
+// first piece: only that piece is tested for a letter or digit.
 static void logRecord(const char *line, bool continued, void *context)
 {
 	FeedLog *log = static_cast<FeedLog *>(context);
 
-	if (!emptyRecord(line))
+	if (!continued)
+		log->droppingLine = !isRecord(line);
+	if (log->droppingLine)
+		return;
+
+	const char *text = continued ? line : std::strlen(line) > 3 ? line + 3 : "";
+	char record[recordTextSize];
+	formatRecord(record, sizeof record, text, log->counterValue);
+	if (!writeOutputLine(&log->file, record))
 		return;
 	log->records++;
+	showLine(log->screen, "%4d:%s\n", log->records, record);
+}
 
+// The record's line: the UTC date and time of now to the microsecond, the
+// text and the counter value, separated by commas.
+static void formatRecord(char *record, std::size_t size, const char *text,
+                         const char *counterValue)
+{
 	timeval now;
 	gettimeofday(&now, nullptr);
 	char timeText[timeTextSize];
@@ -160,12 +187,6 @@ static void logRecord(const char *line, bool continued, void *context)
 	    std::strftime(timeText, sizeof timeText, "%Y-%m-%d,%H:%M:%S",
 	    &calendar) == 0)
 		timeText[0] = '\0';
-
-	const char *text = continued ? line : std::strlen(line) > 3 ? line + 3 : "";
-	char record[recordTextSize];
-	std::snprintf(record, sizeof record, "%s.%06d,%s,%s", timeText,
-	    static_cast<int>(now.tv_usec), text, log->counterValue);
-
-	writeOutputLine(log->file, log->fileName, record);
-	showLine(log->screen, "%4d:%s\n", log->records, record);
+	std::snprintf(record, size, "%s.%06d,%s,%s", timeText,
+	    static_cast<int>(now.tv_usec), text, counterValue);
 }

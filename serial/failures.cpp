@@ -7,16 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-void fail(const char *format, ...)
-{
-	std::fflush(stdout);
-	std::va_list arguments;
-	va_start(arguments, format);
-	std::vfprintf(stderr, format, arguments);
-	va_end(arguments);
-	std::exit(1);
-}
-
 void failWith(const char *name, const char *reason, const char *format, ...)
 {
 	std::fflush(stdout);

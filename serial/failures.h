@@ -7,15 +7,10 @@
 #define SERIAL_FAILURES_H
 
 /*
- * Writes the message made from format and its arguments to standard error
- * and ends the process with exit status 1.
- */
-[[noreturn]] void fail(const char *format, ...)
-    __attribute__((format(printf, 1, 2)));
-
-/*
- * The same, with a second line "name: reason" after the message, such as
- * "/dev/ttyUSB0: Permission denied"; reason is usually strerror(errno).
+ * Writes the message made from format and its arguments to standard error,
+ * then a second line "name: reason", such as "/dev/ttyUSB0: Permission
+ * denied" (reason is usually strerror(errno)), and ends the process with
+ * exit status 1.
  */
 [[noreturn]] void failWith(const char *name, const char *reason,
                            const char *format, ...)

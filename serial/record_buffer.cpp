@@ -1,25 +1,13 @@
 #include "record_buffer.h"
 
-#include "screen.h"
-
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <poll.h>
 #include <unistd.h>
 
 static void cleanByte(char *byte);
 static void cutLine(RecordBuffer *buffer, LineArea &line, int length,
                     int removed);
-static void pauseAfterIdleRead();
-static bool waitForPortOrScreen(int fd, Screen *screen);
-
-RecordBuffer *newRecordBuffer()
-{
-	return static_cast<RecordBuffer *>(std::calloc(1, sizeof(RecordBuffer)));
-}
 
 int receiveBytes(int fd, RecordBuffer *buffer)
 {
@@ -79,10 +67,10 @@ int finishLine(RecordBuffer *buffer, LineArea &line)
 	int end = buffer->endSeen ? buffer->endAt + 1 : buffer->fill;
 	int length = end < maxLineLength ? end : maxLineLength;
 	cutLine(buffer, line, length, buffer->fill);
-	return emptyRecord(line.data());
+	return isRecord(line.data());
 }
 
-int emptyRecord(const char *text)
+int isRecord(const char *text)
 {
 	for (; *text != '\0'; text++) {
 		char c = *text;
@@ -91,35 +79,6 @@ int emptyRecord(const char *text)
 			return 1;
 	}
 	return 0;
-}
-
-void receiveLines(int fd, RecordBuffer *buffer, ReceiveMode mode,
-                  LineHandler handle, void *context, Screen *screen)
-{
-	LineArea line;
-
-	for (;;) {
-		if (screen != nullptr && screenWaiting(screen) &&
-		    !waitForPortOrScreen(fd, screen))
-			continue;
-		int received = receiveBytes(fd, buffer);
-		if (received == 0 && mode.stopAtEndOfFile) {
-			if (finishLine(buffer, line))
-				handle(line.data(), buffer->continued, context);
-			return;
-		}
-		if (received <= 0) {
-			pauseAfterIdleRead();
-			continue;
-		}
-		while (takeLine(buffer, line, mode.watchEot)) {
-			handle(line.data(), buffer->continued, context);
-			if (buffer->finished)
-				return;
-		}
-		if (buffer->finished)
-			return;
-	}
 }
 
 // Control bytes and bytes from 0x80 up (negative as signed char) become
@@ -143,25 +102,4 @@ static void cutLine(RecordBuffer *buffer, LineArea &line, int length,
 	buffer->scanned = buffer->scanned > removed ? buffer->scanned - removed : 0;
 	buffer->continued = buffer->pieceCut;
 	buffer->pieceCut = false;
-}
-
-// Waits until the port has bytes or standard output takes the screen's
-// waiting text, and writes that text.  True when the port is to be read.
-static bool waitForPortOrScreen(int fd, Screen *screen)
-{
-	pollfd ready[2] = {{fd, POLLIN, 0}, {screen->fd, POLLOUT, 0}};
-	if (poll(ready, 2, -1) < 0)
-		return errno != EINTR;
-	if (ready[1].revents != 0)
-		flushScreen(screen);
-	return ready[0].revents != 0;
-}
-
-// A hung-up line or an unplugged device makes every read fail or return
-// nothing at once; waiting keeps the loop from spinning.
-static void pauseAfterIdleRead()
-{
-	timespec tenth = {0, 100000000};
-	while (nanosleep(&tenth, &tenth) < 0 && errno == EINTR)
-		;
 }

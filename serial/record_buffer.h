@@ -17,8 +17,10 @@
  * the EOT, is handed out if it holds a letter or digit, and what follows
  * the EOT is dropped.  Bytes after that line are dropped.
  *
- * Everything works on any readable descriptor: a serial port, a pipe or a
- * socket.
+ * The buffer knows nothing of where its bytes come from beyond a readable
+ * descriptor (a serial port, a pipe or a socket), nor of where its lines
+ * go: the receive loop (receive_loop.h) joins it to the port and to the
+ * program.
  */
 #ifndef SERIAL_RECORD_BUFFER_H
 #define SERIAL_RECORD_BUFFER_H
@@ -32,6 +34,7 @@ constexpr char endOfTransmission = 0x04;
 /* The caller's area for one line and its terminator. */
 using LineArea = std::array<char, recordSize>;
 
+/* One per run; starts cleared (RecordBuffer buffer = {}). */
 struct RecordBuffer {
 	char data[recordSize];  // bytes held, from the start of the area
 	int fill;               // bytes held; below recordSize between reads
@@ -43,9 +46,6 @@ struct RecordBuffer {
 	bool continued;         // the last line cut continues the piece before it
 	int lastError;          // errno of the last read error reported, 0 after bytes came
 };
-
-/* A cleared record buffer, or nullptr when there is no memory. */
-RecordBuffer *newRecordBuffer();
 
 /*
  * One read from fd into the free tail of buffer.  Returns the number of
@@ -77,35 +77,6 @@ int finishLine(RecordBuffer *buffer, LineArea &line);
  * 1 when text holds at least one letter or digit of the POSIX locale
  * (A-Z, a-z, 0-9), that is when the line is a record; 0 otherwise.
  */
-int emptyRecord(const char *text);
-
-/* What the receive loop watches for. */
-struct ReceiveMode {
-	bool watchEot;         // end at the EOT's line (download)
-	bool stopAtEndOfFile;  // end at the first read that brings no bytes,
-	                       // handing out the unfinished line as finishLine does
-};
-
-/*
- * A program's handling of one line; continued is true for the second and
- * later pieces of a line longer than maxLineLength.  context is passed
- * through.
- */
-using LineHandler = void (*)(const char *line, bool continued, void *context);
-
-struct Screen;
-
-/*
- * The receive loop: reads from fd and hands every line to handle as soon as
- * it is complete.  After a read that fails or brings no bytes it waits a
- * tenth of a second before reading again, so a hung-up line costs no CPU.
- * While screen (if not nullptr) has text waiting for standard output, the
- * loop waits for the port and the screen at once and writes that text when
- * standard output takes it again; otherwise it simply reads.  Returns only
- * at the end of the transmission that mode asks for; with neither flag set
- * it never returns.
- */
-void receiveLines(int fd, RecordBuffer *buffer, ReceiveMode mode,
-                  LineHandler handle, void *context, Screen *screen);
+int isRecord(const char *text);
 
 #endif

@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include "stop_signals.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -9,21 +11,26 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <termios.h>
 #include <unistd.h>
 
 static void queueText(Screen *screen, int length);
 static void queueSkippedCount(Screen *screen);
 static void writeWaiting(Screen *screen, bool hold);
+static bool wouldStopThisJob(int fd);
 
 void openScreen(Screen *screen)
 {
 	std::signal(SIGPIPE, SIG_IGN);
+	std::signal(SIGTTOU, SIG_IGN);
 	screen->start = screen->end = 0;
 	screen->skipped = 0;
 	screen->failed = false;
 	screen->held = false;
 	screen->fd = STDOUT_FILENO;
 	screen->setEachWrite = false;
+	screen->terminal = isatty(STDOUT_FILENO) != 0;
+	screen->background = false;
 	// A file on disk, /dev/null or /dev/full takes every write at once.  A
 	// pipe or a terminal is opened again, non-blocking: the open file of
 	// standard output is shared with the shell and the programs run after
@@ -104,6 +111,12 @@ static void queueSkippedCount(Screen *screen)
 static void writeWaiting(Screen *screen, bool hold)
 {
 	while (!screen->failed && screen->start < screen->end) {
+		screen->background = screen->terminal && wouldStopThisJob(screen->fd);
+		if (screen->background) {
+			if (hold)
+				break;  // dropped: it would wait for the foreground
+			return;
+		}
 		int flags = screen->setEachWrite ? fcntl(screen->fd, F_GETFL) : -1;
 		if (flags >= 0)
 			fcntl(screen->fd, F_SETFL, flags | O_NONBLOCK);
@@ -120,7 +133,8 @@ static void writeWaiting(Screen *screen, bool hold)
 			if (!hold)
 				return;
 			pollfd ready = {screen->fd, POLLOUT, 0};
-			poll(&ready, 1, -1);
+			if (waitForEvents(&ready, 1, -1) < 0 && stopSignal() != 0)
+				break;
 		} else {
 			screen->failed = true;
 			std::fprintf(stderr, "Cannot write standard output.\nstdout: %s\n",
@@ -128,4 +142,15 @@ static void writeWaiting(Screen *screen, bool hold)
 		}
 	}
 	screen->start = screen->end = 0;
+}
+
+// With SIGTTOU ignored the write would go through; what the user asked
+// for with tostop is that a background job leaves the terminal alone.
+static bool wouldStopThisJob(int fd)
+{
+	termios settings;
+	if (tcgetattr(fd, &settings) < 0 || !(settings.c_lflag & TOSTOP))
+		return false;
+	pid_t foreground = tcgetpgrp(fd);  // fails unless it is our terminal
+	return foreground > 0 && foreground != getpgrp();
 }

@@ -8,6 +8,11 @@
  *   output flows again, one line says how many were skipped:
  *   "(%d lines not shown)\n".  A line that was taken in part is finished
  *   first.
+ * - A line that would stop the program if written (a background job on a
+ *   terminal set to "stty tostop", where the write would raise SIGTTOU)
+ *   is skipped the same way, and told once the job is in the foreground.
+ *   SIGTTOU is ignored, so that messages on standard error still reach
+ *   the terminal.
  * - A write that fails (a closed pipe, a full disk) is reported once on
  *   standard error, "Cannot write standard output.\n" and "stdout: " with
  *   the reason, and nothing more is shown.  SIGPIPE is ignored, so a closed
@@ -28,9 +33,11 @@ struct Screen {
 	bool held;                     // the run is over: writes wait for the screen
 	int fd;                        // standard output, or its file opened again non-blocking
 	bool setEachWrite;             // O_NONBLOCK must be set for each write on fd
+	bool terminal;                 // fd is a terminal, which may stop a background job
+	bool background;               // the last write was held back for that reason
 };
 
-/* A screen with nothing waiting; ignores SIGPIPE from then on. */
+/* A screen with nothing waiting; ignores SIGPIPE and SIGTTOU from then on. */
 void openScreen(Screen *screen);
 
 /*
@@ -49,8 +56,9 @@ void flushScreen(Screen *screen);
 
 /*
  * At the end of a run, when nothing can be held up any more: writes what
- * waits, waiting for standard output as long as it takes, and so do the
- * lines shown after it.
+ * waits, waiting for standard output as long as it takes (until a stop
+ * signal), and so do the lines shown after it.  A background job whose
+ * terminal would stop it drops them instead.
  */
 void closeScreen(Screen *screen);
 

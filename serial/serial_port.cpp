@@ -6,14 +6,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <err.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
-static void checkSettings(const char *name, const termios &taken,
-                          const termios &asked);
+// What a failed step of the line's set-up gives: the fixed message and
+// the reason, a system error text or the setting the device kept.
+struct SetUpFailure {
+	const char *message;
+	char reason[96];
+	bool kept;  // the device took the call but kept a setting of its own
+};
+
+static bool setUpLine(int fd, speed_t speed, int byteSize,
+                      SetUpFailure *failure);
+static bool systemFailure(SetUpFailure *failure, const char *message);
+static bool keptSetting(const termios &taken, const termios &asked,
+                        char *reason, std::size_t size);
 static int dataBits(tcflag_t cflag);
+static bool isPseudoTerminal(int fd);
+static bool claim(int fd);
+static void failInUse(const char *name, dev_t device, const char *reason);
+static void releaseClaimAtExit();
+
+// The descriptor claimed with TIOCEXCL, which the claim outlives on some
+// devices (a pseudo-terminal keeps it after the last close): given up on
+// every exit.
+static int claimedFd = -1;
 
 LineSpeed findSpeed(std::span<const LineSpeed> table, int baud,
                     LineSpeed fallback)
@@ -24,47 +48,56 @@ LineSpeed findSpeed(std::span<const LineSpeed> table, int baud,
 	return fallback;
 }
 
-char *copyPortName(char *earlierCopy, const char *text)
+SerialPort descriptorPort(int fd)
 {
-	std::free(earlierCopy);
-	char *copy = strdup(text);
-	if (copy == nullptr)
-		fail("Cannot allocate memory for port name.\n");
-	return copy;
+	SerialPort port = {};
+	port.fd = fd;
+	port.name = "";
+	return port;
 }
 
-int openSerialPort(const char *name)
+void openSerialPort(SerialPort *port, const char *name)
 {
-	int fd = open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC);
-	if (fd < 0)
+	*port = {};
+	port->name = name;
+	port->fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+	if (port->fd < 0) {
+		int error = errno;
+		struct stat st;
+		if (error == EBUSY && stat(name, &st) == 0 && S_ISCHR(st.st_mode))
+			failInUse(name, st.st_rdev, std::strerror(error));
+		failWith(name, std::strerror(error), "Cannot open port.\n");
+	}
+	struct stat st;
+	if (fstat(port->fd, &st) < 0)
 		failWith(name, std::strerror(errno), "Cannot open port.\n");
-	if (flock(fd, LOCK_EX | LOCK_NB) < 0)
+	// Not a terminal: initSerialPort says so in its own words.
+	if (!S_ISCHR(st.st_mode))
+		return;
+	port->watched = true;
+	port->device = st.st_rdev;
+	failInUse(name, port->device, nullptr);
+	if (flock(port->fd, LOCK_EX | LOCK_NB) < 0)
 		failWith(name, errno == EWOULDBLOCK ? "in use by another program" :
 		    std::strerror(errno), "Cannot open port.\n");
-	// Not a terminal: initSerialPort says so in its own words.
-	if (ioctl(fd, TIOCEXCL) < 0 && errno != ENOTTY)
+	if (!claim(port->fd) && errno != ENOTTY)
 		failWith(name, std::strerror(errno), "Cannot open port.\n");
-	return fd;
 }
 
-void initSerialPort(int fd, const char *name, speed_t speed, int byteSize)
+void initSerialPort(SerialPort *port, speed_t speed, int byteSize)
 {
-	termios attributes;
-
-	if (tcgetattr(fd, &attributes) < 0)
-		failWith(name, std::strerror(errno), "Can't get terminal attributes.\n");
-	if (cfsetispeed(&attributes, speed) < 0)
-		failWith(name, std::strerror(errno), "Can't set input baud rate.\n");
-	if (cfsetospeed(&attributes, speed) < 0)
-		failWith(name, std::strerror(errno), "Can't set output baud rate.\n");
-	makeraw(&attributes, byteSize);
-	if (tcsetattr(fd, TCSANOW, &attributes) < 0)
-		failWith(name, std::strerror(errno), "Can't set port attributes.\n");
-	// tcsetattr succeeds when the device takes any one of the settings.
-	termios taken;
-	if (tcgetattr(fd, &taken) < 0)
-		failWith(name, std::strerror(errno), "Can't set port attributes.\n");
-	checkSettings(name, taken, attributes);
+	port->speed = speed;
+	port->byteSize = byteSize;
+	SetUpFailure failure;
+	if (!setUpLine(port->fd, speed, byteSize, &failure)) {
+		if (!failure.kept || !isPseudoTerminal(port->fd))
+			failWith(port->name, failure.reason, "%s", failure.message);
+		warnx("%s: a pseudo-terminal, which %s; going on", port->name,
+		    failure.reason + std::strlen("the device "));
+	}
+	int flags = fcntl(port->fd, F_GETFL);
+	if (flags < 0 || fcntl(port->fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
+		failWith(port->name, std::strerror(errno), "Cannot open port.\n");
 }
 
 void makeraw(termios *attributes, int byteSize)
@@ -81,38 +114,137 @@ void makeraw(termios *attributes, int byteSize)
 		attributes->c_cflag |= CS8;
 }
 
-void closeSerialPort(int fd)
+void reportNewHolders(SerialPort *port)
 {
-	ioctl(fd, TIOCNXCL);  // nothing to give up on a descriptor that is no terminal
-	close(fd);  // read only: nothing can be lost
+	PortHolder now[maxPortHolders];
+	int count = findPortHolders(port->device, now, maxPortHolders);
+	for (int i = 0; i < count; i++) {
+		bool known = false;
+		for (int j = 0; j < port->otherCount && !known; j++)
+			known = port->others[j].pid == now[i].pid;
+		if (!known)
+			warnx("%s: opened by PID %d (%s) too, which takes part of the lines",
+			    port->name, static_cast<int>(now[i].pid), now[i].command);
+	}
+	// One that closes the port and opens it again is told again.
+	std::memcpy(port->others, now, sizeof now);
+	port->otherCount = count;
 }
 
-// Fails with "Can't set port attributes." and the first setting of asked
-// that the device did not take.
-static void checkSettings(const char *name, const termios &taken,
-                          const termios &asked)
+void losePort(SerialPort *port)
+{
+	closeSerialPort(port);
+	warnx("%s: gone; waiting for it to come back", port->name);
+}
+
+bool reopenSerialPort(SerialPort *port)
+{
+	int fd = open(port->name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	struct stat st;
+	SetUpFailure failure;
+	int flags;
+	if (fstat(fd, &st) < 0 || !S_ISCHR(st.st_mode) ||
+	    flock(fd, LOCK_EX | LOCK_NB) < 0 || !claim(fd) ||
+	    (!setUpLine(fd, port->speed, port->byteSize, &failure) &&
+	    !(failure.kept && isPseudoTerminal(fd))) ||
+	    (flags = fcntl(fd, F_GETFL)) < 0 ||
+	    fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+		ioctl(fd, TIOCNXCL);
+		close(fd);
+		if (claimedFd == fd)
+			claimedFd = -1;
+		return false;
+	}
+	port->fd = fd;
+	port->device = st.st_rdev;
+	port->otherCount = 0;
+	warnx("%s: back", port->name);
+	return true;
+}
+
+void closeSerialPort(SerialPort *port)
+{
+	if (port->fd < 0)
+		return;
+	ioctl(port->fd, TIOCNXCL);  // nothing to give up on a hung-up line or a pipe
+	close(port->fd);  // read only: nothing can be lost
+	if (claimedFd == port->fd)
+		claimedFd = -1;
+	port->fd = -1;
+}
+
+// Each step's result is tested; a device that took the call is read back,
+// since tcsetattr succeeds when the device takes any one of the settings.
+static bool setUpLine(int fd, speed_t speed, int byteSize,
+                      SetUpFailure *failure)
+{
+	termios attributes, taken;
+
+	failure->kept = false;
+	if (tcgetattr(fd, &attributes) < 0)
+		return systemFailure(failure, "Can't get terminal attributes.\n");
+	if (cfsetispeed(&attributes, speed) < 0)
+		return systemFailure(failure, "Can't set input baud rate.\n");
+	if (cfsetospeed(&attributes, speed) < 0)
+		return systemFailure(failure, "Can't set output baud rate.\n");
+	makeraw(&attributes, byteSize);
+	// A line without carrier detect (three wires) must not hold up reads,
+	// and the receiver must be on.
+	attributes.c_cflag |= CLOCAL | CREAD;
+	// glibc's tcsetattr reads the settings back itself and fails with
+	// EINVAL when the size or parity was kept: that is a kept setting too.
+	int set = tcsetattr(fd, TCSANOW, &attributes);
+	int error = errno;
+	if ((set < 0 && error != EINVAL) || tcgetattr(fd, &taken) < 0)
+		return systemFailure(failure, "Can't set port attributes.\n");
+	bool kept = keptSetting(taken, attributes, failure->reason,
+	    sizeof failure->reason);
+	if (set < 0 && !kept) {
+		errno = error;
+		return systemFailure(failure, "Can't set port attributes.\n");
+	}
+	if (kept) {
+		failure->message = "Can't set port attributes.\n";
+		failure->kept = true;
+		return false;
+	}
+	return true;
+}
+
+static bool systemFailure(SetUpFailure *failure, const char *message)
+{
+	failure->message = message;
+	std::snprintf(failure->reason, sizeof failure->reason, "%s",
+	    std::strerror(errno));
+	return false;
+}
+
+// The first setting of asked that the device did not take, as "the device
+// keeps 8 data bits, 7 asked"; false when it took them all.
+static bool keptSetting(const termios &taken, const termios &asked,
+                        char *reason, std::size_t size)
 {
 	constexpr tcflag_t rawInput = IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR |
 	    IGNCR | ICRNL | IXON;
 	constexpr tcflag_t rawLocal = ECHO | ECHONL | ICANON | ISIG | IEXTEN;
-	char reason[96];
 
 	if (cfgetispeed(&taken) != cfgetispeed(&asked))
-		std::snprintf(reason, sizeof reason, "the device keeps its input baud rate");
+		std::snprintf(reason, size, "the device keeps its input baud rate");
 	else if (cfgetospeed(&taken) != cfgetospeed(&asked))
-		std::snprintf(reason, sizeof reason, "the device keeps its output baud rate");
+		std::snprintf(reason, size, "the device keeps its output baud rate");
 	else if ((taken.c_cflag & CSIZE) != (asked.c_cflag & CSIZE))
-		std::snprintf(reason, sizeof reason,
-		    "the device keeps %d data bits, %d asked", dataBits(taken.c_cflag),
-		    dataBits(asked.c_cflag));
+		std::snprintf(reason, size, "the device keeps %d data bits, %d asked",
+		    dataBits(taken.c_cflag), dataBits(asked.c_cflag));
 	else if (taken.c_cflag & PARENB)
-		std::snprintf(reason, sizeof reason, "the device keeps parity on");
+		std::snprintf(reason, size, "the device keeps parity on");
 	else if ((taken.c_iflag & rawInput) || (taken.c_oflag & OPOST) ||
 	    (taken.c_lflag & rawLocal))
-		std::snprintf(reason, sizeof reason, "the device refuses raw mode");
+		std::snprintf(reason, size, "the device refuses raw mode");
 	else
-		return;
-	failWith(name, reason, "Can't set port attributes.\n");
+		return false;
+	return true;
 }
 
 static int dataBits(tcflag_t cflag)
@@ -127,4 +259,43 @@ static int dataBits(tcflag_t cflag)
 	default:
 		return 8;
 	}
+}
+
+static bool isPseudoTerminal(int fd)
+{
+	struct statfs fs;
+	return fstatfs(fd, &fs) == 0 && fs.f_type == DEVPTS_SUPER_MAGIC;
+}
+
+// TIOCEXCL, remembered so that every exit gives it up.
+static bool claim(int fd)
+{
+	if (ioctl(fd, TIOCEXCL) < 0)
+		return false;
+	static bool registered = false;
+	if (!registered)
+		registered = std::atexit(releaseClaimAtExit) == 0;
+	claimedFd = fd;
+	return true;
+}
+
+// Fails with "Cannot open port." and the first process found that holds
+// the device open; returns when there is none and reason is nullptr.
+static void failInUse(const char *name, dev_t device, const char *reason)
+{
+	PortHolder holder;
+	if (findPortHolders(device, &holder, 1) == 1) {
+		char inUse[64];
+		std::snprintf(inUse, sizeof inUse, "in use by PID %d (%s)",
+		    static_cast<int>(holder.pid), holder.command);
+		failWith(name, inUse, "Cannot open port.\n");
+	}
+	if (reason != nullptr)
+		failWith(name, reason, "Cannot open port.\n");
+}
+
+static void releaseClaimAtExit()
+{
+	if (claimedFd >= 0)
+		ioctl(claimedFd, TIOCNXCL);
 }

@@ -1,15 +1,21 @@
 /*
- * Serial port set-up shared by the loggers: the port name, the speed
- * tables, opening the device and putting the line into raw mode.
+ * Serial port set-up shared by the loggers: the speed tables, opening and
+ * claiming the device, putting the line into raw mode, and opening it
+ * again when it comes back after it was unplugged.
  *
- * Every function that can fail writes its fixed message to standard error,
- * then the port's name and the reason, and ends the process with exit
- * status 1 (see failures.h).
+ * Every function that ends the process on failure writes its fixed message
+ * to standard error, then the port's name and the reason, and exits with
+ * status 1 (see failures.h).  A claimed port is given up on every exit
+ * (an atexit handler), so a failed start leaves the line as free as it
+ * found it.
  */
 #ifndef SERIAL_SERIAL_PORT_H
 #define SERIAL_SERIAL_PORT_H
 
+#include "port_holders.h"
+
 #include <span>
+#include <sys/types.h>
 #include <termios.h>
 
 /* One entry of a program's speed table: the number given with -b, the
@@ -27,36 +33,50 @@ struct LineSpeed {
 LineSpeed findSpeed(std::span<const LineSpeed> table, int baud,
                     LineSpeed fallback);
 
-/*
- * Returns a copy of text to be used as the port name and releases
- * earlierCopy (nullptr when there is none).
- * No memory: "Cannot allocate memory for port name.\n".
- */
-char *copyPortName(char *earlierCopy, const char *text);
+/* The port of a run. */
+struct SerialPort {
+	int fd;                // -1 while the device is gone
+	const char *name;      // as given: the device is opened again under it
+	speed_t speed;         // the settings, to set the device up again
+	int byteSize;
+	bool watched;          // a device: watched for other holders and for going
+	dev_t device;          // the device's number
+	PortHolder others[maxPortHolders];  // other holders already reported
+	int otherCount;
+};
+
+/* A port that is only a readable descriptor (a pipe, a socket): no claim,
+ * no holders, never opened again. */
+SerialPort descriptorPort(int fd);
 
 /*
- * Opens the port read-only and blocking, never as controlling terminal,
- * and claims it for this process alone: an exclusive flock on the
- * descriptor (which also holds against root) and TIOCEXCL, so that a second
- * logger or terminal program on the same line is refused instead of taking
- * part of the bytes.  Returns the descriptor.
+ * Opens the port name read-only, never as controlling terminal, and
+ * without waiting for a carrier (O_NONBLOCK, cleared again once the line
+ * is set up, so that reads block), and claims it for this process: a port
+ * that another process holds open already is refused, naming it ("in use
+ * by PID 812 (cat)"); then an exclusive flock on the descriptor and
+ * TIOCEXCL, so that no other process but root's can open it while the
+ * run lasts (root's is reported while logging: see reportNewHolders).
  * Cannot open or claim: "Cannot open port.\n".
  */
-int openSerialPort(const char *name);
+void openSerialPort(SerialPort *port, const char *name);
 
 /*
- * Sets the line on descriptor fd (the port name) to raw mode with speed
- * for input and output and byteSize data bits (see makeraw).  The change
- * takes effect at once, without draining or flushing.  VMIN, VTIME and the
- * other control characters keep the values found on the device.
+ * Sets the line to raw mode with speed for input and output and byteSize
+ * data bits (see makeraw), the modem lines ignored (CLOCAL) and the
+ * receiver on (CREAD).  The change takes effect at once, without draining
+ * or flushing.  VMIN, VTIME and the other control characters keep the
+ * values found on the device.
  * Failures: "Can't get terminal attributes.\n", "Can't set input baud
  * rate.\n", "Can't set output baud rate.\n", "Can't set port attributes.\n".
- * A device may take part of the settings and keep its own for the rest
- * (a pseudo-terminal always keeps 8 data bits); the settings are read back,
- * and one that the device kept is a failure too, its second line naming
- * the setting.
+ * A device may take part of the settings and keep its own for the rest;
+ * the settings are read back, and one that the device kept is a failure
+ * too, its second line naming the setting.  A pseudo-terminal, which has
+ * no line to set (it keeps 8 data bits and no parity whatever it is
+ * asked), is the exception: what it kept is said on standard error, and
+ * the run goes on.
  */
-void initSerialPort(int fd, const char *name, speed_t speed, int byteSize);
+void initSerialPort(SerialPort *port, speed_t speed, int byteSize);
 
 /*
  * Raw mode in place: no break or parity marking, no eighth-bit stripping,
@@ -68,9 +88,28 @@ void initSerialPort(int fd, const char *name, speed_t speed, int byteSize);
 void makeraw(termios *attributes, int byteSize);
 
 /*
+ * Says once on standard error each process that has opened the port since
+ * the last check, "PORT: opened by PID 812 (cat) too, which takes part of
+ * the lines"; the run goes on.
+ */
+void reportNewHolders(SerialPort *port);
+
+/*
+ * The device is gone (unplugged: the line hung up): gives it up and says
+ * so on standard error, "PORT: gone; waiting for it to come back".
+ */
+void losePort(SerialPort *port);
+
+/*
+ * Opens the port again under its name, claims it and sets it up as before;
+ * says so, "PORT: back", and returns true.  False, quietly, while it cannot.
+ */
+bool reopenSerialPort(SerialPort *port);
+
+/*
  * Gives up the claim on the line (TIOCNXCL), so that the next program can
  * open it, and closes the descriptor.
  */
-void closeSerialPort(int fd);
+void closeSerialPort(SerialPort *port);
 
 #endif

@@ -8,6 +8,7 @@
 //
 // Input: a flags byte (bit 0: watch for EOT; bit 1: chosen splits instead
 // of the receive loop), then chunks, each a length byte and that many bytes.
+#include "receive_loop.h"
 #include "record_buffer.h"
 
 #include <cstddef>
@@ -29,11 +30,6 @@ void collect(const char *line, bool, void *context)
 char cleaned(char c)
 {
 	return static_cast<signed char>(c) <= 31 ? ' ' : c;
-}
-
-bool isRecord(const std::string &s)
-{
-	return emptyRecord(s.c_str()) == 1;
 }
 
 // The lines of the whole stream, the reference.  eotLine is the index of
@@ -67,7 +63,7 @@ Lines referenceLines(const std::string &stream, bool watchEot, std::size_t &eotL
 			at += maxLineLength;
 		}
 		std::string rest = clean.substr(at);
-		if (complete || isRecord(rest))
+		if (complete || isRecord(rest.c_str()) == 1)
 			lines.push_back(rest);
 		if (holdsEot || !complete)
 			break;
@@ -130,26 +126,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	int fds[2];
 	if (pipe(fds) < 0)
 		std::abort();
-	RecordBuffer *buffer = newRecordBuffer();
+	RecordBuffer buffer = {};
 	Lines got;
 	if (chosenSplits) {
-		splitReads(chunks, fds[0], fds[1], buffer, watchEot, got);
+		splitReads(chunks, fds[0], fds[1], &buffer, watchEot, got);
 	} else {
 		if (write(fds[1], stream.data(), stream.size()) != static_cast<ssize_t>(stream.size()))
 			std::abort();
 		close(fds[1]);
 		fds[1] = -1;
-		receiveLines(fds[0], buffer, ReceiveMode{watchEot, true}, collect, &got, nullptr);
+		SerialPort port = descriptorPort(fds[0]);
+		receiveLines(&port, &buffer, ReceiveMode{watchEot, true}, collect, &got, nullptr);
 	}
 	close(fds[0]);
 	if (fds[1] >= 0)
 		close(fds[1]);
-	std::free(buffer);
 
 	for (const std::string &line : got) {
 		if (line.size() > static_cast<std::size_t>(maxLineLength))
 			std::abort();
-		for (char c : line)
+		for (unsigned char c : line)
 			if (c < 0x20 || c > 0x7F)
 				std::abort();
 	}

@@ -58,8 +58,9 @@ TEST_P(DownloadSettings, PortLineBeforeThePortIsOpened)
 	EXPECT_EQ(r.err, "Cannot open port.\n" + noPort + ": No such file or directory\n");
 }
 
-// The pseudo-terminal keeps 8 data bits whatever it is asked for, and the
-// program refuses to run on a line that keeps a size it did not ask for.
+// The pseudo-terminal keeps 8 data bits whatever it is asked for; passing
+// for a real serial port here, it shows that the program refuses to run on
+// a line that keeps a size it did not ask for.
 TEST_P(DownloadSettings, SetsThePortOrRefusesWhatItKeeps)
 {
 	ScratchDir dir;
@@ -67,7 +68,9 @@ TEST_P(DownloadSettings, SetsThePortOrRefusesWhatItKeeps)
 	std::vector<std::string> args = GetParam().options;
 	args.insert(args.end(), {"-p", logger.port, dir.file("dump.txt")});
 	std::string spyLog = dir.file("tcsetattr.log");
-	startLogger(logger, {download, args, termiosSpyEnvironment(spyLog), {}});
+	std::vector<std::string> environment = termiosSpyEnvironment(spyLog);
+	environment.push_back("TERMIOS_SPY_REAL_PORT=1");
+	startLogger(logger, {download, args, environment, {}});
 	bool taken = GetParam().size == CS8;
 	if (taken)
 		ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;

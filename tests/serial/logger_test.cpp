@@ -117,22 +117,25 @@ TEST_P(Logger, EndedFromOutsideLeavesEveryLineInTheFile)
 	EXPECT_EQ(logger.errors, "");
 }
 
+// The device goes with its line (the master side of a pseudo-terminal
+// takes its slave's name with it): the program waits for it to come back.
 TEST_P(Logger, HangUpIsReportedOnceAndTheProgramWaitsIdle)
 {
 	PtyLogger logger;
+	linkPort(logger, dir.file("ttyUSB0"));
 	start(logger);
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
 	sendBytes(logger, "L01 before the hang-up\n");
 	ASSERT_TRUE(waitForScreen(logger, "   1:")) << logger.screen;
 	// The read must be waiting when the line goes, as it would be in use.
 	ASSERT_TRUE(waitUntilReading(logger));
-	close(logger.master);
-	logger.master = -1;
+	unplug(logger);
 
 	ASSERT_TRUE(waitForErrors(logger, "\n")) << logger.errors;
 	double before = cpuSeconds(logger);
 	collectOutput(logger, 1500);
-	EXPECT_EQ(logger.errors, "main: Input/output error\n");
+	EXPECT_EQ(logger.errors, std::string(GetParam().name) + ": " + logger.port +
+	    ": gone; waiting for it to come back\n");
 	EXPECT_TRUE(running(logger));
 	EXPECT_LT(cpuSeconds(logger) - before, 0.5);
 	EXPECT_EQ(splitLines(readFile(outputFile)).size(), 1u);
@@ -180,10 +183,10 @@ TEST_P(Logger, SecondLoggerOnThePortIsRefused)
 	PtyLogger second;
 	start(second, arguments(GetParam(), first.port, dir.file("second.txt")));
 	EXPECT_EQ(waitForExit(second), 1);
-	// TIOCEXCL refuses the open, except to root, whom the lock refuses.
-	EXPECT_TRUE(second.errors == "Cannot open port.\n" + first.port + ": Device or resource busy\n" ||
-	    second.errors == "Cannot open port.\n" + first.port + ": in use by another program\n")
-	    << second.errors;
+	// TIOCEXCL refuses the open, except to root; either way the holder is
+	// named.
+	EXPECT_EQ(second.errors, "Cannot open port.\n" + first.port + ": in use by PID " +
+	    std::to_string(first.pid) + " (" + GetParam().name + ")\n");
 
 	sendBytes(first, "L01 all for the first\n");
 	EXPECT_TRUE(waitForScreen(first, "   1:")) << first.screen;
@@ -289,13 +292,17 @@ TEST_P(Logger, FailedStartLeavesAnExistingFileAsItWas)
 	    {"PortMissing", {"-p", dir.file("no-such-port")}},
 	    {"PortIsARegularFile", {"-p", regularFile}},
 	};
+	// On a real port (which the pseudo-terminal passes for here) a byte
+	// size that the device keeps is refused.
 	if (std::string(GetParam().name) == "download")
 		cases.push_back({"SizeRefused", {"-B", "7"}});
 	for (const Case &c : cases) {
 		PtyLogger logger;
 		std::vector<std::string> args = arguments(GetParam(), logger.port, outputFile);
 		args.insert(args.end(), c.options.begin(), c.options.end());
-		start(logger, args);
+		std::vector<std::string> environment = termiosSpyEnvironment(dir.file("spy.log"));
+		environment.push_back("TERMIOS_SPY_REAL_PORT=1");
+		startLogger(logger, {GetParam().path, args, environment, {}});
 		EXPECT_EQ(waitForExit(logger), 1) << c.name;
 		EXPECT_NE(logger.errors, "") << c.name;
 		expectKeptFile(outputFile);
@@ -365,6 +372,7 @@ TEST_P(Logger, AppendKeepsWhatTheFileHolds)
 TEST_P(Logger, ClosedStandardDescriptorsKeepMessagesOutOfTheFile)
 {
 	PtyLogger logger;
+	linkPort(logger, dir.file("ttyUSB0"));
 	startLogger(logger, {GetParam().path, arguments(GetParam(), logger.port, outputFile),
 	    {}, {}}, {-1, {1, 2}});
 	ASSERT_TRUE(waitUntilReading(logger));
@@ -373,10 +381,9 @@ TEST_P(Logger, ClosedStandardDescriptorsKeepMessagesOutOfTheFile)
 	while (splitLines(readFile(outputFile)).size() < 3 && std::chrono::steady_clock::now() < end)
 		collectOutput(logger, 20);
 	ASSERT_TRUE(waitUntilReading(logger));
-	close(logger.master);  // a hang-up: the read error goes to standard error
-	logger.master = -1;
-	// The error is written before the program pauses to read again.
-	ASSERT_TRUE(waitUntilPausing(logger));
+	unplug(logger);  // the device gone: that goes to standard error
+	// It is said before the program waits for the device.
+	ASSERT_TRUE(waitUntilWaitingForDevice(logger));
 	EXPECT_TRUE(running(logger));
 	terminate(logger);
 

@@ -13,6 +13,9 @@
 #include <initializer_list>
 #include <poll.h>
 #include <sstream>
+#include <grp.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -119,18 +122,58 @@ bool waitForText(PtyLogger &logger, const std::string &text, const std::string &
 
 }  // namespace
 
-PtyLogger::PtyLogger()
+namespace {
+
+// A new pseudo-terminal: its master side, non-blocking, and the slave's path.
+int openMaster(std::string &device)
 {
-	master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+	int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
 	if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
 		fail("posix_openpt");
 	char name[128];
 	if (ptsname_r(master, name, sizeof name) != 0)
 		fail("ptsname_r");
-	port = name;
+	device = name;
 	int flags = fcntl(master, F_GETFL);
 	if (flags < 0 || fcntl(master, F_SETFL, flags | O_NONBLOCK) < 0)
 		fail("fcntl");
+	return master;
+}
+
+}  // namespace
+
+PtyLogger::PtyLogger()
+{
+	master = openMaster(device);
+	port = device;
+}
+
+void lendPortToOtherUser(const PtyLogger &logger)
+{
+	if (chown(logger.device.c_str(), otherUser, otherGroup) < 0)
+		fail("chown");
+}
+
+void linkPort(PtyLogger &logger, const std::string &link)
+{
+	if (symlink(logger.device.c_str(), link.c_str()) < 0)
+		fail("symlink");
+	logger.port = link;
+}
+
+void unplug(PtyLogger &logger)
+{
+	if (logger.port != logger.device && unlink(logger.port.c_str()) < 0)
+		fail("unlink");
+	close(logger.master);
+	logger.master = -1;
+}
+
+void plugBack(PtyLogger &logger)
+{
+	logger.master = openMaster(logger.device);
+	if (symlink(logger.device.c_str(), logger.port.c_str()) < 0)
+		fail("symlink");
 }
 
 PtyLogger::~PtyLogger()
@@ -186,6 +229,15 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 			_exit(126);
 		for (int fd : descriptors.closed)
 			close(fd);
+		if (start.fileSizeLimit >= 0) {
+			rlimit limit = {static_cast<rlim_t>(start.fileSizeLimit),
+			    static_cast<rlim_t>(start.fileSizeLimit)};
+			if (setrlimit(RLIMIT_FSIZE, &limit) < 0)
+				_exit(126);
+		}
+		if (start.user != 0 && (setgroups(0, nullptr) < 0 ||
+		    setgid(otherGroup) < 0 || setuid(start.user) < 0))
+			_exit(126);
 		execve(argv[0], argv.data(), envp.data());
 		_exit(127);
 	}
@@ -299,7 +351,7 @@ bool holdsPort(const PtyLogger &logger)
 	    error);
 	for (; !error && fds != std::filesystem::directory_iterator(); fds.increment(error)) {
 		std::error_code gone;  // closed since the listing
-		if (std::filesystem::read_symlink(fds->path(), gone) == logger.port)
+		if (std::filesystem::read_symlink(fds->path(), gone) == logger.device)
 			return true;
 	}
 	return false;
@@ -332,9 +384,30 @@ bool waitUntilReading(PtyLogger &logger)
 	return waitUntilBlocked(logger, {SYS_read, SYS_poll, SYS_ppoll}, true);
 }
 
-bool waitUntilPausing(PtyLogger &logger)
+bool waitUntilWaitingForDevice(PtyLogger &logger)
 {
-	return waitUntilBlocked(logger, {SYS_nanosleep, SYS_clock_nanosleep}, false);
+	auto end = deadline();
+	while (Clock::now() < end) {
+		long call;
+		if (!blockedCall(logger, &call))
+			return false;
+		if ((call == SYS_poll || call == SYS_ppoll) && !holdsPort(logger))
+			return true;
+		collectOutput(logger, 10);
+	}
+	return false;
+}
+
+bool portExclusive(const PtyLogger &logger)
+{
+	int fd = open(logger.device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+	if (fd < 0)
+		return errno == EBUSY;
+	int exclusive = 0;
+	if (ioctl(fd, TIOCGEXCL, &exclusive) < 0)
+		fail("TIOCGEXCL");
+	close(fd);
+	return exclusive != 0;
 }
 
 void collectOutput(PtyLogger &logger, int ms)

@@ -15,7 +15,8 @@ constexpr int deadlineMs = 30000;
 
 struct PtyLogger {
 	int master = -1;       // the instrument's side, non-blocking
-	std::string port;      // path of the slave side
+	std::string device;    // path of the slave side
+	std::string port;      // the name the program is given: device, or a link to it
 	pid_t pid = -1;        // the program, until it has been reaped
 	int out = -1;          // its standard output (unless redirected)
 	int err = -1;          // its standard error
@@ -34,7 +35,26 @@ struct LoggerStart {
 	std::vector<std::string> args;  // after the program name
 	std::vector<std::string> environment;  // NAME=value, replacing or adding
 	std::string stdoutPath;         // standard output goes there, when not empty
+	uid_t user = 0;                 // the user it runs as, when not root (0)
+	long fileSizeLimit = -1;        // RLIMIT_FSIZE in bytes, when not -1
 };
+
+// The unprivileged user a second run takes (nobody).
+constexpr uid_t otherUser = 65534;
+constexpr gid_t otherGroup = 65534;
+
+// Gives the port to otherUser, so that a run as that user can open it.
+void lendPortToOtherUser(const PtyLogger &logger);
+
+// Names the port by a link to the device (as /dev/serial/by-id names an
+// adapter), which the program is then given.
+void linkPort(PtyLogger &logger, const std::string &link);
+
+// The adapter unplugged: the link goes, the line hangs up.
+void unplug(PtyLogger &logger);
+
+// Plugged back in: a new device under the same link.
+void plugBack(PtyLogger &logger);
 
 // Standard descriptors other than the test's pipes.
 struct Descriptors {
@@ -77,9 +97,13 @@ int terminate(PtyLogger &logger);
 // the deadline.
 bool waitUntilReading(PtyLogger &logger);
 
-// Waits until the program pauses after a read that failed or brought
-// nothing, so it has dealt with that read; false at the deadline.
-bool waitUntilPausing(PtyLogger &logger);
+// Waits until the program, having let go of the port, is waiting for the
+// device to come back; false at the deadline.
+bool waitUntilWaitingForDevice(PtyLogger &logger);
+
+// Whether another open of the port than the program's would be refused
+// to a user other than root (TIOCEXCL is still set on the line).
+bool portExclusive(const PtyLogger &logger);
 
 // Collects whatever output is ready, waiting at most ms milliseconds.
 void collectOutput(PtyLogger &logger, int ms);

@@ -1,3 +1,4 @@
+#include "receive_loop.h"
 #include "record_buffer.h"
 
 #include <gtest/gtest.h>
@@ -53,19 +54,18 @@ struct Split {
 Split split(const Lines &chunks, bool watchEot)
 {
 	Pipe pipe;
-	RecordBuffer *buffer = newRecordBuffer();
+	RecordBuffer buffer = {};
 	LineArea line;
 	Split result;
 	for (const std::string &chunk : chunks) {
 		pipe.put(chunk);
-		while (!buffer->finished && receiveBytes(pipe.read, buffer) > 0)
-			while (takeLine(buffer, line, watchEot))
+		while (!buffer.finished && receiveBytes(pipe.read, &buffer) > 0)
+			while (takeLine(&buffer, line, watchEot))
 				result.lines.emplace_back(line.data());
-		if (buffer->finished)
+		if (buffer.finished)
 			break;
 	}
-	result.finished = buffer->finished;
-	std::free(buffer);
+	result.finished = buffer.finished;
 	return result;
 }
 
@@ -198,11 +198,12 @@ TEST(ReceiveLoop, EndsAtTheEot)
 {
 	Pipe pipe;
 	pipe.put("one\ntwo\n\x04" "after\n");
-	RecordBuffer *buffer = newRecordBuffer();
+	RecordBuffer buffer = {};
+	SerialPort port = descriptorPort(pipe.read);
 	Collected got;
-	receiveLines(pipe.read, buffer, ReceiveMode{true, false}, collect, &got, nullptr);
+	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{true, false}, collect, &got, nullptr),
+	    ReceiveEnd::transmission);
 	EXPECT_EQ(got.lines, (Lines{"one", "two", " after"}));
-	std::free(buffer);
 }
 
 TEST(ReceiveLoop, CanEndAtEndOfFileKeepingTheLastLine)
@@ -210,11 +211,12 @@ TEST(ReceiveLoop, CanEndAtEndOfFileKeepingTheLastLine)
 	Pipe pipe;
 	pipe.put("one\n\x04two\nthree");
 	pipe.closeWrite();
-	RecordBuffer *buffer = newRecordBuffer();
+	RecordBuffer buffer = {};
+	SerialPort port = descriptorPort(pipe.read);
 	Collected got;
-	receiveLines(pipe.read, buffer, ReceiveMode{false, true}, collect, &got, nullptr);
+	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{false, true}, collect, &got, nullptr),
+	    ReceiveEnd::endOfFile);
 	EXPECT_EQ(got.lines, (Lines{"one", " two", "three"}));
-	std::free(buffer);
 }
 
 struct Pieces {
@@ -233,19 +235,20 @@ TEST(ReceiveLoop, MarksTheLaterPiecesOfAnOverlongLine)
 	Pipe pipe;
 	pipe.put(repeat(2500, 'L') + "\nshort\n" + repeat(1023, 'M') + "\nend");
 	pipe.closeWrite();
-	RecordBuffer *buffer = newRecordBuffer();
+	RecordBuffer buffer = {};
+	SerialPort port = descriptorPort(pipe.read);
 	Pieces got;
-	receiveLines(pipe.read, buffer, ReceiveMode{false, true}, collectPiece, &got, nullptr);
+	receiveLines(&port, &buffer, ReceiveMode{false, true}, collectPiece, &got, nullptr);
 	// 1023 characters and their line feed fill the buffer exactly: one line.
 	EXPECT_EQ(got.lines, (Lines{repeat(1023, 'L'), repeat(1023, 'L'), repeat(454, 'L'),
 	    "short", repeat(1023, 'M'), "end"}));
 	EXPECT_EQ(got.continued, (std::vector<bool>{false, true, true, false, false, false}));
-	std::free(buffer);
 }
 
 TEST(ReceiveBytes, ReportsAnErrorOnceUntilBytesArrive)
 {
-	RecordBuffer *buffer = newRecordBuffer();
+	RecordBuffer record = {};
+	RecordBuffer *buffer = &record;
 	Pipe pipe;
 	int writeOnly = pipe.write;  // reading it fails with EBADF
 
@@ -262,7 +265,6 @@ TEST(ReceiveBytes, ReportsAnErrorOnceUntilBytesArrive)
 	std::string once = std::string("main: ") + std::strerror(EBADF) + "\n";
 	EXPECT_EQ(err, once + once);
 	EXPECT_EQ(buffer->fill, 2);
-	std::free(buffer);
 }
 
 struct RecordCase {
@@ -275,14 +277,14 @@ void PrintTo(const RecordCase &c, std::ostream *os)
 	*os << testing::PrintToString(std::string(c.text));
 }
 
-class EmptyRecord : public testing::TestWithParam<RecordCase> {};
+class IsRecord : public testing::TestWithParam<RecordCase> {};
 
-TEST_P(EmptyRecord, FindsALetterOrDigit)
+TEST_P(IsRecord, FindsALetterOrDigit)
 {
-	EXPECT_EQ(emptyRecord(GetParam().text), GetParam().result) << GetParam().text;
+	EXPECT_EQ(isRecord(GetParam().text), GetParam().result) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, EmptyRecord, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Texts, IsRecord, testing::Values(
     RecordCase{"", 0},
     RecordCase{"   ", 0},
     RecordCase{".,;:!?-+*/()", 0},

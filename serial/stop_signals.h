@@ -1,0 +1,34 @@
+/*
+ * The signals that end a logger from outside: SIGINT (the interrupt key),
+ * SIGTERM (kill) and SIGHUP (the terminal or the session went away).  They
+ * are caught, so that the run ends as at its normal end, the port given up
+ * and the file complete, and the program then ends by the same signal, as
+ * the shell that started it expects.
+ *
+ * Every wait of the loggers goes through waitForEvents, which a stop
+ * signal interrupts; a blocking write is interrupted too (the handler does
+ * not ask for restarted calls), so nothing holds up the end for long.
+ */
+#ifndef SERIAL_STOP_SIGNALS_H
+#define SERIAL_STOP_SIGNALS_H
+
+#include <poll.h>
+
+/* Installs the handler for the three signals. */
+void catchStopSignals();
+
+/* The stop signal caught, or 0 while none has come. */
+int stopSignal();
+
+/*
+ * poll(2) over fds with a timeout in milliseconds (-1: none) that returns
+ * -1 with errno EINTR as soon as a stop signal has been caught, before or
+ * during the wait; there is no moment in which a signal can come unseen
+ * and the wait still begin.
+ */
+int waitForEvents(pollfd *fds, nfds_t count, int timeoutMs);
+
+/* Ends the process by signal, as if it had never been caught. */
+[[noreturn]] void endBySignal(int signal);
+
+#endif

@@ -7,21 +7,17 @@
 // of the child processes for the two programs.
 //
 // usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDETABLE]]
+#include "process_cpu.h"
 #include "tide.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
-extern char **environ;
 
 namespace {
 
@@ -67,56 +63,15 @@ std::vector<Instant> writeLog(const std::string &path)
 	return instants;
 }
 
-double seconds(const timeval &t)
-{
-	return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
-
-// CPU seconds of one run of the program, input from a file (or none),
-// output discarded.
-double runSeconds(const std::vector<std::string> &argv, const char *input)
-{
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, input ? input : "/dev/null",
-	    O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-	std::vector<char *> args;
-	for (const std::string &a : argv)
-		args.push_back(const_cast<char *>(a.c_str()));
-	args.push_back(nullptr);
-	pid_t pid;
-	if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-		std::perror(args[0]);
-		std::exit(1);
-	}
-	posix_spawn_file_actions_destroy(&actions);
-	int status;
-	rusage usage;
-	if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-	    WEXITSTATUS(status) != 0) {
-		std::fprintf(stderr, "%s failed\n", args[0]);
-		std::exit(1);
-	}
-	return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double processSeconds()
-{
-	timespec t;
-	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-	return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double modelSecondsPerCall(const std::vector<Instant> &instants)
 {
 	volatile double sink = 0;
-	double start = processSeconds();
+	double start = ownCpuSeconds();
 	for (const Instant &t : instants)
 		sink = TamEarthTide(t.year, t.month, t.day, t.hour, t.minute, t.second,
 		    longitude, latitude, elevation, 0.0, 0.0);
 	(void)sink;
-	return (processSeconds() - start) / static_cast<double>(instants.size());
+	return (ownCpuSeconds() - start) / static_cast<double>(instants.size());
 }
 
 double median(std::vector<double> v)
@@ -149,12 +104,12 @@ int main(int argc, char *argv[])
 
 	std::vector<double> toModel, toTable;
 	for (int round = 1; round <= rounds; round++) {
-		double line = runSeconds({tidecorrect, "48.1", "-77.8", "310", log},
+		double line = runCpuSeconds({tidecorrect, "48.1", "-77.8", "310", log},
 		    log.c_str()) / records;
 		double call = modelSecondsPerCall(instants);
 		double table = 0;
 		for (int i = 0; i < tableRuns; i++)
-			table += runSeconds({tidetable, "48.1", "-77.8", "310", "2026", "12",
+			table += runCpuSeconds({tidetable, "48.1", "-77.8", "310", "2026", "12",
 			    std::to_string(1 + i % 28)}, nullptr);
 		double value = table / (tableRuns * 1440.0);
 		std::printf("round %d: tidecorrect %.0f lines/s (%.3f us/line), "

@@ -8,6 +8,7 @@
 // are CPU time (user and system), of the child process for the program.
 //
 // usage: tideseries_bench [ROUNDS [TIDESERIES]]
+#include "process_cpu.h"
 #include "tide.h"
 #include "tide_station.h"
 
@@ -15,15 +16,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <vector>
 
-extern char **environ;
 
 namespace {
 
@@ -51,54 +46,15 @@ std::vector<Instant> yearOfMinutes()
 	return instants;
 }
 
-double seconds(const timeval &t)
-{
-	return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-}
-
-// CPU seconds of one run of the program, output discarded.
-double runSeconds(const std::vector<std::string> &argv)
-{
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-	std::vector<char *> args;
-	for (const std::string &a : argv)
-		args.push_back(const_cast<char *>(a.c_str()));
-	args.push_back(nullptr);
-	pid_t pid;
-	if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
-		std::perror(args[0]);
-		std::exit(1);
-	}
-	posix_spawn_file_actions_destroy(&actions);
-	int status;
-	rusage usage;
-	if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-	    WEXITSTATUS(status) != 0) {
-		std::fprintf(stderr, "%s failed\n", args[0]);
-		std::exit(1);
-	}
-	return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double processSeconds()
-{
-	timespec t;
-	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-	return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 double tamSecondsPerCall(const std::vector<Instant> &instants)
 {
 	volatile double sink = 0;
-	double start = processSeconds();
+	double start = ownCpuSeconds();
 	for (const Instant &t : instants)
 		sink = TamEarthTide(t.year, t.month, t.day, t.hour, t.minute, 0,
 		    longitude, latitude, elevation, 0.0, 0.0);
 	(void)sink;
-	return (processSeconds() - start) / static_cast<double>(instants.size());
+	return (ownCpuSeconds() - start) / static_cast<double>(instants.size());
 }
 
 double elasticSecondsPerValue(const std::vector<Instant> &instants)
@@ -112,7 +68,7 @@ double elasticSecondsPerValue(const std::vector<Instant> &instants)
 	}
 	std::vector<double> day(minutesPerDay);
 	volatile double sink = 0;
-	double start = processSeconds();
+	double start = ownCpuSeconds();
 	for (std::size_t i = 0; i < instants.size(); i += minutesPerDay) {
 		const Instant &t = instants[i];
 		stationTideSeries(&station, t.year, t.month, t.day, 0, 0, 0, 60,
@@ -120,7 +76,7 @@ double elasticSecondsPerValue(const std::vector<Instant> &instants)
 		sink = day[minutesPerDay - 1];
 	}
 	(void)sink;
-	return (processSeconds() - start) / static_cast<double>(instants.size());
+	return (ownCpuSeconds() - start) / static_cast<double>(instants.size());
 }
 
 double median(std::vector<double> v)
@@ -150,9 +106,9 @@ int main(int argc, char *argv[])
 
 	std::vector<double> toTam, toDaySeries;
 	for (int round = 1; round <= rounds; round++) {
-		double row = runSeconds(classical) / rows;
+		double row = runCpuSeconds(classical) / rows;
 		double call = tamSecondsPerCall(instants);
-		double elasticRow = runSeconds(elastic) / rows;
+		double elasticRow = runCpuSeconds(elastic) / rows;
 		double value = elasticSecondsPerValue(instants);
 		std::printf("round %d: tideseries %.0f rows/s (%.3f us/row), "
 		    "TamEarthTide %.3f us/call; tideseries -e %.0f rows/s "

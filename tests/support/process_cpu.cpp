@@ -1,10 +1,18 @@
 #include "process_cpu.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <spawn.h>
 #include <sstream>
-#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 double processCpuSeconds(pid_t pid)
 {
@@ -21,4 +29,43 @@ double processCpuSeconds(pid_t pid)
 	long utime = 0, stime = 0;
 	fields >> utime >> stime;
 	return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+static double seconds(const timeval &t)
+{
+	return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+}
+
+double runCpuSeconds(const std::vector<std::string> &argv, const char *input)
+{
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, 0, input ? input : "/dev/null",
+	    O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+	std::vector<char *> args;
+	for (const std::string &a : argv)
+		args.push_back(const_cast<char *>(a.c_str()));
+	args.push_back(nullptr);
+	pid_t pid;
+	if (posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) {
+		std::perror(args[0]);
+		std::exit(1);
+	}
+	posix_spawn_file_actions_destroy(&actions);
+	int status;
+	rusage usage;
+	if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+	    WEXITSTATUS(status) != 0) {
+		std::fprintf(stderr, "%s failed\n", args[0]);
+		std::exit(1);
+	}
+	return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double ownCpuSeconds()
+{
+	timespec t;
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+	return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }

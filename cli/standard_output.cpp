@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
+int finishOutput(std::FILE *out, std::FILE *err)
+{
+	if (std::fflush(out) == 0 && !std::ferror(out))
+		return 0;
+	std::fputs("Cannot write standard output.\n", err);
+	return 1;
+}
+
 int finishStandardOutput()
 {
-	if (std::fflush(stdout) == 0 && !std::ferror(stdout))
-		return 0;
-	std::fputs("Cannot write standard output.\n", stderr);
-	return 1;
+	return finishOutput(stdout, stderr);
 }

@@ -23,8 +23,9 @@
 #include <string_view>
 #include <unistd.h>
 
-// The longest line that can be a record: feedwatch's are about a kilobyte.
-// A longer line is copied through in pieces of this size.
+// The longest line that can be a record, with its line feed; feedwatch's
+// are about a kilobyte.  A longer line is copied through in pieces of
+// this size.
 constexpr std::size_t longestRecord = 65536;
 
 // A log read through a buffer of fixed size, whatever its lines.

@@ -31,6 +31,24 @@ std::string refusal(const std::string &err)
 	return err.substr(prefix.size());
 }
 
+// Calls read, a strict reader, and checks its answer: taken with the
+// value expected and no word, or refused with the message expected.
+template <typename Number, typename Read>
+void expectReading(const char *text, Read read, const char *message, Number expected)
+{
+	Number value = -1;
+	testing::internal::CaptureStderr();
+	bool taken = read(text, &value);
+	std::string err = testing::internal::GetCapturedStderr();
+	EXPECT_EQ(taken, message[0] == '\0') << text;
+	if (taken) {
+		EXPECT_EQ(err, "") << text;
+		EXPECT_EQ(value, expected) << text;
+	} else {
+		EXPECT_EQ(refusal(err), message) << text;
+	}
+}
+
 TEST(NumberArgument, TakesOnlyAWholeFiniteNumberWithinItsRange)
 {
 	struct Case {
@@ -61,17 +79,9 @@ TEST(NumberArgument, TakesOnlyAWholeFiniteNumberWithinItsRange)
 	    {"1e999", -HUGE_VAL, HUGE_VAL, "latitude \"1e999\" is not a finite number\n", 0},
 	};
 	for (const Case &c : cases) {
-		double value = -1;
-		testing::internal::CaptureStderr();
-		bool taken = numberArgument("latitude", c.text, c.low, c.high, &value);
-		std::string err = testing::internal::GetCapturedStderr();
-		EXPECT_EQ(taken, c.message[0] == '\0') << c.text;
-		if (taken) {
-			EXPECT_EQ(err, "") << c.text;
-			EXPECT_EQ(value, c.value) << c.text;
-		} else {
-			EXPECT_EQ(refusal(err), c.message) << c.text;
-		}
+		expectReading(c.text, [&](const char *text, double *value) {
+			return numberArgument("latitude", text, c.low, c.high, value);
+		}, c.message, c.value);
 	}
 }
 
@@ -100,17 +110,9 @@ TEST(WholeNumberArgument, TakesOnlyDigitsWithinItsRange)
 	    {"0x6", "month \"0x6\" is not a whole number\n", 0},
 	};
 	for (const Case &c : cases) {
-		int32_t value = -1;
-		testing::internal::CaptureStderr();
-		bool taken = wholeNumberArgument("month", c.text, 1, 12, &value);
-		std::string err = testing::internal::GetCapturedStderr();
-		EXPECT_EQ(taken, c.message[0] == '\0') << c.text;
-		if (taken) {
-			EXPECT_EQ(err, "") << c.text;
-			EXPECT_EQ(value, c.value) << c.text;
-		} else {
-			EXPECT_EQ(refusal(err), c.message) << c.text;
-		}
+		expectReading(c.text, [](const char *text, int32_t *value) {
+			return wholeNumberArgument("month", text, 1, 12, value);
+		}, c.message, c.value);
 	}
 }
 

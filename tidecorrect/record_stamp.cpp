@@ -3,7 +3,6 @@
 #include "record_stamp_format.h"
 
 #include <array>
-
 #include <chrono>
 #include <cstddef>
 

@@ -47,6 +47,23 @@ constexpr bool isStampDigit(std::size_t i)
 	return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// Each field's letters stand together, and the seven fields hold every
+// digit of the stamp.
+static_assert([] {
+	std::size_t digits = 0;
+	for (std::size_t i = 0; i < recordStampLength; i++)
+		digits += isStampDigit(i);
+	std::size_t covered = 0;
+	for (StampField f : {stampYear, stampMonth, stampDay, stampHour, stampMinute,
+	         stampSecond, stampMicrosecond}) {
+		for (std::size_t i = f.first; i < f.first + f.count; i++)
+			if (recordStampPattern[i] != recordStampPattern[f.first])
+				return false;
+		covered += f.count;
+	}
+	return covered == digits;
+}());
+
 /*
  * Writes the stamp of the UTC time utc (as gmtime_r gives it) and the
  * microseconds of its second to out: recordStampLength characters, no

@@ -4,6 +4,8 @@
  */
 #include "angles.h"
 
+#include "standard_output.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -151,9 +153,7 @@ int degjoinFilter(int in, const char *inName, FILE *out, FILE *err)
 // Writes out what is left; a write error turns any status into a failure.
 static int finish(LineWriter *lines, FILE *err, int status)
 {
-	if (!writeLines(lines) || std::fflush(lines->out) != 0 || std::ferror(lines->out)) {
-		std::fputs("Cannot write standard output.\n", err);
-		return 1;
-	}
-	return status;
+	// A short write has set the error indicator of out.
+	writeLines(lines);
+	return finishOutput(lines->out, err) != 0 ? 1 : status;
 }

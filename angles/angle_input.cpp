@@ -5,14 +5,11 @@
 #include "angles.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unistd.h>
 
 // Longest part of a word that a message shows.
@@ -23,45 +20,6 @@ static bool isWhiteSpace(char c)
 	// The POSIX locale's space class, which formatted input skips.
 	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
 	    c == '\r';
-}
-
-static bool isDigit(char c)
-{
-	return c >= '0' && c <= '9';
-}
-
-std::size_t numberPrefix(std::string_view text, double *value)
-{
-	// from_chars reads what strtod does except a leading '+', hexadecimal
-	// after "0x", and the values out of range; strtod takes those.
-	const char *first = text.data(), *last = first + text.size();
-	const char *number = first;
-	if (number < last && *number == '+')
-		number++;
-	const char *digits = number;
-	if (digits == first && digits < last && *digits == '-')
-		digits++;
-	bool decimal = digits < last && (isDigit(*digits) || *digits == '.') &&
-	    !(*digits == '0' && digits + 1 < last && (digits[1] == 'x' || digits[1] == 'X'));
-	if (decimal) {
-		double x;
-		auto [end, error] = std::from_chars(number, last, x);
-		if (error == std::errc()) {
-			*value = x;
-			return static_cast<std::size_t>(end - first);
-		}
-	}
-
-	char copy[longestWord + 2];
-	std::size_t n = text.size() < longestWord + 1 ? text.size() : longestWord + 1;
-	std::memcpy(copy, first, n);
-	copy[n] = '\0';
-	char *end;
-	double x = std::strtod(copy, &end);
-	if (end == copy)
-		return 0;
-	*value = x;
-	return static_cast<std::size_t>(end - copy);
 }
 
 // Reads more input behind the unread part, which moves to the front of the

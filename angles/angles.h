@@ -17,6 +17,8 @@
 #ifndef ANGLES_ANGLES_H
 #define ANGLES_ANGLES_H
 
+#include "number_prefix.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,20 +58,12 @@ bool splitAngle(double angle, DegreesMinutesSeconds *dms);
 double joinAngle(double degrees, double minutes, double seconds);
 
 /*
- * The longest word the filters read.  Every double has an exact decimal
- * form, and the longest ("%.1074f" of the least subnormal, with its sign)
- * has 1077 characters, so a longer word cannot be just a number.
+ * The longest word the filters read: the longest text of a double.  A
+ * longer word cannot be just a number.  Numbers are read with
+ * numberPrefix (number_prefix.h), from a whole word of at most this many
+ * bytes (up to white space or the end of the input).
  */
-constexpr std::size_t longestWord = 1077;
-
-/*
- * The length of the longest prefix of text that strtod accepts, with its
- * value in *value; 0, leaving *value alone, when no number starts the
- * text.  Text beyond its first longestWord + 1 bytes may not be looked
- * at, so give it a whole word of at most longestWord bytes (up to white
- * space or the end of the input) where the result must be exact.
- */
-std::size_t numberPrefix(std::string_view text, double *value);
+constexpr std::size_t longestWord = longestNumberText;
 
 /*
  * Output lines gathered in a block and written to out, and flushed, when

@@ -1,7 +1,15 @@
 #include "number_argument.h"
 
+#include "number_prefix.h"
+
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <err.h>
+#include <string_view>
+#include <system_error>
 
 int decimalArgument(const char *text)
 {
@@ -17,4 +25,54 @@ bool isNegativeNumber(const char *text)
 {
 	return text[0] == '-' &&
 	    ((text[1] >= '0' && text[1] <= '9') || text[1] == '.');
+}
+
+static bool isBlank(char c)
+{
+	return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool numberArgument(const char *name, const char *text, double low,
+    double high, double *value)
+{
+	std::string_view whole(text);
+	double x = 0;
+	// numberPrefix, like strtod, would skip a leading blank.
+	if (whole.empty() || isBlank(whole[0]) || numberPrefix(whole, &x) != whole.size()) {
+		warnx("%s \"%s\" is not a number", name, text);
+		return false;
+	}
+	if (!std::isfinite(x)) {
+		warnx("%s \"%s\" is not a finite number", name, text);
+		return false;
+	}
+	if (!(x >= low && x <= high)) {
+		warnx("%s \"%s\" is not within %g to %g", name, text, low, high);
+		return false;
+	}
+	*value = x;
+	return true;
+}
+
+bool wholeNumberArgument(const char *name, const char *text, int32_t low,
+    int32_t high, int32_t *value)
+{
+	const char *first = text, *last = text + std::strlen(text);
+	// from_chars takes a '-' but not a '+'.
+	if (*first == '+' && first + 1 < last && first[1] != '-')
+		first++;
+	long long x;
+	auto [end, error] = std::from_chars(first, last, x);
+	if (end != last || first == last ||
+	    (error != std::errc() && error != std::errc::result_out_of_range)) {
+		warnx("%s \"%s\" is not a whole number", name, text);
+		return false;
+	}
+	if (error != std::errc() || x < low || x > high) {
+		warnx("%s \"%s\" is not within %ld to %ld", name, text,
+		    static_cast<long>(low), static_cast<long>(high));
+		return false;
+	}
+	*value = static_cast<int32_t>(x);
+	return true;
 }

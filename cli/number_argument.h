@@ -1,9 +1,19 @@
 /*
- * Numbers on the command line, read leniently: the leading number of the
- * text, 0 when there is none, the way atoi reads it.
+ * Numbers on the command line.
+ *
+ * Two ways to read them.  The options of the loggers are read leniently,
+ * by the leading number of the text, the way atoi reads it.  The station
+ * and date operands of the tide programs are read strictly: the whole
+ * text must be the number, so that a slip such as 45,5, 45.5N or 77W is
+ * refused with a message naming the argument instead of read as 45, 45.5
+ * or 77 east.  The strict readers write their refusal to standard error
+ * with warnx(3), "prog: NAME "TEXT" reason", and return false; the caller
+ * ends with status 1.
  */
-#ifndef COMMON_NUMBER_ARGUMENT_H
-#define COMMON_NUMBER_ARGUMENT_H
+#ifndef CLI_NUMBER_ARGUMENT_H
+#define CLI_NUMBER_ARGUMENT_H
+
+#include <cstdint>
 
 /*
  * Leading decimal integer of text (blanks and a sign may lead), 0 when the
@@ -19,5 +29,26 @@ int decimalArgument(const char *text);
  * southern latitude or a western longitude, not as an option.
  */
 bool isNegativeNumber(const char *text);
+
+/*
+ * Reads text, the argument called name ("latitude"), into *value: the
+ * whole text must be one decimal or hexadecimal number as strtod reads
+ * it in the POSIX locale, with no blank before or after, finite, and
+ * within [low, high] (give -HUGE_VAL and HUGE_VAL for no bounds).
+ * Otherwise writes one of
+ *     NAME "TEXT" is not a number
+ *     NAME "TEXT" is not a finite number
+ *     NAME "TEXT" is not within LOW to HIGH
+ * and returns false, leaving *value unspecified.
+ */
+bool numberArgument(const char *name, const char *text, double low,
+    double high, double *value);
+
+/*
+ * The same for a whole decimal number (an optional sign and digits) within
+ * [low, high]; "NAME "TEXT" is not a whole number" for any other text.
+ */
+bool wholeNumberArgument(const char *name, const char *text, int32_t low,
+    int32_t high, int32_t *value);
 
 #endif

@@ -12,6 +12,7 @@
 #include "number_argument.h"
 #include "output_file.h"
 #include "receive_loop.h"
+#include "record_stamp_format.h"
 #include "record_buffer.h"
 #include "screen.h"
 #include "serial_port.h"
@@ -42,12 +43,11 @@ static constexpr LineSpeed defaultSpeed = {4800, B4800, "4800"};
 static const char *const shortOptions = "p:b:ah?";
 
 constexpr std::size_t counterValueSize = 25;  // 24 characters kept
-constexpr std::size_t timeTextSize = 21;
-// Time text, point, six digits, the line (a later piece of a long line is
-// written whole), the counter value, two commas and the terminator: the
+// The stamp with its comma, the line (a later piece of a long line is
+// written whole), a comma, the counter value and the terminator: the
 // record is never cut.
-constexpr std::size_t recordTextSize = (timeTextSize - 1) + 1 + 6 +
-    maxLineLength + (counterValueSize - 1) + 2 + 1;
+constexpr std::size_t recordTextSize = recordStampLength + maxLineLength + 1 +
+    (counterValueSize - 1) + 1;
 static_assert(recordTextSize + 16 < screenLineSize);
 
 struct FeedLog {
@@ -181,12 +181,11 @@ static void formatRecord(char *record, std::size_t size, const char *text,
 {
 	timeval now;
 	gettimeofday(&now, nullptr);
-	char timeText[timeTextSize];
 	std::tm calendar;
-	if (gmtime_r(&now.tv_sec, &calendar) == nullptr ||
-	    std::strftime(timeText, sizeof timeText, "%Y-%m-%d,%H:%M:%S",
-	    &calendar) == 0)
-		timeText[0] = '\0';
-	std::snprintf(record, size, "%s.%06d,%s,%s", timeText,
-	    static_cast<int>(now.tv_usec), text, counterValue);
+	char stamp[recordStampLength + 1] = "";
+	if (gmtime_r(&now.tv_sec, &calendar) != nullptr) {
+		writeRecordStamp(stamp, calendar, now.tv_usec);
+		stamp[recordStampLength] = '\0';
+	}
+	std::snprintf(record, size, "%s%s,%s", stamp, text, counterValue);
 }

@@ -33,9 +33,11 @@ enum ListResult {
  * type, columns 0-1, is chosen in selection writes its decoder's text and
  * a newline to out.  Other lines are passed over.  A line longer than 1023
  * characters is decoded from its first 1023; the rest of it is never a
- * record.  With terminal set, each control byte of the text (0x00-0x1f,
- * 0x7f) is written as '?', so that a file cannot send escape sequences to
- * the screen; otherwise the bytes are written as they stand.
+ * record.  With terminal set, each control character of the text is
+ * written as one '?': the bytes 0x00-0x1f and 0x7f, a byte 0x80-0x9f that
+ * is not part of a UTF-8 sequence, and U+0080-U+009F in UTF-8 (0xc2 0x80
+ * to 0xc2 0x9f), so that a file cannot send escape sequences to the
+ * screen; otherwise the bytes are written as they stand.
  */
 ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out,
                        bool terminal);

@@ -1,9 +1,12 @@
 /*
  * Conversion and printing of the "+-" numbers of DC records through
  * <charconv>, which reads and writes exactly as strtod and printf do in
- * the C locale, without their locale look-ups and format parsing.
+ * the C locale, without their locale look-ups and format parsing.  A
+ * field is at most 16 characters, so numberPrefix sees all of it.
  */
 #include "field_number.h"
+
+#include "number_prefix.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,22 +29,12 @@ double fieldValue(const char *field)
 {
 	const char *p = field;
 
+	// atof's blanks: the POSIX locale's space class.
 	while (isSpace(*p))
 		p++;
-	bool negative = *p == '-';
-	if (*p == '-' || *p == '+')
-		p++;
-	// from_chars reads no hexadecimal prefix, no second sign, no value
-	// beyond the range of a double and no payload of a nan, where strtod
-	// gives 0x1p3 as 8, "--1" as 0, 1e400 as inf and keeps the payload of
-	// nan(123); those rare fields go to strtod itself.
-	bool hexadecimal = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
-	double value;
-	if (!hexadecimal && *p != '-' &&
-	    std::from_chars(p, p + std::strlen(p), value).ec == std::errc() &&
-	    !std::isnan(value))
-		return negative ? -value : value;
-	return std::strtod(field, nullptr);
+	double value = 0;
+	numberPrefix(p, &value);
+	return value;
 }
 
 std::size_t formatFieldNumber(char *dst, std::size_t size, const char *field,

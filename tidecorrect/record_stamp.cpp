@@ -1,26 +1,43 @@
 #include "record_stamp.h"
 
+#include "record_stamp_format.h"
+
+#include <array>
 #include <chrono>
 #include <cstddef>
-#include <iterator>
 
 namespace {
 
 namespace cal = std::chrono;
 
-// "YYYY-MM-DD,HH:MM:SS.ffffff,": where its separators and digits stand.
-constexpr std::size_t stampLength = 27;
-constexpr std::string_view separators = "--,::.,";
-constexpr std::size_t separatorAt[] = {4, 7, 10, 13, 16, 19, 26};
-constexpr std::size_t digitAt[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17,
-    18, 20, 21, 22, 23, 24, 25};
+// The places of the stamp's separators and digits, from its pattern.
+constexpr std::size_t separatorCount = [] {
+	std::size_t n = 0;
+	for (std::size_t i = 0; i < recordStampLength; i++)
+		n += !isStampDigit(i);
+	return n;
+}();
 
-// The number written in the digits [first, first + count) of the line,
-// whose digits the shape test has already checked.
-int32_t digits(std::string_view line, std::size_t first, std::size_t count)
+template <bool digit, std::size_t count>
+constexpr std::array<std::size_t, count> placesOf()
+{
+	std::array<std::size_t, count> places{};
+	std::size_t n = 0;
+	for (std::size_t i = 0; i < recordStampLength; i++)
+		if (isStampDigit(i) == digit)
+			places[n++] = i;
+	return places;
+}
+
+constexpr auto separatorAt = placesOf<false, separatorCount>();
+constexpr auto digitAt = placesOf<true, recordStampLength - separatorCount>();
+
+// The number written in the field's digits of the line, which the shape
+// test has already checked.
+int32_t digits(std::string_view line, StampField field)
 {
 	int32_t value = 0;
-	for (std::size_t i = first; i < first + count; i++)
+	for (std::size_t i = field.first; i < field.first + field.count; i++)
 		value = value * 10 + (line[i] - '0');
 	return value;
 }
@@ -35,26 +52,26 @@ cal::year_month_day dateOf(const RecordStamp &s)
 
 bool readRecordStamp(std::string_view line, RecordStamp *stamp)
 {
-	if (line.size() < stampLength)
+	if (line.size() < recordStampLength)
 		return false;
 	// Each record passes here, so the shape is tested without a branch a
 	// character: separators in their places, digits everywhere else.
 	unsigned bad = 0;
-	for (std::size_t i = 0; i < std::size(separatorAt); i++)
-		bad |= static_cast<unsigned char>(line[separatorAt[i]] ^ separators[i]);
+	for (std::size_t i : separatorAt)
+		bad |= static_cast<unsigned char>(line[i] ^ recordStampPattern[i]);
 	for (std::size_t i : digitAt)
 		bad |= static_cast<unsigned>(static_cast<unsigned char>(line[i]) - '0') > 9;
 	if (bad != 0)
 		return false;
 
 	RecordStamp s;
-	s.year = digits(line, 0, 4);
-	s.month = digits(line, 5, 2);
-	s.day = digits(line, 8, 2);
-	s.hour = digits(line, 11, 2);
-	s.minute = digits(line, 14, 2);
-	s.second = digits(line, 17, 2);
-	s.microsecond = digits(line, 20, 6);
+	s.year = digits(line, stampYear);
+	s.month = digits(line, stampMonth);
+	s.day = digits(line, stampDay);
+	s.hour = digits(line, stampHour);
+	s.minute = digits(line, stampMinute);
+	s.second = digits(line, stampSecond);
+	s.microsecond = digits(line, stampMicrosecond);
 	if (!dateOf(s).ok() || s.hour > 23 || s.minute > 59 || s.second > 59)
 		return false;
 	*stamp = s;

@@ -17,10 +17,10 @@ struct RecordStamp {
 };
 
 // Reads the stamp "YYYY-MM-DD,HH:MM:SS.ffffff," that feedwatch puts in
-// front of every record: exactly these digits and separators, a month of
-// 1-12, a day within its month of the Gregorian calendar, an hour of 0-23
-// and a minute and second of 0-59.  What follows the stamp's comma is not
-// looked at.  Returns false, leaving *stamp unspecified, when the line
+// front of every record (recordStampPattern of record_stamp_format.h):
+// exactly these digits and separators, a month of 1-12, a day within its
+// month of the Gregorian calendar, an hour of 0-23 and a minute and second
+// of 0-59.  What follows the stamp's comma is not looked at.  Returns false, leaving *stamp unspecified, when the line
 // does not start with such a stamp.
 bool readRecordStamp(std::string_view line, RecordStamp *stamp);
 

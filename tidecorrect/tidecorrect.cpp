@@ -6,32 +6,50 @@
  */
 #include "number_argument.h"
 #include "record_stamp.h"
+#include "standard_output.h"
 #include "suite_version.h"
 #include "tide_station.h"
 
-#include <cctype>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <err.h>
+#include <fcntl.h>
 #include <getopt.h>
 #include <stdio_ext.h>
 #include <string_view>
+#include <unistd.h>
 
-struct Station {
-	double latitude;   // decimal degrees, positive north
-	double longitude;  // decimal degrees, positive east
-	double elevation;  // metres
+// The longest line that can be a record, with its line feed; feedwatch's
+// are about a kilobyte.  A longer line is copied through in pieces of
+// this size.
+constexpr std::size_t longestRecord = 65536;
+
+// A log read through a buffer of fixed size, whatever its lines.
+struct LogReader {
+	int fd;
+	std::size_t start, end;  // the unread part of buffer
+	bool endOfFile;
+	int readError;           // errno of a failed read
+	char buffer[longestRecord + 65536];
+};
+
+enum class Piece {
+	line,      // a whole line, with its newline unless it ends the log
+	overlong,  // longestRecord bytes of a longer line, no newline
+	end,       // the end of the log
+	failed,    // reading failed; readError says why
 };
 
 static const char *const standardInputName = "standard input";
 
 [[noreturn]] static void usage(std::FILE *to, int status);
-static bool numberArgument(const char *text, double *value);
-static void correctLog(std::FILE *in, const char *name,
-    const TideStation *station);
+static int correctLog(int fd, const char *name, const TideStation *station);
+static Piece nextPiece(LogReader *log, std::string_view *piece);
+static void writeText(std::string_view text);
 [[noreturn]] static void failWrite();
 
 int main(int argc, char *argv[])
@@ -61,9 +79,7 @@ int main(int argc, char *argv[])
 			usage(stdout, 0);
 		case 'V':
 			std::printf("%s %s\n", "tidecorrect", SUITE_VERSION);
-			if (std::fflush(stdout) != 0 || std::ferror(stdout))
-				failWrite();
-			return 0;
+			return finishStandardOutput();
 		default:
 			usage(stderr, 1);
 		}
@@ -73,14 +89,11 @@ int main(int argc, char *argv[])
 	if (argc < 3)
 		usage(stderr, 1);
 
-	Station station;
-	if (!numberArgument(argv[0], &station.latitude) ||
-	    !numberArgument(argv[1], &station.longitude) ||
-	    !numberArgument(argv[2], &station.elevation) ||
-	    !(std::fabs(station.latitude) <= 90) ||
-	    !(std::fabs(station.longitude) <= 360) ||
-	    !std::isfinite(station.elevation))
-		usage(stderr, 1);
+	double latitude, longitude, elevation;
+	if (!numberArgument("latitude", argv[0], -90, 90, &latitude) ||
+	    !numberArgument("longitude", argv[1], -360, 360, &longitude) ||
+	    !numberArgument("elevation", argv[2], -HUGE_VAL, HUGE_VAL, &elevation))
+		return 1;
 	argc -= 3;
 	argv += 3;
 
@@ -89,32 +102,38 @@ int main(int argc, char *argv[])
 	TideStation model;
 	char message[512];
 	if (prepareTideStation(&model, elastic ? elasticModel : classicalModel,
-	    station.longitude, station.latitude, station.elevation, loadingPath,
-	    message, sizeof message) != 0) {
-		std::fprintf(stderr, "tidecorrect: %s\n", message);
-		return 1;
-	}
+	    longitude, latitude, elevation, loadingPath, message,
+	    sizeof message) != 0)
+		errx(1, "%s", message);
 
+	// One thread only: standard output need not lock at every line.
+	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
+	int status = 0;
 	if (argc == 0)
-		correctLog(stdin, standardInputName, &model);
-	for (int i = 0; i < argc; i++) {
+		status = correctLog(STDIN_FILENO, standardInputName, &model);
+	for (int i = 0; i < argc && status != 2; i++) {
+		int logStatus;
 		if (std::strcmp(argv[i], "-") == 0) {
-			correctLog(stdin, standardInputName, &model);
-			continue;
+			logStatus = correctLog(STDIN_FILENO, standardInputName, &model);
+		} else {
+			int fd = open(argv[i], O_RDONLY);
+			if (fd < 0) {
+				int reason = errno;
+				if (finishStandardOutput() != 0)
+					return 1;
+				errno = reason;
+				err(1, "%s", argv[i]);
+			}
+			logStatus = correctLog(fd, argv[i], &model);
+			close(fd);
 		}
-		std::FILE *in = std::fopen(argv[i], "r");
-		if (in == nullptr) {
-			std::fprintf(stderr, "tidecorrect: %s: %s\n", argv[i],
-			    std::strerror(errno));
-			return 1;
-		}
-		correctLog(in, argv[i], &model);
-		std::fclose(in);
+		if (logStatus > status)
+			status = logStatus;
 	}
 
-	if (std::fflush(stdout) != 0 || std::ferror(stdout))
-		failWrite();
-	return 0;
+	if (finishStandardOutput() != 0)
+		return 1;
+	return status == 0 ? 0 : 1;
 }
 
 [[noreturn]] static void usage(std::FILE *to, int status)
@@ -125,86 +144,158 @@ int main(int argc, char *argv[])
 	    "      each file is a feedwatch log (none or -: standard input);\n"
 	    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e.\n",
 	    to);
-	if (to == stdout && (std::fflush(stdout) != 0 || std::ferror(stdout)))
-		failWrite();
+	if (to == stdout)
+		std::exit(finishStandardOutput() != 0 ? 1 : status);
 	std::exit(status);
 }
 
-
-// The whole text must be a number, so that a slip such as 45,5 or 45.5N
-// is refused instead of read as 45.
-static bool numberArgument(const char *text, double *value)
+/*
+ * Writes every line of the log with the tide value for its stamp appended
+ * before its line end, from the prepared station's model.  Empty lines,
+ * and lines that are not records after a message naming them, are copied
+ * as they are.  Returns 0, 1 when a line was not a record, or 2 after a
+ * message when reading failed, which ends the run.
+ */
+static int correctLog(int fd, const char *name, const TideStation *station)
 {
-	if (text[0] == '\0' || std::isspace(static_cast<unsigned char>(text[0])))
-		return false;
-	char *end;
-	*value = std::strtod(text, &end);
-	return *end == '\0';
-}
-
-// Writes every line of the log with the tide value for its stamp appended,
-// from the prepared station's model; ends the run at the first line
-// that is neither empty nor a record.
-static void correctLog(std::FILE *in, const char *name,
-    const TideStation *station)
-{
-	char *line = nullptr;
-	std::size_t size = 0;
-	ssize_t length;
+	static LogReader log;
+	log.fd = fd;
+	log.start = log.end = 0;
+	log.endOfFile = false;
+	log.readError = 0;
 	long lineNumber = 0;
+	bool inOverlong = false;  // the pieces of a line too long for a record
+	int status = 0;
 
-	// One thread only: the streams need not lock at every line.
-	__fsetlocking(in, FSETLOCKING_BYCALLER);
-	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
-
-	while ((length = getline(&line, &size, in)) != -1) {
+	for (;;) {
+		std::string_view text;
+		Piece kind = nextPiece(&log, &text);
+		if (kind == Piece::end)
+			break;
+		if (kind == Piece::failed) {
+			if (finishStandardOutput() != 0)
+				std::exit(1);
+			errno = log.readError;
+			warn("%s", name);
+			return 2;
+		}
+		if (inOverlong) {
+			writeText(text);
+			inOverlong = kind == Piece::overlong;
+			if (!inOverlong && !text.ends_with('\n'))
+				writeText("\n");
+			continue;
+		}
 		lineNumber++;
-		std::string_view text(line, static_cast<std::size_t>(length));
-		if (text.ends_with('\n'))
+
+		// The line end is written back as it came: "\r\n" in a log that
+		// went through another system, and "\n" for a last line without.
+		std::string_view end = "\n";
+		if (kind == Piece::line && text.ends_with('\n')) {
 			text.remove_suffix(1);
-		if (text.empty()) {
-			if (std::putchar('\n') == EOF)
-				failWrite();
+			if (text.ends_with('\r')) {
+				text.remove_suffix(1);
+				end = "\r\n";
+			}
+		}
+		if (kind == Piece::line && text.empty()) {
+			writeText(end);
 			continue;
 		}
 
 		RecordStamp stamp;
-		if (!readRecordStamp(text, &stamp)) {
-			if (std::fflush(stdout) != 0 || std::ferror(stdout))
+		if (kind == Piece::overlong || !readRecordStamp(text, &stamp)) {
+			// Copied, so that nothing of the log is lost, and named.
+			writeText(text);
+			if (kind == Piece::overlong)
+				inOverlong = true;
+			else
+				writeText(end);
+			if (std::fflush(stdout) != 0)
 				failWrite();
-			std::fprintf(stderr, "tidecorrect: %s:%ld: not a record\n", name,
-			    lineNumber);
-			std::free(line);
-			std::exit(1);
+			warnx("%s:%ld: not a record", name, lineNumber);
+			status = 1;
+			continue;
 		}
 		RecordStamp s = nearestSecond(stamp);
 		double tide = stationTide(station, s.year, s.month, s.day, s.hour,
 		    s.minute, s.second);
 
-		// ",%.3f\n", as printf writes it, at a fraction of printf's cost,
+		// ",%.3f", as printf writes it, at a fraction of printf's cost,
 		// which would be a tenth of the model's.
 		char value[400];  // room for the widest double in fixed notation
 		value[0] = ',';
-		char *end = std::to_chars(value + 1, value + sizeof value - 1, tide,
+		char *last = std::to_chars(value + 1, value + sizeof value, tide,
 		    std::chars_format::fixed, 3).ptr;
-		*end++ = '\n';
-		std::size_t valueLength = static_cast<std::size_t>(end - value);
-		if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
-		    std::fwrite(value, 1, valueLength, stdout) != valueLength)
+		writeText(text);
+		writeText({value, static_cast<std::size_t>(last - value)});
+		writeText(end);
+	}
+	if (inOverlong)
+		writeText("\n");  // the log ended inside the line
+	return status;
+}
+
+/*
+ * The next piece of the log: a line up to and including its newline, or
+ * the first longestRecord bytes of a longer line, the rest of which comes
+ * in the pieces that follow.  Standard output is flushed before every read,
+ * which may wait for a live log (tail -f) to grow.  The piece lasts until
+ * the next call.
+ */
+static Piece nextPiece(LogReader *log, std::string_view *piece)
+{
+	for (;;) {
+		const char *unread = log->buffer + log->start;
+		std::size_t available = log->end - log->start;
+		const void *newline = std::memchr(unread, '\n', available);
+		std::size_t length = newline != nullptr ? static_cast<std::size_t>(
+		    static_cast<const char *>(newline) - unread) + 1 : 0;
+		if (newline != nullptr && length <= longestRecord) {
+			*piece = {unread, length};
+			log->start += length;
+			return Piece::line;
+		}
+		if (available >= longestRecord) {
+			*piece = {unread, longestRecord};
+			log->start += longestRecord;
+			return Piece::overlong;
+		}
+		if (log->endOfFile) {
+			if (available == 0)
+				return Piece::end;
+			*piece = {unread, available};
+			log->start = log->end;
+			return Piece::line;
+		}
+
+		std::memmove(log->buffer, unread, available);
+		log->start = 0;
+		log->end = available;
+		if (std::fflush(stdout) != 0)
 			failWrite();
+		ssize_t n;
+		do
+			n = read(log->fd, log->buffer + log->end, sizeof log->buffer - log->end);
+		while (n < 0 && errno == EINTR);
+		if (n < 0) {
+			log->readError = errno;
+			return Piece::failed;
+		}
+		if (n == 0)
+			log->endOfFile = true;
+		log->end += static_cast<std::size_t>(n);
 	}
-	int readError = std::ferror(in) ? errno : 0;
-	std::free(line);
-	if (readError != 0) {
-		std::fprintf(stderr, "tidecorrect: %s: %s\n", name,
-		    std::strerror(readError));
-		std::exit(1);
-	}
+}
+
+static void writeText(std::string_view text)
+{
+	if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
+		failWrite();
 }
 
 [[noreturn]] static void failWrite()
 {
-	std::fprintf(stderr, "tidecorrect: standard output: %s\n",
-	    std::strerror(errno));
+	finishStandardOutput();
 	std::exit(1);
 }

@@ -5,6 +5,7 @@
  * elastic-Earth model, with -l and the station's ocean loading besides.
  */
 #include "number_argument.h"
+#include "standard_output.h"
 #include "suite_version.h"
 #include "tide_station.h"
 
@@ -41,15 +42,10 @@ constexpr int64_t secondsPerDay = 86400;
 static std::array<double, secondsPerDay> values;
 
 [[noreturn]] static void usage(std::FILE *to, int status);
-static const char *readLatitude(const char *text, double *value);
-static const char *readLongitude(const char *text, double *value);
-static const char *readElevation(const char *text, double *value);
 static const char *readInstant(const char *text, sys_seconds *at);
 static const char *readInterval(const char *text, int32_t *seconds);
 static const char *readOffset(const char *text, int32_t *minutes);
 static void writeRow(sys_seconds local, std::string_view zone, double value);
-static void finishOutput();
-[[noreturn]] static void failWrite();
 
 int main(int argc, char *argv[])
 {
@@ -80,20 +76,18 @@ int main(int argc, char *argv[])
 			break;
 		case 'i':
 			if ((problem = readInterval(optarg, &interval)) != nullptr)
-				errx(1, "interval: %s: %s", problem, optarg);
+				errx(1, "interval \"%s\" is %s", optarg, problem);
 			break;
 		case 'z':
 			if ((problem = readOffset(optarg, &offset)) != nullptr)
-				errx(1, "offset: %s: %s", problem, optarg);
+				errx(1, "offset \"%s\" is %s", optarg, problem);
 			zone = optarg;
 			break;
 		case 'h':
 			usage(stdout, 0);
 		case 'V':
-			if (std::printf("%s %s\n", "tideseries", SUITE_VERSION) < 0)
-				failWrite();
-			finishOutput();
-			return 0;
+			std::printf("%s %s\n", "tideseries", SUITE_VERSION);
+			return finishStandardOutput();
 		default:
 			usage(stderr, 1);
 		}
@@ -105,18 +99,16 @@ int main(int argc, char *argv[])
 
 	double latitude, longitude, elevation;
 	sys_seconds start, end;
-	if ((problem = readLatitude(argv[0], &latitude)) != nullptr)
-		errx(1, "latitude: %s: %s", problem, argv[0]);
-	if ((problem = readLongitude(argv[1], &longitude)) != nullptr)
-		errx(1, "longitude: %s: %s", problem, argv[1]);
-	if ((problem = readElevation(argv[2], &elevation)) != nullptr)
-		errx(1, "elevation: %s: %s", problem, argv[2]);
+	if (!numberArgument("latitude", argv[0], -90, 90, &latitude) ||
+	    !numberArgument("longitude", argv[1], -360, 360, &longitude) ||
+	    !numberArgument("elevation", argv[2], -HUGE_VAL, HUGE_VAL, &elevation))
+		return 1;
 	if ((problem = readInstant(argv[3], &start)) != nullptr)
-		errx(1, "start: %s: %s", problem, argv[3]);
+		errx(1, "start \"%s\" is %s", argv[3], problem);
 	if ((problem = readInstant(argv[4], &end)) != nullptr)
-		errx(1, "end: %s: %s", problem, argv[4]);
+		errx(1, "end \"%s\" is %s", argv[4], problem);
 	if (end < start)
-		errx(1, "end: before the start: %s", argv[4]);
+		errx(1, "end \"%s\" is before the start", argv[4]);
 	const int64_t rows = (end - start).count() / interval + 1;
 	if (rows > maximumRows)
 		errx(1, "%lld rows, more than %lld: take a longer interval or a "
@@ -135,7 +127,7 @@ int main(int argc, char *argv[])
 	// One thread only: the stream need not lock at every row.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
 	if (std::fputs("time,tide_ugal\n", stdout) == EOF)
-		failWrite();
+		failStandardOutput();
 
 	// A UTC day at a time: the elastic model steps its arguments through a
 	// day from the day's first instant, as for tidetable's table.
@@ -162,13 +154,12 @@ int main(int argc, char *argv[])
 		done += count;
 	}
 
-	finishOutput();
-	return 0;
+	return finishStandardOutput();
 }
 
 [[noreturn]] static void usage(std::FILE *to, int status)
 {
-	if (std::fputs("usage: tideseries [-e] [-l file.blq] [-i interval] [-z offset]\n"
+	std::fputs("usage: tideseries [-e] [-l file.blq] [-i interval] [-z offset]\n"
 	    "                  lat lon elevation start end\n"
 	    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
 	    "      positive north/east, and elevation is in meters;\n"
@@ -177,47 +168,15 @@ int main(int argc, char *argv[])
 	    "      -z +02:00: times written in that offset from UTC;\n"
 	    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
 	    "      output is CSV: time and tide in microgal, start through end.\n",
-	    to) == EOF && to == stdout)
-		failWrite();
-	if (to == stdout)
-		finishOutput();
-	std::exit(status);
+	    to);
+	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 
-// The command line's readers.  Each takes the whole argument or refuses
-// it, and returns nullptr or what is wrong, for a message that names the
-// argument: a slip such as 45,5 or 2026-02-30 must not become a series of
+// The readers of the times and the options (the station's numbers are
+// the suite's, number_argument.h).  Each takes the whole argument or
+// refuses it, and returns nullptr or what is wrong, for the message
+// "NAME "TEXT" is PROBLEM" in the manner of the suite's readers: a slip such as 45,5 or 2026-02-30 must not become a series of
 // some other station or day.
-
-// Wholly a decimal number, finite; a leading "+" is allowed.
-static bool readNumber(const char *text, double *value)
-{
-	std::string_view s(text);
-	if (s.size() > 1 && s[0] == '+' && s[1] != '-' && s[1] != '+')
-		s.remove_prefix(1);
-	auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), *value);
-	return ec == std::errc() && end == s.data() + s.size() &&
-	    std::isfinite(*value);
-}
-
-static const char *readLatitude(const char *text, double *value)
-{
-	if (!readNumber(text, value))
-		return "not a number";
-	return std::fabs(*value) <= 90 ? nullptr : "outside -90 to 90";
-}
-
-static const char *readLongitude(const char *text, double *value)
-{
-	if (!readNumber(text, value))
-		return "not a number";
-	return std::fabs(*value) <= 360 ? nullptr : "outside -360 to 360";
-}
-
-static const char *readElevation(const char *text, double *value)
-{
-	return readNumber(text, value) ? nullptr : "not a number";
-}
 
 // The number of the decimal digits text[at] to text[at + n - 1], or -1
 // when one is not a digit (from_chars alone would take a sign or fewer
@@ -259,13 +218,13 @@ static const char *readInstant(const char *text, sys_seconds *at)
 	    std::chrono::month(static_cast<unsigned>(month)),
 	    std::chrono::day(static_cast<unsigned>(day))};
 	if (!date.ok())
-		return "no such date";
+		return "not a day of the calendar";
 	// A leap second has no place on a grid of whole seconds from the
 	// start, and 24:00 is the next day's 00:00.
 	if (hour > 23 || minute > 59 || second > 59)
-		return "no such time";
+		return "not a time of day";
 	if (sys_days(date) < firstDay || sys_days(date) > lastDay)
-		return "outside 1900-03-01 to 2100-02-28";
+		return "not within 1900-03-01 to 2100-02-28";
 	*at = sys_days(date) + std::chrono::hours(hour) +
 	    std::chrono::minutes(minute) + std::chrono::seconds(second);
 	return nullptr;
@@ -347,20 +306,5 @@ static void writeRow(sys_seconds local, std::string_view zone, double value)
 	*p++ = '\n';
 	const std::size_t length = static_cast<std::size_t>(p - row);
 	if (std::fwrite(row, 1, length, stdout) != length)
-		failWrite();
-}
-
-static void finishOutput()
-{
-	if (std::fflush(stdout) != 0 || std::ferror(stdout))
-		failWrite();
-}
-
-// A reader that has gone, as head(1) does once it has its lines, wants no
-// more and needs no message; any other failure is reported.
-[[noreturn]] static void failWrite()
-{
-	if (errno == EPIPE)
-		std::exit(1);
-	err(1, "standard output");
+		failStandardOutput();
 }

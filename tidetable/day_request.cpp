@@ -1,20 +1,20 @@
 #include "day_request.h"
 
+#include "date_argument.h"
 #include "number_argument.h"
 
-#include <cstdlib>
-
-// Years, months and days are read as int, which must hold the int32_t range
-// exactly for the saturation to stay at INT32_MIN and INT32_MAX.
-static_assert(sizeof(int) == sizeof(int32_t));
+#include <cmath>
 
 bool readDayRequest(const char *const args[6], DayRequest *request)
 {
-	request->latitude = std::strtod(args[0], nullptr);
-	request->longitude = std::strtod(args[1], nullptr);
-	request->elevation = std::strtod(args[2], nullptr);
-	request->year = decimalArgument(args[3]);
-	request->month = decimalArgument(args[4]);
-	request->day = decimalArgument(args[5]);
-	return request->month >= 1 && request->month <= 12;
+	DateArgument date;
+	if (!numberArgument("latitude", args[0], -90, 90, &request->latitude) ||
+	    !numberArgument("longitude", args[1], -HUGE_VAL, HUGE_VAL, &request->longitude) ||
+	    !numberArgument("elevation", args[2], -HUGE_VAL, HUGE_VAL, &request->elevation) ||
+	    !dateArgument(args[3], args[4], args[5], &date))
+		return false;
+	request->year = date.year;
+	request->month = date.month;
+	request->day = date.day;
+	return true;
 }

@@ -9,10 +9,13 @@
 #include "tide_station.h"
 
 #include <cstdio>
+#include <err.h>
 #include <getopt.h>
 
-static void usage(const char *name);
+static void usage(std::FILE *to, const char *name);
 static void options(void);
+static void warnIgnored(int count, char *const extra[]);
+
 int main(int argc, char *argv[])
 {
 	enum { helpOption = 1, versionOption };
@@ -37,14 +40,14 @@ int main(int argc, char *argv[])
 			loadingPath = optarg;
 			break;
 		case helpOption:
-			usage(name);
+			usage(stdout, name);
 			options();
 			return finishStandardOutput();
 		case versionOption:
 			std::printf("%s %s\n", "tidetable", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
-			usage(name);
+			usage(stderr, name);
 			return 1;
 		}
 	}
@@ -52,24 +55,21 @@ int main(int argc, char *argv[])
 	argv += optind;
 
 	if (argc < 6) {
-		usage(name);
-		return 0;
-	}
-
-	DayRequest r;
-	if (!readDayRequest(argv, &r)) {
-		usage(name);
+		usage(stderr, name);
 		return 1;
 	}
+	warnIgnored(argc - 6, argv + 6);
+
+	DayRequest r;
+	if (!readDayRequest(argv, &r))
+		return 1;
 
 	TideStation station;
 	char message[512];
 	if (prepareTideStation(&station, elastic ? elasticModel : classicalModel,
 	    r.longitude, r.latitude, r.elevation, loadingPath, message,
-	    sizeof message) != 0) {
-		std::fprintf(stderr, "%s\n", message);
-		return 1;
-	}
+	    sizeof message) != 0)
+		errx(1, "%s", message);
 	static double day[24 * 60];
 	stationTideSeries(&station, r.year, r.month, r.day, 0, 0, 0, 60, 24 * 60, day);
 
@@ -94,13 +94,13 @@ int main(int argc, char *argv[])
 	return finishStandardOutput();
 }
 
-static void usage(const char *name)
+static void usage(std::FILE *to, const char *name)
 {
-	std::printf("usage: %s <lat> <lon> <elevation> <year> <month> <day>\n", name);
-	std::fputs("where lat/lon are in decimal degrees, positive north/east;\n", stdout);
-	std::fputs("      elevation in meters;\n", stdout);
-	std::fputs("      year is 4 digits, month is 1-12, and day is 1-31 in month\n", stdout);
-	std::fputs("      output is GMT time and correction.\n", stdout);
+	std::fprintf(to, "usage: %s <lat> <lon> <elevation> <year> <month> <day>\n", name);
+	std::fputs("where lat/lon are in decimal degrees, positive north/east;\n", to);
+	std::fputs("      elevation in meters;\n", to);
+	std::fputs("      year is 4 digits, month is 1-12, and day is 1-31 in month\n", to);
+	std::fputs("      output is GMT time and correction.\n", to);
 }
 
 static void options(void)
@@ -111,4 +111,15 @@ static void options(void)
 	std::fputs("         --version  the version\n", stdout);
 }
 
-// "-33.9" and "-.5" are a latitude or a longitude, not options.
+// What follows the day has always been ignored; it is named, since it is
+// most often an option given too late, which would change the table.
+static void warnIgnored(int count, char *const extra[])
+{
+	for (int i = 0; i < count; i++) {
+		if (extra[i][0] == '-' && extra[i][1] != '\0' && !isNegativeNumber(extra[i]))
+			warnx("ignoring \"%s\" after the day: options come before the latitude",
+			    extra[i]);
+		else
+			warnx("ignoring \"%s\" after the day", extra[i]);
+	}
+}

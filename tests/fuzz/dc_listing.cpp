@@ -4,7 +4,9 @@
 // file: every chosen record gives exactly one output line, in file order,
 // and the rest of a line longer than 1023 characters none; position and
 // vector lines show their text fields and the "+-" numbers as snprintf
-// prints atof of their fields; on a terminal no control byte comes out.
+// prints atof of their fields.  On a terminal the listing is the plain
+// one with every control character, C0 or C1, raw or in UTF-8, shown as
+// one '?', as the C library's UTF-8 decoder tells the characters apart.
 // ASan watches that nothing reads past the line.
 #include "dc_listing.h"
 
@@ -13,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <locale.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +43,40 @@ constexpr Kind kinds[] = {
 bool isControl(char c)
 {
 	return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+}
+
+// The plain listing as a terminal must receive it, decoded by mbrtowc in
+// the C.UTF-8 locale.
+std::string terminalView(std::string_view plain)
+{
+	static locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+	if (utf8 == nullptr)
+		std::abort();
+	locale_t previous = uselocale(utf8);
+	std::string shown;
+	for (std::size_t i = 0; i < plain.size();) {
+		auto c = static_cast<unsigned char>(plain[i]);
+		std::mbstate_t state{};
+		wchar_t w;
+		std::size_t n = c < 0x80 ? 1 : std::mbrtowc(&w, plain.data() + i, plain.size() - i, &state);
+		if (c < 0x80)
+			w = c;
+		// glibc decodes the old forms beyond U+10FFFF, which UTF-8 no
+		// longer has.
+		bool character = n != static_cast<std::size_t>(-1) &&
+		    n != static_cast<std::size_t>(-2) && n != 0 && w <= 0x10ffff;
+		if (!character) {
+			n = 1;
+			w = c;  // a byte of no character: raw C1 if 0x80-0x9f
+		}
+		if ((isControl(static_cast<char>(c)) && c != '\n') || (w >= 0x80 && w <= 0x9f))
+			shown += '?';
+		else
+			shown.append(plain.substr(i, n));
+		i += n;
+	}
+	uselocale(previous);
+	return shown;
 }
 
 // Columns start to start + width - 1 of the record's data as %s prints
@@ -127,16 +165,9 @@ bool endsWith(std::string_view s, std::string_view with)
 	return s.size() >= with.size() && s.substr(s.size() - with.size()) == with;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// What listRecords writes for the file.
+std::string listed(std::string &file, uint8_t selection, bool terminal)
 {
-	if (size < 2)
-		return 0;
-	uint8_t selection = data[0];
-	bool terminal = (data[1] & 1) != 0;
-	std::string file(reinterpret_cast<const char *>(data + 2), size - 2);
-
 	std::FILE *dc = file.empty() ? std::tmpfile()
 	                             : fmemopen(file.data(), file.size(), "r");
 	char *listing = nullptr;
@@ -148,17 +179,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		std::abort();
 	std::fclose(dc);
 	std::fclose(out);
+	std::string text(listing, listingSize);
+	std::free(listing);
+	return text;
+}
 
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	if (size < 2)
+		return 0;
+	uint8_t selection = data[0];
+	bool terminal = (data[1] & 1) != 0;
+	std::string file(reinterpret_cast<const char *>(data + 2), size - 2);
+
+	std::string listing = listed(file, selection, false);
 	std::vector<Expected> expected = expectedLines(file, selection);
-	if (terminal) {
-		for (Expected &e : expected) {
-			for (char &c : e.start)
-				c = isControl(c) ? '?' : c;
-			for (char &c : e.end)
-				c = isControl(c) ? '?' : c;
-		}
-	}
-	std::string_view text(listing, listingSize);
+	std::string_view text(listing);
 	std::size_t count = 0;
 	while (!text.empty()) {
 		std::size_t newline = text.find('\n');
@@ -169,15 +207,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		    !startsWith(line, expected[count].start) ||
 		    !endsWith(line, expected[count].end))
 			std::abort();
-		if (terminal)
-			for (char c : line)
-				if (isControl(c))
-					std::abort();
 		count++;
 		text.remove_prefix(newline + 1);
 	}
 	if (count != expected.size())
 		std::abort();
-	std::free(listing);
+	if (terminal && listed(file, selection, true) != terminalView(listing))
+		std::abort();
 	return 0;
 }

@@ -1,6 +1,9 @@
 # Lints the manual pages PAGES (a comma-separated list) with MANDOC,
-# warnings and style messages included.  The pages are first laid out as a
+# warnings and style messages included, then renders each as a terminal
+# shows it and looks there for the texts that manpage_texts.txt, beside
+# this script, says it must show.  The pages are first laid out as a
 # manual tree in WORK_DIR, so that their references to one another resolve.
+cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE ${WORK_DIR})
 string(REPLACE "," ";" pages "${PAGES}")
 set(copies)
@@ -14,4 +17,57 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env MANPATH=${WORK_DIR}
 	${MANDOC} -Tlint -Wstyle ${copies} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
 	message(FATAL_ERROR "mandoc found faults (status ${status})")
+endif()
+
+# Each page as text, without the overstriking of bold and underlined
+# characters and with every run of blanks and line ends as one blank.
+string(ASCII 8 backspace)
+set(names)
+foreach(copy IN LISTS copies)
+	get_filename_component(name ${copy} NAME)
+	list(APPEND names ${name})
+	execute_process(COMMAND ${MANDOC} -Tascii -Owidth=1000 ${copy}
+		OUTPUT_VARIABLE text RESULT_VARIABLE status)
+	if(NOT status EQUAL 0)
+		message(FATAL_ERROR "mandoc cannot render ${name} (status ${status})")
+	endif()
+	string(REGEX REPLACE ".${backspace}" "" text "${text}")
+	string(REGEX REPLACE "[ \t\n]+" " " text "${text}")
+	set(shown_${name} "${text}")
+	set(checked_${name} FALSE)
+endforeach()
+
+set(faults 0)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/manpage_texts.txt entries)
+foreach(entry IN LISTS entries)
+	if(entry MATCHES "^#" OR entry STREQUAL "")
+		continue()
+	endif()
+	if(NOT entry MATCHES "^([^\t]+)\t(.+)$")
+		message(SEND_ERROR "manpage_texts.txt: not a page and a text: ${entry}")
+		math(EXPR faults "${faults} + 1")
+		continue()
+	endif()
+	set(name ${CMAKE_MATCH_1})
+	set(text "${CMAKE_MATCH_2}")
+	if(NOT name IN_LIST names)
+		message(SEND_ERROR "manpage_texts.txt: no page ${name}")
+		math(EXPR faults "${faults} + 1")
+		continue()
+	endif()
+	set(checked_${name} TRUE)
+	string(FIND "${shown_${name}}" "${text}" at)
+	if(at EQUAL -1)
+		message(SEND_ERROR "${name} does not show: ${text}")
+		math(EXPR faults "${faults} + 1")
+	endif()
+endforeach()
+foreach(name IN LISTS names)
+	if(NOT checked_${name})
+		message(SEND_ERROR "manpage_texts.txt holds no text of ${name}")
+		math(EXPR faults "${faults} + 1")
+	endif()
+endforeach()
+if(faults GREATER 0)
+	message(FATAL_ERROR "${faults} texts missing from the rendered pages")
 endif()

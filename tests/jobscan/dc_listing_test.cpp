@@ -109,10 +109,44 @@ TEST(ListRecords, ControlBytesShownOnATerminal)
 	const std::string file = "13  " + note + "\n10  \x1b[2J\n";
 	const std::string padding(60 - note.size(), ' ');
 	EXPECT_EQ(listed(file, selectNote | selectJob, nullptr, true),
-	    "NOTE ?]0;owned??del? caf\xc3\xa9 \x9b" + padding + "\n"
+	    "NOTE ?]0;owned??del? caf\xc3\xa9 ?" + padding + "\n"
 	    "JOB name: ?[2J" + std::string(12, ' ') + "\n");
 	EXPECT_EQ(listed(file, selectNote | selectJob, nullptr, false),
 	    "NOTE " + note + padding + "\n" "JOB name: \x1b[2J" + std::string(12, ' ') + "\n");
+}
+
+// The job name, 16 columns, as a terminal is shown it: every control
+// character one '?', C0 or C1, raw or in UTF-8; every other character as
+// it stands, whatever its bytes.
+TEST(ListRecords, TerminalMasksControlCharactersOnly)
+{
+	struct Case {
+		const char *name;
+		std::string field;  // the 16 columns
+		std::string shown;
+	} cases[] = {
+	    {"RawCSI", "\x9b" "2J pit 7       ", "?2J pit 7       "},
+	    {"RawC1Ends", std::string("\x80\x9f", 2) + " A            ", "?? A            "},
+	    {"CSIInUTF8", "\xc2\x9b" "2J pit 7      ", "?2J pit 7      "},
+	    {"NELInUTF8", "P1\xc2\x85" "P2          ", "P1?P2          "},
+	    {"FirstAndLastC1InUTF8", "\xc2\x80\xc2\x9f" "            ", "??            "},
+	    {"NoBreakSpaceStays", "P1\xc2\xa0" "P2          ", "P1\xc2\xa0" "P2          "},
+	    {"LettersWithC1ByteInside", "\xc3\x80\xc4\x80\xe2\x80\x9c" "         ",
+	        "\xc3\x80\xc4\x80\xe2\x80\x9c" "         "},
+	    {"DegreeSign", "48\xc2\xb0" "N BM12      ", "48\xc2\xb0" "N BM12      "},
+	    {"CutSequence", "\xe2\x80" "ab            ", "\xe2?ab            "},
+	    {"OverlongNUL", "\xc0\x80" "ab            ", "\xc0?ab            "},
+	    {"Surrogate", "\xed\xa0\x80" "ab           ", "\xed\xa0?ab           "},
+	    {"BeyondUnicode", "\xf4\x90\x80\x80" "ab          ", "\xf4???ab          "},
+	    {"Latin1Letters", "caf\xe9 \xb0 rue      ", "caf\xe9 \xb0 rue      "},
+	    {"EndsInLead", "abcdefghijklmno\xc2", "abcdefghijklmno\xc2"},
+	};
+	for (const Case &c : cases) {
+		ASSERT_EQ(c.field.size(), 16u) << c.name;
+		const std::string file = "10  " + c.field + "\n";
+		EXPECT_EQ(listed(file, selectJob, nullptr, true), "JOB name: " + c.shown + "\n") << c.name;
+		EXPECT_EQ(listed(file, selectJob, nullptr, false), "JOB name: " + c.field + "\n") << c.name;
+	}
 }
 
 }  // namespace

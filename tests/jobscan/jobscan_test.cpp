@@ -338,12 +338,13 @@ TEST_F(Jobscan, HelpAndVersion)
 TEST_F(Jobscan, TerminalShowsControlBytesAsQuestionMarks)
 {
 	// The same note to a terminal and to a pipe.
-	std::string note = "\x1b]0;owned\x07 ok";
+	// C1's CSI too, as a byte and in UTF-8.
+	std::string note = "\x1b]0;owned\x07 ok \x9b" "1m \xc2\x9b" "1m caf\xc3\xa9";
 	std::string file = writeFile("escape.dc", "13  " + note + "\n");
 	std::string tail(60 - note.size(), ' ');
 	ScreenRun screen = runOnTerminal({jobscan, "-n", file});
 	EXPECT_EQ(screen.status, 0);
-	EXPECT_EQ(screen.text, "NOTE ?]0;owned? ok" + tail + "\n");
+	EXPECT_EQ(screen.text, "NOTE ?]0;owned? ok ?1m ?1m caf\xc3\xa9" + tail + "\n");
 	EXPECT_EQ(list("-n", fileText(file)), (Lines{"NOTE " + note + tail}));
 }
 

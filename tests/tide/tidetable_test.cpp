@@ -82,43 +82,151 @@ TEST(Tidetable, NoonCellShowsTheReferenceValue)
 	EXPECT_EQ(lines[65].substr(48, 10), "12:00  -13");
 }
 
-TEST(Tidetable, UsageWithFewerThanSixArguments)
+TEST(Tidetable, UsageOnStandardErrorWithFewerThanSixArguments)
 {
 	for (std::vector<std::string> args :
-	     {std::vector<std::string>{}, {"45", "0", "0", "2005", "6"}}) {
+	     {std::vector<std::string>{}, {"45", "0", "0"}, {"45", "0", "0", "2005", "6"}}) {
 		ProgramResult r = table(args);
-		EXPECT_EQ(r.status, 0);
-		EXPECT_EQ(r.out, usageText(tidetable));
-		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.status, 1) << args.size();
+		EXPECT_EQ(r.out, "") << args.size();
+		EXPECT_EQ(r.err, usageText(tidetable)) << args.size();
 	}
+	// Redirected to a file, the usage does not take the table's place.
+	ProgramResult full = runProgram(ProgramRun{{tidetable, "45", "0", "0"}, {}, "/dev/full"});
+	EXPECT_EQ(full.status, 1);
+	EXPECT_EQ(full.err, usageText(tidetable));
 }
 
-TEST(Tidetable, MonthOutsideTheYearIsRefused)
+// Each argument wholly a number, finite, the latitude on the Earth, the
+// day in its month: otherwise one message naming the first argument at
+// fault, status 1 and no table.
+struct ArgumentCase {
+	const char *name;
+	std::vector<std::string> args;
+	const char *message;  // after "tidetable: "
+};
+
+void PrintTo(const ArgumentCase &c, std::ostream *os)
 {
-	for (const char *month : {"0", "13", "-1", "June", ""}) {
-		ProgramResult r = table({"45", "0", "0", "2005", month, "15"});
-		EXPECT_EQ(r.status, 1) << month;
-		EXPECT_EQ(r.out, usageText(tidetable)) << month;
-	}
+	*os << c.name;
 }
 
-TEST(Tidetable, LenientArgumentsReadTheirNumericPrefix)
+class TidetableArguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(TidetableArguments, RefusalNamesTheArgument)
+{
+	const ArgumentCase &c = GetParam();
+	ProgramResult r = table(c.args);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, std::string("tidetable: ") + c.message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TidetableArguments, testing::Values(
+    ArgumentCase{"LatitudeWithHemisphere", {"45N", "77W", "0", "2005", "6", "15"},
+        "latitude \"45N\" is not a number"},
+    ArgumentCase{"LongitudeWithHemisphere", {"45", "77W", "0", "2005", "6", "15"},
+        "longitude \"77W\" is not a number"},
+    ArgumentCase{"DecimalComma", {"45,5", "0", "0", "2005", "6", "15"},
+        "latitude \"45,5\" is not a number"},
+    ArgumentCase{"LetterBeforeNumber", {"45", "E10", "0", "2005", "6", "15"},
+        "longitude \"E10\" is not a number"},
+    ArgumentCase{"LeadingBlank", {" 45", "0", "0", "2005", "6", "15"},
+        "latitude \" 45\" is not a number"},
+    ArgumentCase{"TrailingBlank", {"45", "0", "0 ", "2005", "6", "15"},
+        "elevation \"0 \" is not a number"},
+    ArgumentCase{"Empty", {"45", "", "0", "2005", "6", "15"},
+        "longitude \"\" is not a number"},
+    ArgumentCase{"NotANumber", {"nan", "0", "0", "2005", "6", "15"},
+        "latitude \"nan\" is not a finite number"},
+    ArgumentCase{"Infinite", {"45", "0", "-inf", "2005", "6", "15"},
+        "elevation \"-inf\" is not a finite number"},
+    ArgumentCase{"Overflows", {"45", "1e999", "0", "2005", "6", "15"},
+        "longitude \"1e999\" is not a finite number"},
+    ArgumentCase{"BeyondTheNorthPole", {"90.5", "0", "0", "2005", "6", "15"},
+        "latitude \"90.5\" is not within -90 to 90"},
+    ArgumentCase{"BeyondTheSouthPole", {"-91", "0", "0", "2005", "6", "15"},
+        "latitude \"-91\" is not within -90 to 90"},
+    ArgumentCase{"YearWithLetter", {"45", "0", "0", "2004x", "6", "15"},
+        "year \"2004x\" is not a whole number"},
+    ArgumentCase{"YearWithFraction", {"45", "0", "0", "2004.5", "6", "15"},
+        "year \"2004.5\" is not a whole number"},
+    ArgumentCase{"YearBeyondTheCalendar", {"45", "0", "0", "99999", "6", "15"},
+        "year \"99999\" is not within -32767 to 32767"},
+    ArgumentCase{"MonthZero", {"45", "0", "0", "2005", "0", "15"},
+        "month \"0\" is not within 1 to 12"},
+    ArgumentCase{"MonthThirteen", {"45", "0", "0", "2005", "13", "15"},
+        "month \"13\" is not within 1 to 12"},
+    ArgumentCase{"MonthNegative", {"45", "0", "0", "2005", "-1", "15"},
+        "month \"-1\" is not within 1 to 12"},
+    ArgumentCase{"MonthByName", {"45", "0", "0", "2005", "June", "15"},
+        "month \"June\" is not a whole number"},
+    ArgumentCase{"MonthEmpty", {"45", "0", "0", "2005", "", "15"},
+        "month \"\" is not a whole number"},
+    ArgumentCase{"MonthHuge", {"45", "0", "0", "2005", "99999999999999999999", "15"},
+        "month \"99999999999999999999\" is not within 1 to 12"},
+    ArgumentCase{"June31", {"45", "0", "0", "2005", "6", "31"},
+        "day \"31\" is not a day of 2005-06"},
+    ArgumentCase{"February29OfACommonYear", {"45", "0", "0", "2005", "2", "29"},
+        "day \"29\" is not a day of 2005-02"},
+    ArgumentCase{"February29Of1900", {"45", "0", "0", "1900", "2", "29"},
+        "day \"29\" is not a day of 1900-02"},
+    ArgumentCase{"DayZero", {"45", "0", "0", "2005", "6", "0"},
+        "day \"0\" is not within 1 to 31"},
+    ArgumentCase{"DayThirtyTwo", {"45", "0", "0", "2005", "1", "32"},
+        "day \"32\" is not within 1 to 31"},
+    // The first fault is the one named.
+    ArgumentCase{"FirstFaultNamed", {"45", "0", "x", "2005", "13", "40"},
+        "elevation \"x\" is not a number"}),
+    [](const testing::TestParamInfo<ArgumentCase> &info) { return info.param.name; });
+
+TEST(Tidetable, NumbersInEveryFormStrtodReadsWhole)
 {
 	struct Case {
 		std::vector<std::string> given, meant;
 	} cases[] = {
-		{{"45.5N", "10", "0", "2005", "6", "15"}, {"45.5", "10", "0", "2005", "6", "15"}},
-		{{"45", "E10", "0", "2005", "6", "15"}, {"45", "0", "0", "2005", "6", "15"}},
-		{{"45", "10", "0", "2004x", "6", "15"}, {"45", "10", "0", "2004", "6", "15"}},
-		{{" 45", "10", "0", "2004", "6", "15"}, {"45", "10", "0", "2004", "6", "15"}},
-		// A seventh argument is ignored.
-		{{"45", "10", "0", "2004", "6", "15", "extra"}, {"45", "10", "0", "2004", "6", "15"}},
+		{{"+45.5", "1.5e1", "0.0", "2005", "6", "15"}, {"45.5", "15", "0", "2005", "6", "15"}},
+		{{"45", "0x1p3", "-0", "+2005", "06", "015"}, {"45", "8", "0", "2005", "6", "15"}},
+		{{"90", "-360", "1e3", "2004", "2", "29"}, {"90", "-360", "1000", "2004", "2", "29"}},
+		{{"-90", "720.5", "-12.5", "2000", "2", "29"}, {"-90", "720.5", "-12.5", "2000", "2", "29"}},
 	};
 	for (const Case &c : cases) {
 		ProgramResult given = table(c.given), meant = table(c.meant);
-		EXPECT_EQ(given.status, 0);
+		EXPECT_EQ(given.status, 0) << c.given[0] << " " << c.given[1];
+		EXPECT_EQ(given.err, "") << c.given[0] << " " << c.given[1];
+		EXPECT_EQ(splitLines(given.out).size(), 189u);
 		EXPECT_EQ(given.out, meant.out) << c.given[0] << " " << c.given[1];
 	}
+}
+
+TEST(Tidetable, ArgumentsAfterTheDayAreIgnoredWithAWarning)
+{
+	const std::vector<std::string> day = {"45", "10", "0", "2004", "6", "15"};
+	ProgramResult plain = table(day);
+	ASSERT_EQ(plain.status, 0);
+	struct Case {
+		std::vector<std::string> extra;
+		std::string warnings;
+	} cases[] = {
+		{{"extra"}, "tidetable: ignoring \"extra\" after the day\n"},
+		{{"-e"}, "tidetable: ignoring \"-e\" after the day: options come before the latitude\n"},
+		{{"-l", "s.blq"}, "tidetable: ignoring \"-l\" after the day: options come before the latitude\n"
+		    "tidetable: ignoring \"s.blq\" after the day\n"},
+		{{"-5", "-"}, "tidetable: ignoring \"-5\" after the day\n"
+		    "tidetable: ignoring \"-\" after the day\n"},
+	};
+	for (const Case &c : cases) {
+		std::vector<std::string> args = day;
+		args.insert(args.end(), c.extra.begin(), c.extra.end());
+		ProgramResult r = table(args);
+		EXPECT_EQ(r.status, 0) << c.extra[0];
+		EXPECT_EQ(r.out, plain.out) << c.extra[0];
+		EXPECT_EQ(r.err, c.warnings);
+	}
+	// The elastic table differs: a late -e would have mattered.
+	std::vector<std::string> elastic = day;
+	elastic.insert(elastic.begin(), "-e");
+	EXPECT_NE(table(elastic).out, plain.out);
 }
 
 TEST(Tidetable, NegativeCoordinatesAreNumbers)
@@ -230,13 +338,13 @@ TEST(Tidetable, BadLoadingFileIsAFailure)
 		std::string path, message;
 		const char *latitude = "52.3868";
 	} cases[] = {
-		{missing, missing + ": No such file or directory\n"},
-		{malformed, malformed + ":3: expected 11 numbers\n"},
-		{displacement, displacement +
+		{missing, "tidetable: " + missing + ": No such file or directory\n"},
+		{malformed, "tidetable: " + malformed + ":3: expected 11 numbers\n"},
+		{displacement, "tidetable: " + displacement +
 		 ": displacement loading, not gravity (ask the service for gravity)\n"},
-		{unknownUnit, unknownUnit + ":3: unknown unit of amplitude \"mGal\"\n"},
+		{unknownUnit, "tidetable: " + unknownUnit + ":3: unknown unit of amplitude \"mGal\"\n"},
 		// Hannover's record for a station 0.2 degrees of latitude north.
-		{hannover, hannover + ": nearest station HANNOVER is 22.2 km away, more than 10 km\n",
+		{hannover, "tidetable: " + hannover + ": nearest station HANNOVER is 22.2 km away, more than 10 km\n",
 		 "52.5868"},
 	};
 	for (const Case &c : cases) {
@@ -258,7 +366,9 @@ TEST(Tidetable, HelpAndVersion)
 	EXPECT_EQ(version.out, "tidetable 1.0.0\n");
 	ProgramResult unknown = table({"-x", "45", "0", "0", "2005", "6", "15"});
 	EXPECT_EQ(unknown.status, 1);
-	EXPECT_EQ(unknown.out, usageText(tidetable));
+	EXPECT_EQ(unknown.out, "");
+	EXPECT_NE(unknown.err.find("invalid option"), std::string::npos) << unknown.err;
+	EXPECT_TRUE(unknown.err.ends_with("\n" + usageText(tidetable))) << unknown.err;
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // The stamp reader and the rounding to a whole second, which decide which
 // instant each record's tide value is for.
 #include "record_stamp.h"
+#include "record_stamp_format.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <tuple>
 
@@ -107,6 +110,41 @@ TEST(NearestSecond, RoundsHalfUpAndCarries)
 		    << c.stamp.year << '-' << c.stamp.month << '-' << c.stamp.day << ' '
 		    << c.stamp.hour << ':' << c.stamp.minute << ':' << c.stamp.second
 		    << '.' << c.stamp.microsecond;
+	}
+}
+
+// The writer against the C library's calendar and the format that
+// feedwatch's records have always had, and read back by the reader.
+TEST(WriteRecordStamp, WritesWhatStrftimeWritesAndTheReaderReadsBack)
+{
+	struct Case {
+		std::time_t seconds;
+		long microsecond;
+	} cases[] = {
+	    {0, 0},                    // 1970-01-01 00:00:00
+	    {1766398502, 123456},      // 2025-12-22
+	    {951782400, 999999},       // 2000-02-29 00:00:00
+	    {1798761599, 500000},      // 2026-12-31 23:59:59
+	    {4102444800, 7},           // 2100-01-01 00:00:00
+	    {253402300799, 1},         // 9999-12-31 23:59:59
+	};
+	for (const Case &c : cases) {
+		std::tm utc;
+		ASSERT_NE(gmtime_r(&c.seconds, &utc), nullptr);
+		char expected[64];
+		std::size_t n = std::strftime(expected, sizeof expected, "%Y-%m-%d,%H:%M:%S", &utc);
+		std::snprintf(expected + n, sizeof expected - n, ".%06ld,", c.microsecond);
+
+		char stamp[recordStampLength + 1];
+		stamp[recordStampLength] = '\0';
+		writeRecordStamp(stamp, utc, c.microsecond);
+		EXPECT_STREQ(stamp, expected) << c.seconds;
+
+		RecordStamp read;
+		ASSERT_TRUE(readRecordStamp(stamp, &read)) << stamp;
+		EXPECT_EQ(fields(read), std::make_tuple(utc.tm_year + 1900, utc.tm_mon + 1,
+		    utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+		    static_cast<int32_t>(c.microsecond))) << stamp;
 	}
 }
 

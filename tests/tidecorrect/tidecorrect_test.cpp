@@ -11,11 +11,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -94,28 +102,61 @@ TEST_P(TidecorrectUsage, UsageTextOnStandardErrorAndStatus1)
 INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectUsage, testing::Values(
     BadArguments{"NoArguments", {}, ""},
     BadArguments{"NoElevation", {"45", "0"}, ""},
-    BadArguments{"LatitudeAboveNorthPole", {"90.001", "0", "0"}, ""},
-    BadArguments{"LatitudeBelowSouthPole", {"-91", "0", "0"}, ""},
-    BadArguments{"LongitudeAbove360", {"45", "360.5", "0"}, ""},
-    BadArguments{"LongitudeBelowMinus360", {"45", "-361", "0"}, ""},
-    BadArguments{"LatitudeNaN", {"nan", "0", "0"}, ""},
-    BadArguments{"LongitudeNaN", {"45", "nan", "0"}, ""},
-    BadArguments{"ElevationInfinite", {"45", "0", "inf"}, ""},
-    BadArguments{"ElevationOverflows", {"45", "0", "1e999"}, ""},
-    BadArguments{"ElevationNaN", {"45", "0", "nan"}, ""},
-    BadArguments{"TrailingLetter", {"45.5N", "0", "0"}, ""},
-    BadArguments{"DecimalComma", {"45,5", "0", "0"}, ""},
-    BadArguments{"TrailingBlank", {"45", "0 ", "0"}, ""},
-    BadArguments{"LeadingBlank", {"45", "0", " 0"}, ""},
-    BadArguments{"Empty", {"45", "", "0"}, ""},
-    BadArguments{"NotANumber", {"45", "E10", "0"}, ""},
     BadArguments{"UnknownLongOption", {"--elastic", "45", "0", "0"}, "unrecognized option"},
     BadArguments{"UnknownOption", {"-x", "45", "0", "0"}, "invalid option"},
     BadArguments{"LoadingWithoutFile", {"-l"}, "requires an argument"},
-    BadArguments{"ElasticLatitudeOutOfRange", {"-e", "91", "0", "0"}, ""},
     // The loading file takes the latitude's place; too few remain.
     BadArguments{"LoadingFileForgotten", {"-l", "45", "0", "0"}, ""}),
     [](const testing::TestParamInfo<BadArguments> &info) { return info.param.name; });
+
+// The station's numbers as tidetable reads them, the longitude within a
+// turn either way besides: one message naming the first at fault.
+struct StationArguments {
+	const char *name;
+	std::vector<std::string> args;
+	const char *message;  // after "tidecorrect: "
+};
+
+void PrintTo(const StationArguments &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class TidecorrectArguments : public testing::TestWithParam<StationArguments> {};
+
+TEST_P(TidecorrectArguments, RefusalNamesTheArgument)
+{
+	ProgramResult r = run(GetParam().args, "2026-12-22,10:15:02.123456,x,1\n");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, std::string("tidecorrect: ") + GetParam().message + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectArguments, testing::Values(
+    StationArguments{"LatitudeAboveNorthPole", {"90.001", "0", "0"},
+        "latitude \"90.001\" is not within -90 to 90"},
+    StationArguments{"LatitudeBelowSouthPole", {"-91", "0", "0"},
+        "latitude \"-91\" is not within -90 to 90"},
+    StationArguments{"LongitudeAbove360", {"45", "360.5", "0"},
+        "longitude \"360.5\" is not within -360 to 360"},
+    StationArguments{"LongitudeBelowMinus360", {"45", "-361", "0"},
+        "longitude \"-361\" is not within -360 to 360"},
+    StationArguments{"LatitudeNaN", {"nan", "0", "0"}, "latitude \"nan\" is not a finite number"},
+    StationArguments{"LongitudeNaN", {"45", "nan", "0"}, "longitude \"nan\" is not a finite number"},
+    StationArguments{"ElevationInfinite", {"45", "0", "inf"}, "elevation \"inf\" is not a finite number"},
+    StationArguments{"ElevationOverflows", {"45", "0", "1e999"},
+        "elevation \"1e999\" is not a finite number"},
+    StationArguments{"ElevationNaN", {"45", "0", "nan"}, "elevation \"nan\" is not a finite number"},
+    StationArguments{"TrailingLetter", {"45.5N", "0", "0"}, "latitude \"45.5N\" is not a number"},
+    StationArguments{"WestWrittenAsLetter", {"45", "77W", "0"}, "longitude \"77W\" is not a number"},
+    StationArguments{"DecimalComma", {"45,5", "0", "0"}, "latitude \"45,5\" is not a number"},
+    StationArguments{"TrailingBlank", {"45", "0 ", "0"}, "longitude \"0 \" is not a number"},
+    StationArguments{"LeadingBlank", {"45", "0", " 0"}, "elevation \" 0\" is not a number"},
+    StationArguments{"Empty", {"45", "", "0"}, "longitude \"\" is not a number"},
+    StationArguments{"NotANumber", {"45", "E10", "0"}, "longitude \"E10\" is not a number"},
+    StationArguments{"ElasticLatitudeOutOfRange", {"-e", "91", "0", "0"},
+        "latitude \"91\" is not within -90 to 90"}),
+    [](const testing::TestParamInfo<StationArguments> &info) { return info.param.name; });
 
 TEST(Tidecorrect, StationWithinRangeGivesTheModelsValue)
 {
@@ -216,62 +257,230 @@ TEST(Tidecorrect, RoundingCarriesOverMidnightLeapDayAndNewYear)
 	    appended(montreal, 2024, 2, 29, 0, 0, 0));
 }
 
-struct BadLine {
+const std::string good1 = "2026-12-22,10:15:02.123456,01 4217.113,7";
+const std::string good2 = "2026-12-22,10:15:04.000001,02 4217.114,7";
+const std::string corrected1 = good1 + appended(montreal, 2026, 12, 22, 10, 15, 2);
+const std::string corrected2 = good2 + appended(montreal, 2026, 12, 22, 10, 15, 4);
+
+// The longest line that can be a record, without its line end.
+constexpr std::size_t longestRecord = 65535;
+
+// Every line of a log, as it comes: records get their value before the
+// line end, all else is copied, and the lines that are not records are
+// named, the run going on to the end with status 1.
+struct LogInput {
 	const char *name;
 	std::string log;
-	int goodLines;  // lines before the bad one, written out
+	std::string out;
+	std::vector<int> notRecords;  // line numbers named on standard error
 };
 
-void PrintTo(const BadLine &c, std::ostream *os)
+void PrintTo(const LogInput &c, std::ostream *os)
 {
 	*os << c.name;
 }
 
-class TidecorrectBadLine : public testing::TestWithParam<BadLine> {};
+class TidecorrectInput : public testing::TestWithParam<LogInput> {};
 
-const std::string good1 = "2026-12-22,10:15:02.123456,01 4217.113,7";
-const std::string good2 = "2026-12-22,10:15:04.000001,02 4217.114,7";
-
-TEST_P(TidecorrectBadLine, StopsTheRunWithFileAndLine)
+std::string messages(const std::string &name, const std::vector<int> &lines)
 {
-	const BadLine &c = GetParam();
-	std::string log = c.log + "\n" + good2 + "\n";  // never reached
-	ProgramResult r = run(montrealArgs, log);
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "tidecorrect: standard input:" +
-	    std::to_string(c.goodLines + 1) + ": not a record\n");
+	std::string text;
+	for (int line : lines)
+		text += "tidecorrect: " + name + ":" + std::to_string(line) + ": not a record\n";
+	return text;
+}
 
-	std::vector<std::string> in = splitLines(log);
-	std::string expected;
-	for (int i = 0; i < c.goodLines; i++)
-		expected += in[static_cast<std::size_t>(i)] +
-		    (in[static_cast<std::size_t>(i)].empty() ? "" :
-		    appended(montreal, 2026, 12, 22, 10, 15, 2)) + "\n";
-	EXPECT_EQ(r.out, expected);
+TEST_P(TidecorrectInput, EveryLineIsWrittenAndEveryOtherLineNamed)
+{
+	const LogInput &c = GetParam();
+	int status = c.notRecords.empty() ? 0 : 1;
+	ProgramResult r = run(montrealArgs, c.log);
+	EXPECT_EQ(r.status, status);
+	EXPECT_EQ(r.err, messages("standard input", c.notRecords));
+	EXPECT_TRUE(r.out == c.out) << testing::PrintToString(r.out.substr(0, 200));
 
 	// The same from a named file, under the name as given.
-	TempFile file("bad.log", log);
+	TempFile file("input.log", c.log);
 	std::string given = file.path.substr(0, file.path.rfind('/')) + "/./" +
 	    file.path.substr(file.path.rfind('/') + 1);
 	ProgramResult named = run({"45.5", "-73.6", "40", given});
-	EXPECT_EQ(named.status, 1);
-	EXPECT_EQ(named.err, "tidecorrect: " + given + ":" +
-	    std::to_string(c.goodLines + 1) + ": not a record\n");
-	EXPECT_EQ(named.out, expected);
+	EXPECT_EQ(named.status, status);
+	EXPECT_EQ(named.err, messages(given, c.notRecords));
+	EXPECT_TRUE(named.out == c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectBadLine, testing::Values(
-    BadLine{"Text", "reading 4217.113", 0},
-    BadLine{"Blanks", good1 + "\n   ", 1},
-    BadLine{"ScreenLine", "   1:" + good1, 0},
-    BadLine{"AfterEmptyLine", good1 + "\n\n2026-12-22 10:15:02,x,7", 2},
-    BadLine{"MonthThirteen", good1 + "\n2026-13-01,10:15:02.123456,x,7", 1},
-    BadLine{"MonthZero", "2026-00-10,10:15:02.123456,x,7", 0},
-    BadLine{"DayBeyondMonth", good1 + "\n2026-04-31,10:15:02.123456,x,7", 1},
-    BadLine{"NoLeapDay", good1 + "\n2026-02-29,10:15:02.123456,x,7", 1},
-    BadLine{"Hour24", "2026-12-22,24:00:00.000000,x,7", 0},
-    BadLine{"CutShort", good1 + "\n2026-12-22,10:15:02.12", 1}),
-    [](const testing::TestParamInfo<BadLine> &info) { return info.param.name; });
+const std::string overlong(longestRecord + 1, 'x');
+// A record as long as one can be, and a character longer.
+const std::string longest = good1 + std::string(longestRecord - good1.size(), ' ');
+
+INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectInput, testing::Values(
+    LogInput{"Records", good1 + "\n" + good2 + "\n", corrected1 + "\n" + corrected2 + "\n", {}},
+    LogInput{"EmptyLines", "\n" + good1 + "\n\n\n", "\n" + corrected1 + "\n\n\n", {}},
+    LogInput{"LastLineCompleted", good1 + "\n" + good2, corrected1 + "\n" + corrected2 + "\n", {}},
+    LogInput{"NoteTypedIntoTheLog", good1 + "\nchanged battery\n" + good2 + "\n",
+        corrected1 + "\nchanged battery\n" + corrected2 + "\n", {2}},
+    LogInput{"Blanks", good1 + "\n   \n" + good2 + "\n", corrected1 + "\n   \n" + corrected2 + "\n", {2}},
+    LogInput{"ScreenLine", "   1:" + good1 + "\n" + good2 + "\n",
+        "   1:" + good1 + "\n" + corrected2 + "\n", {1}},
+    LogInput{"StampWithBlank", "2026-12-22 10:15:02.123456,x,7\n" + good1 + "\n",
+        "2026-12-22 10:15:02.123456,x,7\n" + corrected1 + "\n", {1}},
+    LogInput{"MonthThirteen", good1 + "\n2026-13-01,10:15:02.123456,x,7\n" + good2 + "\n",
+        corrected1 + "\n2026-13-01,10:15:02.123456,x,7\n" + corrected2 + "\n", {2}},
+    LogInput{"MonthZero", "2026-00-10,10:15:02.123456,x,7\n", "2026-00-10,10:15:02.123456,x,7\n", {1}},
+    LogInput{"DayBeyondMonth", "2026-04-31,10:15:02.123456,x,7\n" + good2 + "\n",
+        "2026-04-31,10:15:02.123456,x,7\n" + corrected2 + "\n", {1}},
+    LogInput{"NoLeapDay", "2026-02-29,10:15:02.123456,x,7\n", "2026-02-29,10:15:02.123456,x,7\n", {1}},
+    LogInput{"Hour24", "2026-12-22,24:00:00.000000,x,7\n" + good1 + "\n",
+        "2026-12-22,24:00:00.000000,x,7\n" + corrected1 + "\n", {1}},
+    LogInput{"CutShortAtTheEnd", good1 + "\n2026-12-22,10:15:02.12", corrected1 + "\n2026-12-22,10:15:02.12\n", {2}},
+    LogInput{"SeveralNamed", "a\n" + good1 + "\nb\n\nc\n", "a\n" + corrected1 + "\nb\n\nc\n", {1, 3, 5}},
+    // A log that went through another system: the value before the CR.
+    LogInput{"CarriageReturnLineFeed", good1 + "\r\n" + good2 + "\r\n",
+        corrected1 + "\r\n" + corrected2 + "\r\n", {}},
+    LogInput{"EmptyCarriageReturnLine", good1 + "\r\n\r\n" + good2 + "\r\n",
+        corrected1 + "\r\n\r\n" + corrected2 + "\r\n", {}},
+    LogInput{"NoteWithCarriageReturn", "note\r\n" + good1 + "\r\n", "note\r\n" + corrected1 + "\r\n", {1}},
+    LogInput{"LoneCarriageReturn", "\r\n", "\r\n", {}},
+    // A line longer than a record can be is copied whole; memory stays
+    // that of one record.
+    LogInput{"LongestRecord", longest + "\n" + good2 + "\n",
+        longest + appended(montreal, 2026, 12, 22, 10, 15, 2) + "\n" + corrected2 + "\n", {}},
+    LogInput{"RecordTooLong", longest + " \n" + good2 + "\n", longest + " \n" + corrected2 + "\n", {1}},
+    LogInput{"OverlongLine", good1 + "\n" + overlong + overlong + "\n" + good2 + "\n",
+        corrected1 + "\n" + overlong + overlong + "\n" + corrected2 + "\n", {2}},
+    LogInput{"OverlongLineAtTheEnd", good1 + "\n" + overlong, corrected1 + "\n" + overlong + "\n", {2}},
+    LogInput{"OverlongLineOfAPiece", std::string(longestRecord + 1, 'y'),
+        std::string(longestRecord + 1, 'y') + "\n", {1}}),
+    [](const testing::TestParamInfo<LogInput> &info) { return info.param.name; });
+
+// tidecorrect started with its standard input and output on pipes that
+// the test holds, as a shell pipeline of `tail -f log | tidecorrect`.
+struct Pipeline {
+	pid_t pid = -1;
+	int in = -1;   // the program's standard input
+	int out = -1;  // its standard output
+};
+
+Pipeline startTidecorrect(const std::vector<std::string> &args)
+{
+	int in[2], out[2];
+	if (pipe(in) != 0 || pipe(out) != 0)
+		std::abort();
+	Pipeline p;
+	p.pid = fork();
+	if (p.pid == 0) {
+		dup2(in[0], STDIN_FILENO);
+		dup2(out[1], STDOUT_FILENO);
+		for (int fd : {in[0], in[1], out[0], out[1]})
+			close(fd);
+		std::vector<char *> argv = {const_cast<char *>(tidecorrect.c_str())};
+		for (const std::string &a : args)
+			argv.push_back(const_cast<char *>(a.c_str()));
+		argv.push_back(nullptr);
+		execv(argv[0], argv.data());
+		_exit(127);
+	}
+	close(in[0]);
+	close(out[1]);
+	p.in = in[1];
+	p.out = out[0];
+	return p;
+}
+
+// Reads from fd until text holds `lines` lines or a minute has passed
+// without it (a test that fails, not one that hangs).
+std::string readLines(int fd, std::string *text, std::size_t lines)
+{
+	auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+	while (static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')) < lines &&
+	    std::chrono::steady_clock::now() < deadline) {
+		pollfd p = {fd, POLLIN, 0};
+		if (poll(&p, 1, 1000) <= 0)
+			continue;
+		char buffer[4096];
+		ssize_t n = read(fd, buffer, sizeof buffer);
+		if (n <= 0)
+			break;
+		text->append(buffer, static_cast<std::size_t>(n));
+	}
+	return *text;
+}
+
+int waitStatus(pid_t pid)
+{
+	int status;
+	if (waitpid(pid, &status, 0) != pid)
+		return -1;
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Tidecorrect, LiveLogShowsEachRecordWhileTheInputStaysOpen)
+{
+	Pipeline p = startTidecorrect(montrealArgs);
+	std::string out;
+	const std::string sent[] = {good1 + "\n", "note\n" + good2 + "\n"};
+	ASSERT_EQ(write(p.in, sent[0].data(), sent[0].size()), static_cast<ssize_t>(sent[0].size()));
+	EXPECT_EQ(readLines(p.out, &out, 1), corrected1 + "\n");
+	ASSERT_EQ(write(p.in, sent[1].data(), sent[1].size()), static_cast<ssize_t>(sent[1].size()));
+	EXPECT_EQ(readLines(p.out, &out, 3), corrected1 + "\nnote\n" + corrected2 + "\n");
+	close(p.in);
+	EXPECT_EQ(readLines(p.out, &out, 4), corrected1 + "\nnote\n" + corrected2 + "\n");
+	close(p.out);
+	EXPECT_EQ(waitStatus(p.pid), 1);
+}
+
+// A line of 96 MiB without a line feed, which getline would hold whole:
+// the program copies it through in pieces and its memory stays that of a
+// record or two.
+TEST(Tidecorrect, LineLongerThanMemoryAllowsIsCopiedInBoundedMemory)
+{
+	std::signal(SIGPIPE, SIG_IGN);
+	Pipeline p = startTidecorrect(montrealArgs);
+	// Writes that take what the pipe has room for, so that the test reads
+	// the output while it writes.
+	ASSERT_EQ(fcntl(p.in, F_SETFL, O_NONBLOCK), 0);
+	constexpr std::size_t megabyte = 1 << 20, lineSize = 96 * megabyte;
+	std::string chunk(megabyte, 'x');
+	std::size_t sent = 0, received = 0;
+	bool sawOther = false;
+	while (p.out >= 0) {
+		pollfd fds[2] = {{p.out, POLLIN, 0}, {p.in, POLLOUT, 0}};
+		if (poll(fds, p.in >= 0 ? 2 : 1, 60000) <= 0)
+			break;
+		if (fds[0].revents != 0) {
+			char buffer[65536];
+			ssize_t n = read(p.out, buffer, sizeof buffer);
+			if (n <= 0) {
+				close(p.out);
+				p.out = -1;
+			} else {
+				received += static_cast<std::size_t>(n);
+				for (ssize_t i = 0; i < n; i++)
+					sawOther |= buffer[i] != 'x' && !(buffer[i] == '\n' &&
+					    received - static_cast<std::size_t>(n - i) == lineSize);
+			}
+		}
+		if (p.in >= 0 && fds[1].revents != 0) {
+			std::size_t left = std::min(chunk.size(), lineSize - sent);
+			ssize_t n = write(p.in, chunk.data(), left);
+			if (n > 0)
+				sent += static_cast<std::size_t>(n);
+			if ((n < 0 && errno != EAGAIN) || sent == lineSize) {
+				close(p.in);
+				p.in = -1;
+			}
+		}
+	}
+	int status;
+	rusage usage;
+	ASSERT_EQ(wait4(p.pid, &status, 0, &usage), p.pid);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+	EXPECT_EQ(sent, lineSize);
+	EXPECT_EQ(received, lineSize + 1);  // the line, completed
+	EXPECT_FALSE(sawOther);
+	// ru_maxrss is in kilobytes; the line would be 98304.
+	EXPECT_LT(usage.ru_maxrss, 48 * 1024);
+}
 
 TEST(Tidecorrect, FilesInOrderWithStandardInputAsDash)
 {
@@ -289,10 +498,12 @@ TEST(Tidecorrect, LineNumbersCountWithinEachFile)
 {
 	TempFile a("a.log", good1 + "\n" + good1 + "\n");
 	TempFile b("b.log", good1 + "\nnot a record\n");
-	ProgramResult r = run({"45.5", "-73.6", "40", a.path, b.path});
+	ProgramResult r = run({"45.5", "-73.6", "40", b.path, a.path, b.path});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "tidecorrect: " + b.path + ":2: not a record\n");
-	EXPECT_EQ(splitLines(r.out).size(), 3u);
+	EXPECT_EQ(r.err, "tidecorrect: " + b.path + ":2: not a record\n"
+	    "tidecorrect: " + b.path + ":2: not a record\n");
+	std::string bOut = corrected1 + "\nnot a record\n";
+	EXPECT_EQ(r.out, bOut + corrected1 + "\n" + corrected1 + "\n" + bOut);
 }
 
 TEST(Tidecorrect, UnreadableFileEndsTheRun)
@@ -314,7 +525,7 @@ TEST(Tidecorrect, WriteErrorIsReported)
 	struct stat st;
 	if (stat("/dev/full", &st) != 0)
 		GTEST_SKIP() << "no /dev/full";
-	const std::string noSpace = "tidecorrect: standard output: No space left on device\n";
+	const std::string noSpace = "Cannot write standard output.\n";
 	// One short record stays in the buffer until the end; many fill it.
 	std::string many;
 	for (int i = 0; i < 20000; i++)

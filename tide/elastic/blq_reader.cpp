@@ -1,12 +1,12 @@
 // Reading a station's ocean-loading coefficients from a BLQ file, as the
 // ocean-loading service writes it: the unit from its header, the record
 // of the station nearest the one asked for, every record checked.
+#include "number_prefix.h"
 #include "tide_elastic.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdarg>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -91,14 +91,11 @@ bool readNumbers(std::string_view text, int count, double number[])
 	for (int j = 0; j < count; j++) {
 		while (p < end && isBlank(*p))
 			p++;
-		// from_chars takes no '+'; after one, its own '-' would be a second sign.
-		if (p < end && *p == '+' && ++p < end && *p == '-')
+		std::size_t length = numberPrefix({p, static_cast<std::size_t>(end - p)}, &number[j]);
+		if (length == 0 || !std::isfinite(number[j]) ||
+		    (p + length < end && !isBlank(p[length])))
 			return false;
-		auto [next, error] = std::from_chars(p, end, number[j]);
-		if (error != std::errc() || !std::isfinite(number[j]) ||
-		    (next < end && !isBlank(*next)))
-			return false;
-		p = next;
+		p += length;
 	}
 	while (p < end && isBlank(*p))
 		p++;

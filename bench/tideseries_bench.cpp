@@ -79,13 +79,6 @@ double elasticSecondsPerValue(const std::vector<Instant> &instants)
 	return (ownCpuSeconds() - start) / static_cast<double>(instants.size());
 }
 
-double median(std::vector<double> v)
-{
-	std::sort(v.begin(), v.end());
-	std::size_t n = v.size();
-	return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char *argv[])

@@ -25,4 +25,7 @@ double runCpuSeconds(const std::vector<std::string> &argv,
 /* CPU seconds this process has used so far. */
 double ownCpuSeconds();
 
+/* The median of figures measured round after round (v not empty). */
+double median(std::vector<double> v);
+
 #endif

@@ -1,10 +1,14 @@
 // The Python 2 form of kel's tide() and tide_elastic(), with this program
 // playing the interpreter: the eleven values come from the fuzzer, and
-// tide_elastic takes the first nine without a loading file.  A month
-// outside 1-12 raises ValueError and never reaches a model; every other
-// month gives exactly one float; nothing leads to undefined behaviour.
+// tide_elastic takes nine of them (its second a float) without a loading
+// file.  A month outside 1-12 raises ValueError and never reaches a
+// model, and so does tide_elastic's second when it is not a number, or
+// OverflowError beyond 32 bits; every other call gives exactly one float;
+// nothing leads to undefined behaviour.  The series functions are not
+// called: their interpreter functions end the run if they are.
 #include "python2_abi.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +26,9 @@ namespace {
 PyMethodDef *registeredMethods;
 int valuesBuilt;
 int errorsSet;
+PyObject *errorType;
 PyObject valueErrorType;
+PyObject overflowErrorType;
 PyObject resultObject;
 
 }  // namespace
@@ -30,24 +36,26 @@ PyObject resultObject;
 extern "C" {
 
 PyObject *PyExc_ValueError = &valueErrorType;
+PyObject *PyExc_OverflowError = &overflowErrorType;
 
 int PyArg_ParseTuple(PyObject *args, const char *format, ...)
 {
-	// tide_elastic's optional loading file is not given: its variable is
-	// left alone.
-	int doubles;
+	// tide's eleven values, or tide_elastic's five integers and four
+	// floats, the first of them its second; its optional loading file is
+	// not given, so its variable is left alone.
+	int ints, doubles;
 	if (std::strcmp(format, "iiiiiiddddd") == 0)
-		doubles = 5;
-	else if (std::strcmp(format, "iiiiiiddd|z") == 0)
-		doubles = 3;
+		ints = 6, doubles = 5;
+	else if (std::strcmp(format, "iiiiidddd|z") == 0)
+		ints = 5, doubles = 4;
 	else
 		std::abort();
 	if (!args->parses)
 		return 0;
 	va_list ap;
 	va_start(ap, format);
-	for (int32_t value : args->ints)
-		*va_arg(ap, int *) = value;
+	for (int i = 0; i < ints; i++)
+		*va_arg(ap, int *) = args->ints[i];
 	for (int i = 0; i < doubles; i++)
 		*va_arg(ap, double *) = args->doubles[i];
 	va_end(ap);
@@ -68,10 +76,25 @@ PyObject *Py_BuildValue(const char *format, ...)
 
 void PyErr_SetString(PyObject *exception, const char *message)
 {
-	if (exception != PyExc_ValueError || std::strstr(message, "month") == nullptr)
+	if ((exception != PyExc_ValueError && exception != PyExc_OverflowError) ||
+	    (std::strstr(message, "month") == nullptr &&
+	     std::strstr(message, "second") == nullptr))
 		std::abort();
+	errorType = exception;
 	errorsSet++;
 }
+
+int PyModule_AddStringConstant(PyObject *, const char *, const char *)
+{
+	return 0;
+}
+
+// What only the series functions use.
+int PyErr_CheckSignals() { std::abort(); }
+void Py_DecRef(PyObject *) { std::abort(); }
+PyObject *PyImport_ImportModule(const char *) { std::abort(); }
+PyObject *PyObject_CallMethod(PyObject *, char *, char *, ...) { std::abort(); }
+PyObject *PyString_FromStringAndSize(const char *, Py_ssize_t) { std::abort(); }
 
 PyObject *Py_InitModule4(const char *, PyMethodDef *methods, const char *,
                          PyObject *, int)
@@ -95,15 +118,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (registeredMethods == nullptr)
 		initkel();
 	int32_t month = args.ints[1];
-	bool monthInYear = month >= 1 && month <= 12;
-	if (!args.parses)
-		monthInYear = false;
+	bool monthInYear = args.parses && month >= 1 && month <= 12;
+	double second = args.doubles[0];  // tide_elastic's
 	for (int function = 0; function < 2; function++) {  // tide, tide_elastic
+		// What a call whose arguments parse must raise, if anything.
+		PyObject *raises = monthInYear ? nullptr : PyExc_ValueError;
+		if (function == 1 && monthInYear) {
+			if (std::isnan(second))
+				raises = PyExc_ValueError;
+			else if (!(second >= INT32_MIN && second <= INT32_MAX))
+				raises = PyExc_OverflowError;
+		}
 		valuesBuilt = errorsSet = 0;
+		errorType = nullptr;
 		PyObject *result = registeredMethods[function].ml_meth(nullptr, &args);
-		if (monthInYear ? (result != &resultObject || valuesBuilt != 1 || errorsSet != 0)
-		                : (result != nullptr || valuesBuilt != 0 ||
-		                   errorsSet != (args.parses ? 1 : 0)))
+		bool gaveValue = result == &resultObject && valuesBuilt == 1 && errorsSet == 0;
+		bool failed = result == nullptr && valuesBuilt == 0 &&
+		    (args.parses ? errorsSet == 1 && errorType == raises : errorsSet == 0);
+		if (args.parses && raises == nullptr ? !gaveValue : !failed)
 			std::abort();
 	}
 	return 0;

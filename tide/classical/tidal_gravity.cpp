@@ -14,7 +14,9 @@
 #include "vector_trig.h"
 
 #include <array>
+#include <bit>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -108,6 +110,132 @@ float toSingle(double x)
 	return static_cast<float>(x);
 }
 
+// The part of gast that depends on T alone: the sidereal time beyond
+// the Earth's rotation in UT, as an angle.
+double siderealSinceEpoch(double t, double timeScaleDiff)
+{
+	double tu = t - timeScaleDiff / secondsPerCentury;
+	double hours = tu * gmstRate + gmstAtEpoch +
+	               equinoxEquation * std::cos((nodeRate * t + equinoxNodePhase) * d2r);
+	return hours * pi / 12;
+}
+
+// gast from the rotation in UT and that part, added in gast's own order.
+double siderealFrom(double utAngle, double sinceEpoch)
+{
+	return utAngle + pi + sinceEpoch;
+}
+
+// What the model needs of the station, which no moment changes.
+struct StationPlace {
+	double v;               // geodetic minus geocentric latitude, radians
+	double cphi, sphi;      // of the geocentric latitude
+	double r;               // distance from the centre, metres
+	double gm, gs;          // r times the Moon's and the Sun's GM, microgal m^2
+	double longitudeAngle;  // radians
+};
+
+// What the model needs of the Sun and the Moon at one T: all that does not
+// depend on the Earth's rotation.  The day count of etstart is held in
+// single precision, so a run of instants a few seconds apart shares one.
+struct BodiesAt {
+	double t;
+	double sunRa, sunDec, sunDistance;     // radians, radians, metres
+	double moonRa, moonDec, moonDistance;  // radians, radians, metres
+	double siderealSinceEpoch;             // radians
+};
+
+StationPlace stationPlace(double longitude, double latitude, double elevation)
+{
+	StationPlace s;
+	// Geocentric latitude and distance from the centre.
+	s.v = latitudeShift2 * std::sin(2 * latitude * d2r) -
+	      latitudeShift4 * std::sin(4 * latitude * d2r);
+	double phi = latitude * d2r - s.v;
+	s.cphi = std::cos(phi);
+	s.sphi = std::sin(phi);
+	s.r = (1 - radiusFlattening * s.sphi * s.sphi *
+	               (1 + radiusSecondOrder * s.cphi * s.cphi)) *
+	          equatorialRadius +
+	      elevation;
+	s.gm = s.r * moonGM * microgalPerMs2;
+	s.gs = s.r * sunGM * microgalPerMs2;
+	s.longitudeAngle = longitude * d2r;
+	return s;
+}
+
+BodiesAt bodiesAt(double t, double timeScaleDiff)
+{
+	BodiesAt b;
+	b.t = t;
+	double ce, se;
+	epsiln(&ce, &se, t, obliquityStep);
+
+	tide::SunAndMoon bodies = tide::sunAndMoon(t);
+	b.sunDistance = bodies.sunDistance;
+	b.moonDistance = bodies.moonDistance;
+
+	// Sines and cosines of the ecliptic coordinates, computed together.
+	double ecliptic[4] = {bodies.sunLongitude, bodies.moonLongitude,
+	                      bodies.moonLatitude, 0.0};
+	double sinEcliptic[4], cosEcliptic[4];
+	tide::sinesAndCosines(ecliptic, sinEcliptic, cosEcliptic);
+	double sinSunLon = sinEcliptic[0], cosSunLon = cosEcliptic[0];
+	double sinMoonLon = sinEcliptic[1], cosMoonLon = cosEcliptic[1];
+	double sinMoonLat = sinEcliptic[2], cosMoonLat = cosEcliptic[2];
+
+	// Sun, on the ecliptic.
+	b.sunRa = std::atan2(ce * sinSunLon, cosSunLon);
+	b.sunDec = std::asin(se * sinSunLon);
+
+	b.moonRa = std::atan2(ce * sinMoonLon * cosMoonLat - se * sinMoonLat,
+	                      cosMoonLon * cosMoonLat);
+	b.moonDec = std::asin(ce * sinMoonLat + se * sinMoonLon * cosMoonLat);
+
+	b.siderealSinceEpoch = siderealSinceEpoch(t, timeScaleDiff);
+	return b;
+}
+
+// The tide at ut hours UT, of the station and the bodies at that moment's T.
+double tideAt(const StationPlace &s, const BodiesAt &b, double ut)
+{
+	double utAngle = ut * pi / 12;
+	double theta = siderealFrom(utAngle, b.siderealSinceEpoch) + s.longitudeAngle;
+	double moonHa = theta - b.moonRa;
+	double sunHa = theta - b.sunRa;
+
+	// Cosines of the geocentric zenith angles.
+	double equatorial[4] = {b.moonDec, b.sunDec, moonHa, sunHa};
+	double sinEquatorial[4], cosEquatorial[4];
+	tide::sinesAndCosines(equatorial, sinEquatorial, cosEquatorial);
+	double sinMoonDec = sinEquatorial[0], cosMoonDec = cosEquatorial[0];
+	double sinSunDec = sinEquatorial[1], cosSunDec = cosEquatorial[1];
+	double cosMoonHa = cosEquatorial[2], cosSunHa = cosEquatorial[3];
+	double cphi = s.cphi, sphi = s.sphi, r = s.r;
+	double mum = sinMoonDec * sphi + cphi * cosMoonDec * cosMoonHa;
+	double mus = sphi * sinSunDec + cphi * cosSunDec * cosSunHa;
+
+	double moonDist = b.moonDistance, sunDist = b.sunDistance;
+	double km = s.gm / (moonDist * moonDist * moonDist);
+	double km3 = km * r / moonDist;
+	double km4 = km3 * r / moonDist;
+	double ks = s.gs / (sunDist * sunDist * sunDist);
+
+	// Radial: n P_n(mu) for n = 2, 3, 4 of the Moon and n = 2 of the Sun.
+	double mum2 = mum * mum;
+	double gr = km * (3 * mum2 - 1) + km3 * (7.5 * mum2 * mum - 4.5 * mum) +
+	            ks * (3 * mus * mus - 1) +
+	            km4 * (17.5 * mum2 * mum2 - 15 * mum2 + 1.5);
+	// North, toward the pole along the meridian (no degree-4 part).
+	double gn = (3 * km * mum + km3 * (7.5 * mum2 - 1.5)) *
+	                (cphi * sinMoonDec - sphi * cosMoonDec * cosMoonHa) +
+	            3 * ks * mus * (cphi * sinSunDec - sphi * cosSunDec * cosSunHa);
+
+	// Onto the geodetic vertical, tilted by v from the geocentric radius.
+	double g = gr + s.v * gn;
+	return g * elasticFactor;
+}
+
 }  // namespace
 
 double tide::universalTime(int32_t hour, int32_t minute, double second,
@@ -145,10 +273,7 @@ extern "C" double etstart(int32_t year, int32_t month, int32_t day, double ut,
 
 extern "C" double gast(double utAngle, double t, double timeScaleDiff)
 {
-	double tu = t - timeScaleDiff / secondsPerCentury;
-	double hours = tu * gmstRate + gmstAtEpoch +
-	               equinoxEquation * std::cos((nodeRate * t + equinoxNodePhase) * d2r);
-	return utAngle + pi + hours * pi / 12;
+	return siderealFrom(utAngle, siderealSinceEpoch(t, timeScaleDiff));
 }
 
 extern "C" int32_t epsiln(double *cosObliquity, double *sinObliquity, double t,
@@ -185,76 +310,45 @@ double tide::tamEarthTideAt(int32_t year, int32_t month, int32_t day,
                             double ut, double longitude, double latitude,
                             double elevation, double timeScaleDiff)
 {
-	// Station: geocentric latitude and distance from the centre.
-	double v = latitudeShift2 * std::sin(2 * latitude * d2r) -
-	           latitudeShift4 * std::sin(4 * latitude * d2r);
-	double phi = latitude * d2r - v;
-	double cphi = std::cos(phi);
-	double sphi = std::sin(phi);
-	double r = (1 - radiusFlattening * sphi * sphi *
-	                    (1 + radiusSecondOrder * cphi * cphi)) *
-	               equatorialRadius +
-	           elevation;
-	double gm = r * moonGM * microgalPerMs2;
-	double gs = r * sunGM * microgalPerMs2;
-
+	StationPlace station = stationPlace(longitude, latitude, elevation);
 	double t = etstart(year, month, day, ut, timeScaleDiff);
-	double utAngle = ut * pi / 12;
+	return tideAt(station, bodiesAt(t, timeScaleDiff), ut);
+}
 
-	double ce, se;
-	epsiln(&ce, &se, t, obliquityStep);
-
-	tide::SunAndMoon bodies = tide::sunAndMoon(t);
-	double sunDist = bodies.sunDistance;
-	double moonDist = bodies.moonDistance;
-
-	// Sines and cosines of the ecliptic coordinates, computed together.
-	double ecliptic[4] = {bodies.sunLongitude, bodies.moonLongitude,
-	                      bodies.moonLatitude, 0.0};
-	double sinEcliptic[4], cosEcliptic[4];
-	tide::sinesAndCosines(ecliptic, sinEcliptic, cosEcliptic);
-	double sinSunLon = sinEcliptic[0], cosSunLon = cosEcliptic[0];
-	double sinMoonLon = sinEcliptic[1], cosMoonLon = cosEcliptic[1];
-	double sinMoonLat = sinEcliptic[2], cosMoonLat = cosEcliptic[2];
-
-	// Sun, on the ecliptic.
-	double sunRa = std::atan2(ce * sinSunLon, cosSunLon);
-	double sunDec = std::asin(se * sinSunLon);
-
-	double moonRa = std::atan2(ce * sinMoonLon * cosMoonLat - se * sinMoonLat,
-	                           cosMoonLon * cosMoonLat);
-	double moonDec = std::asin(ce * sinMoonLat + se * sinMoonLon * cosMoonLat);
-
-	double theta = gast(utAngle, t, timeScaleDiff) + longitude * d2r;
-	double moonHa = theta - moonRa;
-	double sunHa = theta - sunRa;
-
-	// Cosines of the geocentric zenith angles.
-	double equatorial[4] = {moonDec, sunDec, moonHa, sunHa};
-	double sinEquatorial[4], cosEquatorial[4];
-	tide::sinesAndCosines(equatorial, sinEquatorial, cosEquatorial);
-	double sinMoonDec = sinEquatorial[0], cosMoonDec = cosEquatorial[0];
-	double sinSunDec = sinEquatorial[1], cosSunDec = cosEquatorial[1];
-	double cosMoonHa = cosEquatorial[2], cosSunHa = cosEquatorial[3];
-	double mum = sinMoonDec * sphi + cphi * cosMoonDec * cosMoonHa;
-	double mus = sphi * sinSunDec + cphi * cosSunDec * cosSunHa;
-
-	double km = gm / (moonDist * moonDist * moonDist);
-	double km3 = km * r / moonDist;
-	double km4 = km3 * r / moonDist;
-	double ks = gs / (sunDist * sunDist * sunDist);
-
-	// Radial: n P_n(mu) for n = 2, 3, 4 of the Moon and n = 2 of the Sun.
-	double mum2 = mum * mum;
-	double gr = km * (3 * mum2 - 1) + km3 * (7.5 * mum2 * mum - 4.5 * mum) +
-	            ks * (3 * mus * mus - 1) +
-	            km4 * (17.5 * mum2 * mum2 - 15 * mum2 + 1.5);
-	// North, toward the pole along the meridian (no degree-4 part).
-	double gn = (3 * km * mum + km3 * (7.5 * mum2 - 1.5)) *
-	                (cphi * sinMoonDec - sphi * cosMoonDec * cosMoonHa) +
-	            3 * ks * mus * (cphi * sinSunDec - sphi * cosSunDec * cosSunHa);
-
-	// Onto the geodetic vertical, tilted by v from the geocentric radius.
-	double g = gr + v * gn;
-	return g * elasticFactor;
+void tide::tamEarthTideSeries(int32_t year, int32_t month, int32_t day,
+                              int32_t hour, int32_t minute, int32_t second,
+                              int32_t stepSeconds, std::size_t count,
+                              double longitude, double latitude,
+                              double elevation, double *values)
+{
+	using namespace std::chrono;
+	const sys_seconds start = sys_days(year_month_day(std::chrono::year(year),
+	    std::chrono::month(static_cast<unsigned>(month)), std::chrono::day(1))) +
+	    days(int64_t{day} - 1) + hours(hour) + minutes(minute) + seconds(second);
+	const StationPlace station = stationPlace(longitude, latitude, elevation);
+	sys_days date{};
+	year_month_day ymd{};
+	BodiesAt bodies{};
+	for (std::size_t n = 0; n < count; n++) {
+		// Each moment as the calendar names it, so that its UT and T are
+		// those TamEarthTide finds for that clock time.
+		const sys_seconds at = start + seconds(static_cast<int64_t>(n) * stepSeconds);
+		const sys_days today = floor<days>(at);
+		if (n == 0 || today != date) {
+			date = today;
+			ymd = year_month_day(today);
+		}
+		const hh_mm_ss<seconds> clock(at - date);
+		double ut = utstart(static_cast<int32_t>(clock.hours().count()),
+		                    static_cast<int32_t>(clock.minutes().count()),
+		                    static_cast<int32_t>(clock.seconds().count()), 0.0);
+		double t = etstart(static_cast<int32_t>(ymd.year()),
+		                   static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
+		                   static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
+		                   ut, 0.0);
+		// The very same T, to the bit, is the very same Sun and Moon.
+		if (n == 0 || std::bit_cast<uint64_t>(t) != std::bit_cast<uint64_t>(bodies.t))
+			bodies = bodiesAt(t, 0.0);
+		values[n] = tideAt(station, bodies, ut);
+	}
 }

@@ -13,6 +13,7 @@
 #include "tide.h"
 #include "vector_trig.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cfloat>
@@ -110,6 +111,30 @@ float toSingle(double x)
 	return static_cast<float>(x);
 }
 
+// etstart's days from 2000 January 1, 12 h, for a month in 1-12.  The day
+// count is held in single precision, as the published tables of this
+// model were computed; the rounding is part of its results.
+float dayCount(int32_t year, int32_t month, int32_t day, double ut,
+               double timeScaleDiff)
+{
+	int32_t n = wrapMul(365, year);
+	n = wrapAdd(n, daysBeforeMonth[static_cast<std::size_t>(month - 1)]);
+	n = wrapAdd(n, day);
+	n = wrapAdd(n, year / 4);
+	n = wrapAdd(n, -730500);
+
+	float x = toSingle(n - 0.5 + ut / 24 + timeScaleDiff / secondsPerDay);
+	if ((year & 3) == 0 && month <= 2)
+		x = toSingle(static_cast<double>(x) - 1);
+	return x;
+}
+
+// T of a day count, Julian centuries.
+double centuriesOf(float dayCount)
+{
+	return static_cast<double>(dayCount) / daysPerCentury;
+}
+
 // The part of gast that depends on T alone: the sidereal time beyond
 // the Earth's rotation in UT, as an angle.
 double siderealSinceEpoch(double t, double timeScaleDiff)
@@ -139,7 +164,6 @@ struct StationPlace {
 // depend on the Earth's rotation.  The day count of etstart is held in
 // single precision, so a run of instants a few seconds apart shares one.
 struct BodiesAt {
-	double t;
 	double sunRa, sunDec, sunDistance;     // radians, radians, metres
 	double moonRa, moonDec, moonDistance;  // radians, radians, metres
 	double siderealSinceEpoch;             // radians
@@ -167,7 +191,6 @@ StationPlace stationPlace(double longitude, double latitude, double elevation)
 BodiesAt bodiesAt(double t, double timeScaleDiff)
 {
 	BodiesAt b;
-	b.t = t;
 	double ce, se;
 	epsiln(&ce, &se, t, obliquityStep);
 
@@ -196,30 +219,52 @@ BodiesAt bodiesAt(double t, double timeScaleDiff)
 	return b;
 }
 
-// The tide at ut hours UT, of the station and the bodies at that moment's T.
-double tideAt(const StationPlace &s, const BodiesAt &b, double ut)
+// The factors of the Legendre terms of degree n: GM r^(n - 2) / R^(n + 1)
+// for the Moon (n = 2, 3, 4) and the Sun (n = 2).
+struct DistanceFactors {
+	double km, km3, km4, ks;
+};
+
+DistanceFactors distanceFactors(const StationPlace &s, const BodiesAt &b)
+{
+	double moonDist = b.moonDistance, sunDist = b.sunDistance;
+	DistanceFactors f;
+	f.km = s.gm / (moonDist * moonDist * moonDist);
+	f.km3 = f.km * s.r / moonDist;
+	f.km4 = f.km3 * s.r / moonDist;
+	f.ks = s.gs / (sunDist * sunDist * sunDist);
+	return f;
+}
+
+// The declinations of the Moon and the Sun and their hour angles at the
+// station at ut hours UT, the four angles whose sines and cosines the
+// zenith angles need, in the order sinesAndCosines takes them.
+void equatorialAt(const StationPlace &s, const BodiesAt &b, double ut,
+                  double *equatorial)
 {
 	double utAngle = ut * pi / 12;
 	double theta = siderealFrom(utAngle, b.siderealSinceEpoch) + s.longitudeAngle;
 	double moonHa = theta - b.moonRa;
 	double sunHa = theta - b.sunRa;
+	equatorial[0] = b.moonDec;
+	equatorial[1] = b.sunDec;
+	equatorial[2] = moonHa;
+	equatorial[3] = sunHa;
+}
 
+// The tide from the sines and cosines of those four angles.
+double tideFrom(const StationPlace &s, const DistanceFactors &f,
+                const double *sinEquatorial, const double *cosEquatorial)
+{
 	// Cosines of the geocentric zenith angles.
-	double equatorial[4] = {b.moonDec, b.sunDec, moonHa, sunHa};
-	double sinEquatorial[4], cosEquatorial[4];
-	tide::sinesAndCosines(equatorial, sinEquatorial, cosEquatorial);
 	double sinMoonDec = sinEquatorial[0], cosMoonDec = cosEquatorial[0];
 	double sinSunDec = sinEquatorial[1], cosSunDec = cosEquatorial[1];
 	double cosMoonHa = cosEquatorial[2], cosSunHa = cosEquatorial[3];
-	double cphi = s.cphi, sphi = s.sphi, r = s.r;
+	double cphi = s.cphi, sphi = s.sphi;
 	double mum = sinMoonDec * sphi + cphi * cosMoonDec * cosMoonHa;
 	double mus = sphi * sinSunDec + cphi * cosSunDec * cosSunHa;
 
-	double moonDist = b.moonDistance, sunDist = b.sunDistance;
-	double km = s.gm / (moonDist * moonDist * moonDist);
-	double km3 = km * r / moonDist;
-	double km4 = km3 * r / moonDist;
-	double ks = s.gs / (sunDist * sunDist * sunDist);
+	double km = f.km, km3 = f.km3, km4 = f.km4, ks = f.ks;
 
 	// Radial: n P_n(mu) for n = 2, 3, 4 of the Moon and n = 2 of the Sun.
 	double mum2 = mum * mum;
@@ -256,19 +301,7 @@ extern "C" double etstart(int32_t year, int32_t month, int32_t day, double ut,
 {
 	if (month < 1 || month > 12)
 		return NAN;
-
-	int32_t n = wrapMul(365, year);
-	n = wrapAdd(n, daysBeforeMonth[static_cast<std::size_t>(month - 1)]);
-	n = wrapAdd(n, day);
-	n = wrapAdd(n, year / 4);
-	n = wrapAdd(n, -730500);
-
-	// The day count is held in single precision, as the published tables
-	// of this model were computed; the rounding is part of its results.
-	float x = toSingle(n - 0.5 + ut / 24 + timeScaleDiff / secondsPerDay);
-	if ((year & 3) == 0 && month <= 2)
-		x = toSingle(static_cast<double>(x) - 1);
-	return static_cast<double>(x) / daysPerCentury;
+	return centuriesOf(dayCount(year, month, day, ut, timeScaleDiff));
 }
 
 extern "C" double gast(double utAngle, double t, double timeScaleDiff)
@@ -312,7 +345,12 @@ double tide::tamEarthTideAt(int32_t year, int32_t month, int32_t day,
 {
 	StationPlace station = stationPlace(longitude, latitude, elevation);
 	double t = etstart(year, month, day, ut, timeScaleDiff);
-	return tideAt(station, bodiesAt(t, timeScaleDiff), ut);
+	BodiesAt bodies = bodiesAt(t, timeScaleDiff);
+	double equatorial[4], sinEquatorial[4], cosEquatorial[4];
+	equatorialAt(station, bodies, ut, equatorial);
+	tide::sinesAndCosines(equatorial, sinEquatorial, cosEquatorial);
+	return tideFrom(station, distanceFactors(station, bodies), sinEquatorial,
+	                cosEquatorial);
 }
 
 void tide::tamEarthTideSeries(int32_t year, int32_t month, int32_t day,
@@ -326,29 +364,62 @@ void tide::tamEarthTideSeries(int32_t year, int32_t month, int32_t day,
 	    std::chrono::month(static_cast<unsigned>(month)), std::chrono::day(1))) +
 	    days(int64_t{day} - 1) + hours(hour) + minutes(minute) + seconds(second);
 	const StationPlace station = stationPlace(longitude, latitude, elevation);
+
+	// A batch of moments at a time, each step over the whole batch: the
+	// angles of every moment are in memory before their sines and cosines
+	// are asked for, and the calls for one moment do not wait on the
+	// last's.
+	constexpr std::size_t batch = 64;
+	double equatorial[batch][4], sinEquatorial[batch][4], cosEquatorial[batch][4];
+	// The Sun and the Moon at each T the batch meets, and which one each
+	// moment has; the last carries over into the next batch.
+	BodiesAt bodies[batch];
+	DistanceFactors factors[batch];
+	std::size_t bodiesOf[batch];
+	std::size_t kept = 0;
+	float keptCount = 0;
 	sys_days date{};
 	year_month_day ymd{};
-	BodiesAt bodies{};
-	for (std::size_t n = 0; n < count; n++) {
-		// Each moment as the calendar names it, so that its UT and T are
-		// those TamEarthTide finds for that clock time.
-		const sys_seconds at = start + seconds(static_cast<int64_t>(n) * stepSeconds);
-		const sys_days today = floor<days>(at);
-		if (n == 0 || today != date) {
-			date = today;
-			ymd = year_month_day(today);
+	for (std::size_t first = 0; first < count; first += batch) {
+		const std::size_t size = std::min(batch, count - first);
+		for (std::size_t i = 0; i < size; i++) {
+			const std::size_t n = first + i;
+			// Each moment as the calendar names it, so that its UT and
+			// T are those TamEarthTide finds for that clock time.
+			const sys_seconds at = start + seconds(static_cast<int64_t>(n) * stepSeconds);
+			const sys_days today = floor<days>(at);
+			if (n == 0 || today != date) {
+				date = today;
+				ymd = year_month_day(today);
+			}
+			const hh_mm_ss<seconds> clock(at - date);
+			double ut = utstart(static_cast<int32_t>(clock.hours().count()),
+			                    static_cast<int32_t>(clock.minutes().count()),
+			                    static_cast<int32_t>(clock.seconds().count()), 0.0);
+			// etstart's T, divided out only when the day count moves:
+			// the very same count, to the bit, is the very same Sun and
+			// Moon.
+			float x = dayCount(static_cast<int32_t>(ymd.year()),
+			                   static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
+			                   static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
+			                   ut, 0.0);
+			if (n == 0 || std::bit_cast<uint32_t>(x) != std::bit_cast<uint32_t>(keptCount)) {
+				if (i > 0)
+					kept++;
+				keptCount = x;
+				bodies[kept] = bodiesAt(centuriesOf(x), 0.0);
+				factors[kept] = distanceFactors(station, bodies[kept]);
+			}
+			bodiesOf[i] = kept;
+			equatorialAt(station, bodies[kept], ut, equatorial[i]);
 		}
-		const hh_mm_ss<seconds> clock(at - date);
-		double ut = utstart(static_cast<int32_t>(clock.hours().count()),
-		                    static_cast<int32_t>(clock.minutes().count()),
-		                    static_cast<int32_t>(clock.seconds().count()), 0.0);
-		double t = etstart(static_cast<int32_t>(ymd.year()),
-		                   static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
-		                   static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
-		                   ut, 0.0);
-		// The very same T, to the bit, is the very same Sun and Moon.
-		if (n == 0 || std::bit_cast<uint64_t>(t) != std::bit_cast<uint64_t>(bodies.t))
-			bodies = bodiesAt(t, 0.0);
-		values[n] = tideAt(station, bodies, ut);
+		for (std::size_t i = 0; i < size; i++)
+			tide::sinesAndCosines(equatorial[i], sinEquatorial[i], cosEquatorial[i]);
+		for (std::size_t i = 0; i < size; i++)
+			values[first + i] = tideFrom(station, factors[bodiesOf[i]],
+			                             sinEquatorial[i], cosEquatorial[i]);
+		bodies[0] = bodies[kept];
+		factors[0] = factors[kept];
+		kept = 0;
 	}
 }

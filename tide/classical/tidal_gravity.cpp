@@ -111,6 +111,24 @@ float toSingle(double x)
 	return static_cast<float>(x);
 }
 
+// utstart's sum in its three parts, so that a series can keep the first
+// for a minute and look the second up: hour + minute / 60 + second / 3600
+// - zoneOffset, added in that order.
+double hourAndMinute(int32_t hour, int32_t minute)
+{
+	return static_cast<double>(hour) + static_cast<double>(minute) / 60;
+}
+
+double secondShare(double second)
+{
+	return second / 3600;
+}
+
+double universalTimeOf(double hourAndMinute, double secondShare, double zoneOffset)
+{
+	return hourAndMinute + secondShare - zoneOffset;
+}
+
 // etstart's days from 2000 January 1, 12 h, for a month in 1-12.  The day
 // count is held in single precision, as the published tables of this
 // model were computed; the rounding is part of its results.
@@ -286,8 +304,8 @@ double tideFrom(const StationPlace &s, const DistanceFactors &f,
 double tide::universalTime(int32_t hour, int32_t minute, double second,
                            double zoneOffset)
 {
-	return static_cast<double>(hour) + static_cast<double>(minute) / 60 +
-	       second / 3600 - zoneOffset;
+	return universalTimeOf(hourAndMinute(hour, minute), secondShare(second),
+	                       zoneOffset);
 }
 
 extern "C" double utstart(int32_t hour, int32_t minute, int32_t second,
@@ -364,6 +382,11 @@ void tide::tamEarthTideSeries(int32_t year, int32_t month, int32_t day,
 	    std::chrono::month(static_cast<unsigned>(month)), std::chrono::day(1))) +
 	    days(int64_t{day} - 1) + hours(hour) + minutes(minute) + seconds(second);
 	const StationPlace station = stationPlace(longitude, latitude, elevation);
+	std::array<double, 60> secondShares;
+	for (std::size_t s = 0; s < secondShares.size(); s++)
+		secondShares[s] = secondShare(static_cast<double>(s));
+	int64_t keptMinute = 0;
+	double keptHourAndMinute = 0;
 
 	// A batch of moments at a time, each step over the whole batch: the
 	// angles of every moment are in memory before their sines and cosines
@@ -393,9 +416,16 @@ void tide::tamEarthTideSeries(int32_t year, int32_t month, int32_t day,
 				ymd = year_month_day(today);
 			}
 			const hh_mm_ss<seconds> clock(at - date);
-			double ut = utstart(static_cast<int32_t>(clock.hours().count()),
-			                    static_cast<int32_t>(clock.minutes().count()),
-			                    static_cast<int32_t>(clock.seconds().count()), 0.0);
+			const auto minuteOfDay = clock.hours().count() * 60 + clock.minutes().count();
+			if (n == 0 || minuteOfDay != keptMinute) {
+				keptMinute = minuteOfDay;
+				keptHourAndMinute = hourAndMinute(
+				    static_cast<int32_t>(clock.hours().count()),
+				    static_cast<int32_t>(clock.minutes().count()));
+			}
+			// utstart's UT for the clock time, bit for bit.
+			double ut = universalTimeOf(keptHourAndMinute,
+			    secondShares[static_cast<std::size_t>(clock.seconds().count())], 0.0);
 			// etstart's T, divided out only when the day count moves:
 			// the very same count, to the bit, is the very same Sun and
 			// Moon.

@@ -394,13 +394,14 @@ void tide::tamEarthTideSeries(int32_t year, int32_t month, int32_t day,
 	// last's.
 	constexpr std::size_t batch = 64;
 	double equatorial[batch][4], sinEquatorial[batch][4], cosEquatorial[batch][4];
-	// The Sun and the Moon at each T the batch meets, and which one each
-	// moment has; the last carries over into the next batch.
+	// The Sun and the Moon at each T the batch meets, and which of them
+	// each moment has; the last, of lastCount, carries over into the next
+	// batch.
 	BodiesAt bodies[batch];
 	DistanceFactors factors[batch];
 	std::size_t bodiesOf[batch];
-	std::size_t kept = 0;
-	float keptCount = 0;
+	std::size_t last = 0;
+	float lastCount = 0;
 	sys_days date{};
 	year_month_day ymd{};
 	for (std::size_t first = 0; first < count; first += batch) {
@@ -433,23 +434,23 @@ void tide::tamEarthTideSeries(int32_t year, int32_t month, int32_t day,
 			                   static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
 			                   static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
 			                   ut, 0.0);
-			if (n == 0 || std::bit_cast<uint32_t>(x) != std::bit_cast<uint32_t>(keptCount)) {
+			if (n == 0 || std::bit_cast<uint32_t>(x) != std::bit_cast<uint32_t>(lastCount)) {
 				if (i > 0)
-					kept++;
-				keptCount = x;
-				bodies[kept] = bodiesAt(centuriesOf(x), 0.0);
-				factors[kept] = distanceFactors(station, bodies[kept]);
+					last++;
+				lastCount = x;
+				bodies[last] = bodiesAt(centuriesOf(x), 0.0);
+				factors[last] = distanceFactors(station, bodies[last]);
 			}
-			bodiesOf[i] = kept;
-			equatorialAt(station, bodies[kept], ut, equatorial[i]);
+			bodiesOf[i] = last;
+			equatorialAt(station, bodies[last], ut, equatorial[i]);
 		}
 		for (std::size_t i = 0; i < size; i++)
 			tide::sinesAndCosines(equatorial[i], sinEquatorial[i], cosEquatorial[i]);
 		for (std::size_t i = 0; i < size; i++)
 			values[first + i] = tideFrom(station, factors[bodiesOf[i]],
 			                             sinEquatorial[i], cosEquatorial[i]);
-		bodies[0] = bodies[kept];
-		factors[0] = factors[kept];
-		kept = 0;
+		bodies[0] = bodies[last];
+		factors[0] = factors[last];
+		last = 0;
 	}
 }

@@ -5,7 +5,9 @@ the median of each ratio:
  - a day at one second (86,400 values) from tide_series against a Python
    loop of tide calls over the same moments (the calls alone: the loop's
    argument tuples are made beforehand); the goal is 20 or more.  The same
-   for tide_elastic_series and tide_elastic.
+   for tide_elastic_series and tide_elastic, and the same at one minute
+   (86,400 values, 60 days), where the classical model's T, held to 84 s
+   in these years, changes at most values.
  - a thousand tide_elastic calls for one station with a loading file,
    which is read once, against a thousand without one, and against a
    thousand that alternate between two copies of the file, so that each
@@ -64,9 +66,10 @@ def compare(label, unit, contenders, goal=None):
                                                else "NOT met"))
 
 
-def series_against_loop():
-    count, interval = 86400, 1
-    moments = [start[:5] + (k,) for k in range(count)]  # second counts on
+def series_against_loop(interval):
+    count = 86400
+    moments = [start[:5] + (k * interval,)  # second counts on
+               for k in range(count)]
     for series, single, extra in [
             (kel.tide_series, kel.tide, (0.0, 0.0)),
             (kel.tide_elastic_series, kel.tide_elastic, ())]:
@@ -75,8 +78,8 @@ def series_against_loop():
         values = series(*(start + (interval, count) + station))
         for k in (0, count // 2, count - 1):
             assert abs(values[k] - single(*calls[k])) < 1e-5, k
-        compare("%s of a day at 1 s against a loop of %s" % (
-            series.__name__, single.__name__), "value", [
+        compare("%s of %d values at %d s against a loop of %s" % (
+            series.__name__, count, interval, single.__name__), "value", [
                 (series.__name__, count,
                  lambda: series(*(start + (interval, count) + station))),
                 ("loop over " + single.__name__, count,
@@ -104,5 +107,6 @@ def loading_file_calls():
         shutil.rmtree(folder)
 
 
-series_against_loop()
+series_against_loop(1)
+series_against_loop(60)
 loading_file_calls()

@@ -3,13 +3,16 @@
 // as the model's, one at a time, with nothing else around them.  The model
 // runs with its sines and cosines on each path this CPU has: the widest
 // (chosen at run time, as in production), SSE2, and one libm call at a
-// time (the scalar evaluation).
+// time (the scalar evaluation).  Beside them, the cost per value of the
+// classical model's station series over a day at one second and over two
+// months at one minute, on the widest path, against the single call.
 //
 // The benchmarks run interleaved in random order, several repetitions
 // each, and the ratios are those of the median CPU times.
 #include "classical/vector_trig.h"
 #include "ratio_reporter.h"
 #include "tide.h"
+#include "tide_station.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,9 +61,38 @@ void trigFloor(benchmark::State &state)
 	}
 }
 
+constexpr size_t seriesCount = 86400;
+
+// One iteration is one series of seriesCount values.
+void classicalSeries(benchmark::State &state, int32_t stepSeconds)
+{
+	TideStation station;
+	char message[256];
+	if (prepareTideStation(&station, classicalModel, 10.5, 45.0, 250.0, nullptr,
+	                       message, sizeof message) != 0) {
+		state.SkipWithError(message);
+		return;
+	}
+	std::vector<double> values(seriesCount);
+	for (auto _ : state) {
+		stationTideSeries(&station, 2026, 6, 15, 0, 0, 0, stepSeconds, seriesCount,
+		                  values.data());
+		benchmark::DoNotOptimize(values.data());
+		benchmark::ClobberMemory();
+	}
+	state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * seriesCount));
+}
+
 std::string modelName(tide::TrigPath path)
 {
 	return std::string("TamEarthTide/") + tide::trigPathName(path);
+}
+
+constexpr int32_t seriesSteps[] = {1, 60};
+
+std::string seriesName(int32_t stepSeconds)
+{
+	return "ClassicalSeries/" + std::to_string(stepSeconds) + "s";
 }
 
 bool hasFlag(int argc, char **argv, const char *flag)
@@ -94,6 +126,8 @@ int main(int argc, char **argv)
 	for (tide::TrigPath p : paths)
 		benchmark::RegisterBenchmark(modelName(p).c_str(), modelOnPath, p);
 	benchmark::RegisterBenchmark(floorName, trigFloor);
+	for (int32_t step : seriesSteps)
+		benchmark::RegisterBenchmark(seriesName(step).c_str(), classicalSeries, step);
 
 	benchmark::Initialize(&count, args.data());
 	RatioReporter reporter;
@@ -113,6 +147,15 @@ int main(int argc, char **argv)
 		if (reporter.ratio(modelName(p), modelName(tide::TrigPath::scalar), &overScalar))
 			std::printf(" %11.3f", overScalar);
 		std::printf("%s\n", p == paths[0] ? "  (widest: the default)" : "");
+	}
+	std::printf("\nclassical series, %zu values: cost per value over "
+	            "TamEarthTide per call (%s)\n", seriesCount,
+	            modelName(paths[0]).c_str());
+	for (int32_t step : seriesSteps) {
+		double overCall;
+		if (reporter.ratio(seriesName(step), modelName(paths[0]), &overCall))
+			std::printf("  %-22s %10.3f\n", seriesName(step).c_str(),
+			            overCall / static_cast<double>(seriesCount));
 	}
 	return 0;
 }

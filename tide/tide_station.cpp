@@ -5,7 +5,6 @@
 #include "elastic/synthesis.h"
 #include "tide.h"
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -66,23 +65,7 @@ extern "C" void stationTideSeries(const TideStation *station, int32_t year,
 			values[n] = NAN;
 		return;
 	}
-	// Each moment as the calendar names it, so that every value is the one
-	// TamEarthTide gives for that clock time.
-	using namespace std::chrono;
-	const sys_seconds start = sys_days(year_month_day(std::chrono::year(year),
-	    std::chrono::month(static_cast<unsigned>(month)), std::chrono::day(1))) +
-	    days(int64_t{day} - 1) + hours(hour) + minutes(minute) + seconds(second);
-	for (size_t n = 0; n < count; n++) {
-		const sys_seconds at = start + seconds(static_cast<int64_t>(n) * stepSeconds);
-		const sys_days date = floor<days>(at);
-		const year_month_day ymd(date);
-		const hh_mm_ss<seconds> clock(at - date);
-		values[n] = TamEarthTide(static_cast<int>(ymd.year()),
-		    static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
-		    static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
-		    static_cast<int32_t>(clock.hours().count()),
-		    static_cast<int32_t>(clock.minutes().count()),
-		    static_cast<int32_t>(clock.seconds().count()),
-		    station->longitude, station->latitude, station->elevation, 0.0, 0.0);
-	}
+	tide::tamEarthTideSeries(year, month, day, hour, minute, second,
+	                         stepSeconds, count, station->longitude,
+	                         station->latitude, station->elevation, values);
 }

@@ -13,8 +13,11 @@
 #include "tide.h"
 #include "vector_trig.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -108,13 +111,201 @@ float toSingle(double x)
 	return static_cast<float>(x);
 }
 
+// utstart's sum in its three parts, so that a series can keep the first
+// for a minute and look the second up: hour + minute / 60 + second / 3600
+// - zoneOffset, added in that order.
+double hourAndMinute(int32_t hour, int32_t minute)
+{
+	return static_cast<double>(hour) + static_cast<double>(minute) / 60;
+}
+
+double secondShare(double second)
+{
+	return second / 3600;
+}
+
+double universalTimeOf(double hourAndMinute, double secondShare, double zoneOffset)
+{
+	return hourAndMinute + secondShare - zoneOffset;
+}
+
+// etstart's days from 2000 January 1, 12 h, for a month in 1-12.  The day
+// count is held in single precision, as the published tables of this
+// model were computed; the rounding is part of its results.
+float dayCount(int32_t year, int32_t month, int32_t day, double ut,
+               double timeScaleDiff)
+{
+	int32_t n = wrapMul(365, year);
+	n = wrapAdd(n, daysBeforeMonth[static_cast<std::size_t>(month - 1)]);
+	n = wrapAdd(n, day);
+	n = wrapAdd(n, year / 4);
+	n = wrapAdd(n, -730500);
+
+	float x = toSingle(n - 0.5 + ut / 24 + timeScaleDiff / secondsPerDay);
+	if ((year & 3) == 0 && month <= 2)
+		x = toSingle(static_cast<double>(x) - 1);
+	return x;
+}
+
+// T of a day count, Julian centuries.
+double centuriesOf(float dayCount)
+{
+	return static_cast<double>(dayCount) / daysPerCentury;
+}
+
+// The part of gast that depends on T alone: the sidereal time beyond
+// the Earth's rotation in UT, as an angle.
+double siderealSinceEpoch(double t, double timeScaleDiff)
+{
+	double tu = t - timeScaleDiff / secondsPerCentury;
+	double hours = tu * gmstRate + gmstAtEpoch +
+	               equinoxEquation * std::cos((nodeRate * t + equinoxNodePhase) * d2r);
+	return hours * pi / 12;
+}
+
+// gast from the rotation in UT and that part, added in gast's own order.
+double siderealFrom(double utAngle, double sinceEpoch)
+{
+	return utAngle + pi + sinceEpoch;
+}
+
+// What the model needs of the station, which no moment changes.
+struct StationPlace {
+	double v;               // geodetic minus geocentric latitude, radians
+	double cphi, sphi;      // of the geocentric latitude
+	double r;               // distance from the centre, metres
+	double gm, gs;          // r times the Moon's and the Sun's GM, microgal m^2
+	double longitudeAngle;  // radians
+};
+
+// What the model needs of the Sun and the Moon at one T: all that does not
+// depend on the Earth's rotation.  The day count of etstart is held in
+// single precision, so a run of instants a few seconds apart shares one.
+struct BodiesAt {
+	double sunRa, sunDec, sunDistance;     // radians, radians, metres
+	double moonRa, moonDec, moonDistance;  // radians, radians, metres
+	double siderealSinceEpoch;             // radians
+};
+
+StationPlace stationPlace(double longitude, double latitude, double elevation)
+{
+	StationPlace s;
+	// Geocentric latitude and distance from the centre.
+	s.v = latitudeShift2 * std::sin(2 * latitude * d2r) -
+	      latitudeShift4 * std::sin(4 * latitude * d2r);
+	double phi = latitude * d2r - s.v;
+	s.cphi = std::cos(phi);
+	s.sphi = std::sin(phi);
+	s.r = (1 - radiusFlattening * s.sphi * s.sphi *
+	               (1 + radiusSecondOrder * s.cphi * s.cphi)) *
+	          equatorialRadius +
+	      elevation;
+	s.gm = s.r * moonGM * microgalPerMs2;
+	s.gs = s.r * sunGM * microgalPerMs2;
+	s.longitudeAngle = longitude * d2r;
+	return s;
+}
+
+BodiesAt bodiesAt(double t, double timeScaleDiff)
+{
+	BodiesAt b;
+	double ce, se;
+	epsiln(&ce, &se, t, obliquityStep);
+
+	tide::SunAndMoon bodies = tide::sunAndMoon(t);
+	b.sunDistance = bodies.sunDistance;
+	b.moonDistance = bodies.moonDistance;
+
+	// Sines and cosines of the ecliptic coordinates, computed together.
+	double ecliptic[4] = {bodies.sunLongitude, bodies.moonLongitude,
+	                      bodies.moonLatitude, 0.0};
+	double sinEcliptic[4], cosEcliptic[4];
+	tide::sinesAndCosines(ecliptic, sinEcliptic, cosEcliptic);
+	double sinSunLon = sinEcliptic[0], cosSunLon = cosEcliptic[0];
+	double sinMoonLon = sinEcliptic[1], cosMoonLon = cosEcliptic[1];
+	double sinMoonLat = sinEcliptic[2], cosMoonLat = cosEcliptic[2];
+
+	// Sun, on the ecliptic.
+	b.sunRa = std::atan2(ce * sinSunLon, cosSunLon);
+	b.sunDec = std::asin(se * sinSunLon);
+
+	b.moonRa = std::atan2(ce * sinMoonLon * cosMoonLat - se * sinMoonLat,
+	                      cosMoonLon * cosMoonLat);
+	b.moonDec = std::asin(ce * sinMoonLat + se * sinMoonLon * cosMoonLat);
+
+	b.siderealSinceEpoch = siderealSinceEpoch(t, timeScaleDiff);
+	return b;
+}
+
+// The factors of the Legendre terms of degree n: GM r^(n - 2) / R^(n + 1)
+// for the Moon (n = 2, 3, 4) and the Sun (n = 2).
+struct DistanceFactors {
+	double km, km3, km4, ks;
+};
+
+DistanceFactors distanceFactors(const StationPlace &s, const BodiesAt &b)
+{
+	double moonDist = b.moonDistance, sunDist = b.sunDistance;
+	DistanceFactors f;
+	f.km = s.gm / (moonDist * moonDist * moonDist);
+	f.km3 = f.km * s.r / moonDist;
+	f.km4 = f.km3 * s.r / moonDist;
+	f.ks = s.gs / (sunDist * sunDist * sunDist);
+	return f;
+}
+
+// The declinations of the Moon and the Sun and their hour angles at the
+// station at ut hours UT, the four angles whose sines and cosines the
+// zenith angles need, in the order sinesAndCosines takes them.
+void equatorialAt(const StationPlace &s, const BodiesAt &b, double ut,
+                  double *equatorial)
+{
+	double utAngle = ut * pi / 12;
+	double theta = siderealFrom(utAngle, b.siderealSinceEpoch) + s.longitudeAngle;
+	double moonHa = theta - b.moonRa;
+	double sunHa = theta - b.sunRa;
+	equatorial[0] = b.moonDec;
+	equatorial[1] = b.sunDec;
+	equatorial[2] = moonHa;
+	equatorial[3] = sunHa;
+}
+
+// The tide from the sines and cosines of those four angles.
+double tideFrom(const StationPlace &s, const DistanceFactors &f,
+                const double *sinEquatorial, const double *cosEquatorial)
+{
+	// Cosines of the geocentric zenith angles.
+	double sinMoonDec = sinEquatorial[0], cosMoonDec = cosEquatorial[0];
+	double sinSunDec = sinEquatorial[1], cosSunDec = cosEquatorial[1];
+	double cosMoonHa = cosEquatorial[2], cosSunHa = cosEquatorial[3];
+	double cphi = s.cphi, sphi = s.sphi;
+	double mum = sinMoonDec * sphi + cphi * cosMoonDec * cosMoonHa;
+	double mus = sphi * sinSunDec + cphi * cosSunDec * cosSunHa;
+
+	double km = f.km, km3 = f.km3, km4 = f.km4, ks = f.ks;
+
+	// Radial: n P_n(mu) for n = 2, 3, 4 of the Moon and n = 2 of the Sun.
+	double mum2 = mum * mum;
+	double gr = km * (3 * mum2 - 1) + km3 * (7.5 * mum2 * mum - 4.5 * mum) +
+	            ks * (3 * mus * mus - 1) +
+	            km4 * (17.5 * mum2 * mum2 - 15 * mum2 + 1.5);
+	// North, toward the pole along the meridian (no degree-4 part).
+	double gn = (3 * km * mum + km3 * (7.5 * mum2 - 1.5)) *
+	                (cphi * sinMoonDec - sphi * cosMoonDec * cosMoonHa) +
+	            3 * ks * mus * (cphi * sinSunDec - sphi * cosSunDec * cosSunHa);
+
+	// Onto the geodetic vertical, tilted by v from the geocentric radius.
+	double g = gr + s.v * gn;
+	return g * elasticFactor;
+}
+
 }  // namespace
 
 double tide::universalTime(int32_t hour, int32_t minute, double second,
                            double zoneOffset)
 {
-	return static_cast<double>(hour) + static_cast<double>(minute) / 60 +
-	       second / 3600 - zoneOffset;
+	return universalTimeOf(hourAndMinute(hour, minute), secondShare(second),
+	                       zoneOffset);
 }
 
 extern "C" double utstart(int32_t hour, int32_t minute, int32_t second,
@@ -128,27 +319,12 @@ extern "C" double etstart(int32_t year, int32_t month, int32_t day, double ut,
 {
 	if (month < 1 || month > 12)
 		return NAN;
-
-	int32_t n = wrapMul(365, year);
-	n = wrapAdd(n, daysBeforeMonth[static_cast<std::size_t>(month - 1)]);
-	n = wrapAdd(n, day);
-	n = wrapAdd(n, year / 4);
-	n = wrapAdd(n, -730500);
-
-	// The day count is held in single precision, as the published tables
-	// of this model were computed; the rounding is part of its results.
-	float x = toSingle(n - 0.5 + ut / 24 + timeScaleDiff / secondsPerDay);
-	if ((year & 3) == 0 && month <= 2)
-		x = toSingle(static_cast<double>(x) - 1);
-	return static_cast<double>(x) / daysPerCentury;
+	return centuriesOf(dayCount(year, month, day, ut, timeScaleDiff));
 }
 
 extern "C" double gast(double utAngle, double t, double timeScaleDiff)
 {
-	double tu = t - timeScaleDiff / secondsPerCentury;
-	double hours = tu * gmstRate + gmstAtEpoch +
-	               equinoxEquation * std::cos((nodeRate * t + equinoxNodePhase) * d2r);
-	return utAngle + pi + hours * pi / 12;
+	return siderealFrom(utAngle, siderealSinceEpoch(t, timeScaleDiff));
 }
 
 extern "C" int32_t epsiln(double *cosObliquity, double *sinObliquity, double t,
@@ -185,76 +361,96 @@ double tide::tamEarthTideAt(int32_t year, int32_t month, int32_t day,
                             double ut, double longitude, double latitude,
                             double elevation, double timeScaleDiff)
 {
-	// Station: geocentric latitude and distance from the centre.
-	double v = latitudeShift2 * std::sin(2 * latitude * d2r) -
-	           latitudeShift4 * std::sin(4 * latitude * d2r);
-	double phi = latitude * d2r - v;
-	double cphi = std::cos(phi);
-	double sphi = std::sin(phi);
-	double r = (1 - radiusFlattening * sphi * sphi *
-	                    (1 + radiusSecondOrder * cphi * cphi)) *
-	               equatorialRadius +
-	           elevation;
-	double gm = r * moonGM * microgalPerMs2;
-	double gs = r * sunGM * microgalPerMs2;
-
+	StationPlace station = stationPlace(longitude, latitude, elevation);
 	double t = etstart(year, month, day, ut, timeScaleDiff);
-	double utAngle = ut * pi / 12;
-
-	double ce, se;
-	epsiln(&ce, &se, t, obliquityStep);
-
-	tide::SunAndMoon bodies = tide::sunAndMoon(t);
-	double sunDist = bodies.sunDistance;
-	double moonDist = bodies.moonDistance;
-
-	// Sines and cosines of the ecliptic coordinates, computed together.
-	double ecliptic[4] = {bodies.sunLongitude, bodies.moonLongitude,
-	                      bodies.moonLatitude, 0.0};
-	double sinEcliptic[4], cosEcliptic[4];
-	tide::sinesAndCosines(ecliptic, sinEcliptic, cosEcliptic);
-	double sinSunLon = sinEcliptic[0], cosSunLon = cosEcliptic[0];
-	double sinMoonLon = sinEcliptic[1], cosMoonLon = cosEcliptic[1];
-	double sinMoonLat = sinEcliptic[2], cosMoonLat = cosEcliptic[2];
-
-	// Sun, on the ecliptic.
-	double sunRa = std::atan2(ce * sinSunLon, cosSunLon);
-	double sunDec = std::asin(se * sinSunLon);
-
-	double moonRa = std::atan2(ce * sinMoonLon * cosMoonLat - se * sinMoonLat,
-	                           cosMoonLon * cosMoonLat);
-	double moonDec = std::asin(ce * sinMoonLat + se * sinMoonLon * cosMoonLat);
-
-	double theta = gast(utAngle, t, timeScaleDiff) + longitude * d2r;
-	double moonHa = theta - moonRa;
-	double sunHa = theta - sunRa;
-
-	// Cosines of the geocentric zenith angles.
-	double equatorial[4] = {moonDec, sunDec, moonHa, sunHa};
-	double sinEquatorial[4], cosEquatorial[4];
+	BodiesAt bodies = bodiesAt(t, timeScaleDiff);
+	double equatorial[4], sinEquatorial[4], cosEquatorial[4];
+	equatorialAt(station, bodies, ut, equatorial);
 	tide::sinesAndCosines(equatorial, sinEquatorial, cosEquatorial);
-	double sinMoonDec = sinEquatorial[0], cosMoonDec = cosEquatorial[0];
-	double sinSunDec = sinEquatorial[1], cosSunDec = cosEquatorial[1];
-	double cosMoonHa = cosEquatorial[2], cosSunHa = cosEquatorial[3];
-	double mum = sinMoonDec * sphi + cphi * cosMoonDec * cosMoonHa;
-	double mus = sphi * sinSunDec + cphi * cosSunDec * cosSunHa;
+	return tideFrom(station, distanceFactors(station, bodies), sinEquatorial,
+	                cosEquatorial);
+}
 
-	double km = gm / (moonDist * moonDist * moonDist);
-	double km3 = km * r / moonDist;
-	double km4 = km3 * r / moonDist;
-	double ks = gs / (sunDist * sunDist * sunDist);
+void tide::tamEarthTideSeries(int32_t year, int32_t month, int32_t day,
+                              int32_t hour, int32_t minute, int32_t second,
+                              int32_t stepSeconds, std::size_t count,
+                              double longitude, double latitude,
+                              double elevation, double *values)
+{
+	using namespace std::chrono;
+	const sys_seconds start = sys_days(year_month_day(std::chrono::year(year),
+	    std::chrono::month(static_cast<unsigned>(month)), std::chrono::day(1))) +
+	    days(int64_t{day} - 1) + hours(hour) + minutes(minute) + seconds(second);
+	const StationPlace station = stationPlace(longitude, latitude, elevation);
+	std::array<double, 60> secondShares;
+	for (std::size_t s = 0; s < secondShares.size(); s++)
+		secondShares[s] = secondShare(static_cast<double>(s));
+	int64_t keptMinute = 0;
+	double keptHourAndMinute = 0;
 
-	// Radial: n P_n(mu) for n = 2, 3, 4 of the Moon and n = 2 of the Sun.
-	double mum2 = mum * mum;
-	double gr = km * (3 * mum2 - 1) + km3 * (7.5 * mum2 * mum - 4.5 * mum) +
-	            ks * (3 * mus * mus - 1) +
-	            km4 * (17.5 * mum2 * mum2 - 15 * mum2 + 1.5);
-	// North, toward the pole along the meridian (no degree-4 part).
-	double gn = (3 * km * mum + km3 * (7.5 * mum2 - 1.5)) *
-	                (cphi * sinMoonDec - sphi * cosMoonDec * cosMoonHa) +
-	            3 * ks * mus * (cphi * sinSunDec - sphi * cosSunDec * cosSunHa);
-
-	// Onto the geodetic vertical, tilted by v from the geocentric radius.
-	double g = gr + v * gn;
-	return g * elasticFactor;
+	// A batch of moments at a time, each step over the whole batch: the
+	// angles of every moment are in memory before their sines and cosines
+	// are asked for, and the calls for one moment do not wait on the
+	// last's.
+	constexpr std::size_t batch = 64;
+	double equatorial[batch][4], sinEquatorial[batch][4], cosEquatorial[batch][4];
+	// The Sun and the Moon at each T the batch meets, and which of them
+	// each moment has; the last, of lastCount, carries over into the next
+	// batch.
+	BodiesAt bodies[batch];
+	DistanceFactors factors[batch];
+	std::size_t bodiesOf[batch];
+	std::size_t last = 0;
+	float lastCount = 0;
+	sys_days date{};
+	year_month_day ymd{};
+	for (std::size_t first = 0; first < count; first += batch) {
+		const std::size_t size = std::min(batch, count - first);
+		for (std::size_t i = 0; i < size; i++) {
+			const std::size_t n = first + i;
+			// Each moment as the calendar names it, so that its UT and
+			// T are those TamEarthTide finds for that clock time.
+			const sys_seconds at = start + seconds(static_cast<int64_t>(n) * stepSeconds);
+			const sys_days today = floor<days>(at);
+			if (n == 0 || today != date) {
+				date = today;
+				ymd = year_month_day(today);
+			}
+			const hh_mm_ss<seconds> clock(at - date);
+			const auto minuteOfDay = clock.hours().count() * 60 + clock.minutes().count();
+			if (n == 0 || minuteOfDay != keptMinute) {
+				keptMinute = minuteOfDay;
+				keptHourAndMinute = hourAndMinute(
+				    static_cast<int32_t>(clock.hours().count()),
+				    static_cast<int32_t>(clock.minutes().count()));
+			}
+			// utstart's UT for the clock time, bit for bit.
+			double ut = universalTimeOf(keptHourAndMinute,
+			    secondShares[static_cast<std::size_t>(clock.seconds().count())], 0.0);
+			// etstart's T, divided out only when the day count moves:
+			// the very same count, to the bit, is the very same Sun and
+			// Moon.
+			float x = dayCount(static_cast<int32_t>(ymd.year()),
+			                   static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
+			                   static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
+			                   ut, 0.0);
+			if (n == 0 || std::bit_cast<uint32_t>(x) != std::bit_cast<uint32_t>(lastCount)) {
+				if (i > 0)
+					last++;
+				lastCount = x;
+				bodies[last] = bodiesAt(centuriesOf(x), 0.0);
+				factors[last] = distanceFactors(station, bodies[last]);
+			}
+			bodiesOf[i] = last;
+			equatorialAt(station, bodies[last], ut, equatorial[i]);
+		}
+		for (std::size_t i = 0; i < size; i++)
+			tide::sinesAndCosines(equatorial[i], sinEquatorial[i], cosEquatorial[i]);
+		for (std::size_t i = 0; i < size; i++)
+			values[first + i] = tideFrom(station, factors[bodiesOf[i]],
+			                             sinEquatorial[i], cosEquatorial[i]);
+		bodies[0] = bodies[last];
+		factors[0] = factors[last];
+		last = 0;
+	}
 }

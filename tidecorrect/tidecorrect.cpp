@@ -4,6 +4,7 @@
  * station; by default from TamEarthTide, with -e from the elastic-Earth
  * model, with -l and the station's ocean loading besides.
  */
+#include "model_options.h"
 #include "number_argument.h"
 #include "record_stamp.h"
 #include "standard_output.h"
@@ -59,22 +60,16 @@ int main(int argc, char *argv[])
 		{"version", no_argument, nullptr, 'V'},
 		{nullptr, 0, nullptr, 0},
 	};
-	bool elastic = false;
-	const char *loadingPath = nullptr;
+	ModelChoice model;
 	int ch;
 
 	// A southern latitude such as -33.9 is the first operand, not an
 	// option; "+" ends the options at the first operand.
 	while (optind < argc && !isNegativeNumber(argv[optind]) &&
-	    (ch = getopt_long(argc, argv, "+el:", longOptions, nullptr)) != -1) {
+	    (ch = getopt_long(argc, argv, "+" MODEL_OPTIONS, longOptions, nullptr)) != -1) {
+		if (takeModelOption(ch, optarg, &model))
+			continue;
 		switch (ch) {
-		case 'e':
-			elastic = true;
-			break;
-		case 'l':
-			elastic = true;
-			loadingPath = optarg;
-			break;
 		case 'h':
 			usage(stdout, 0);
 		case 'V':
@@ -99,22 +94,19 @@ int main(int argc, char *argv[])
 
 	// The loading file is read before any log, so that a bad one ends the
 	// run with nothing written.
-	TideStation model;
-	char message[512];
-	if (prepareTideStation(&model, elastic ? elasticModel : classicalModel,
-	    longitude, latitude, elevation, loadingPath, message,
-	    sizeof message) != 0)
-		errx(1, "%s", message);
+	TideStation station;
+	if (!prepareChosenStation(&station, model, longitude, latitude, elevation))
+		return 1;
 
 	// One thread only: standard output need not lock at every line.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
 	int status = 0;
 	if (argc == 0)
-		status = correctLog(STDIN_FILENO, standardInputName, &model);
+		status = correctLog(STDIN_FILENO, standardInputName, &station);
 	for (int i = 0; i < argc && status != 2; i++) {
 		int logStatus;
 		if (std::strcmp(argv[i], "-") == 0) {
-			logStatus = correctLog(STDIN_FILENO, standardInputName, &model);
+			logStatus = correctLog(STDIN_FILENO, standardInputName, &station);
 		} else {
 			int fd = open(argv[i], O_RDONLY);
 			if (fd < 0) {
@@ -124,7 +116,7 @@ int main(int argc, char *argv[])
 				errno = reason;
 				err(1, "%s", argv[i]);
 			}
-			logStatus = correctLog(fd, argv[i], &model);
+			logStatus = correctLog(fd, argv[i], &station);
 			close(fd);
 		}
 		if (logStatus > status)

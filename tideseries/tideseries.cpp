@@ -4,6 +4,7 @@
  * programs and scripts; by default from TamEarthTide, with -e from the
  * elastic-Earth model, with -l and the station's ocean loading besides.
  */
+#include "model_options.h"
 #include "number_argument.h"
 #include "standard_output.h"
 #include "suite_version.h"
@@ -54,8 +55,7 @@ int main(int argc, char *argv[])
 		{"version", no_argument, nullptr, 'V'},
 		{nullptr, 0, nullptr, 0},
 	};
-	bool elastic = false;
-	const char *loadingPath = nullptr;
+	ModelChoice model;
 	int32_t interval = 60;            // seconds
 	int32_t offset = 0;               // minutes east of UTC
 	std::string_view zone = "Z";      // written after each time
@@ -65,15 +65,10 @@ int main(int argc, char *argv[])
 	// A southern latitude such as -33.9 is the first operand, not an
 	// option; "+" ends the options at the first operand.
 	while (optind < argc && !isNegativeNumber(argv[optind]) &&
-	    (ch = getopt_long(argc, argv, "+el:i:z:", longOptions, nullptr)) != -1) {
+	    (ch = getopt_long(argc, argv, "+" MODEL_OPTIONS "i:z:", longOptions, nullptr)) != -1) {
+		if (takeModelOption(ch, optarg, &model))
+			continue;
 		switch (ch) {
-		case 'e':
-			elastic = true;
-			break;
-		case 'l':
-			elastic = true;
-			loadingPath = optarg;
-			break;
 		case 'i':
 			if ((problem = readInterval(optarg, &interval)) != nullptr)
 				errx(1, "interval \"%s\" is %s", optarg, problem);
@@ -118,11 +113,8 @@ int main(int argc, char *argv[])
 	// The loading file is read before anything is written, so that a bad
 	// one leaves no output.
 	TideStation station;
-	char message[512];
-	if (prepareTideStation(&station, elastic ? elasticModel : classicalModel,
-	    longitude, latitude, elevation, loadingPath, message,
-	    sizeof message) != 0)
-		errx(1, "%s", message);
+	if (!prepareChosenStation(&station, model, longitude, latitude, elevation))
+		return 1;
 
 	// One thread only: the stream need not lock at every row.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);

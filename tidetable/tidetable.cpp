@@ -3,6 +3,7 @@
  * station, as three blocks of eight hours.
  */
 #include "day_request.h"
+#include "model_options.h"
 #include "number_argument.h"
 #include "standard_output.h"
 #include "suite_version.h"
@@ -25,20 +26,14 @@ int main(int argc, char *argv[])
 		{nullptr, 0, nullptr, 0},
 	};
 	const char *name = argv[0];
-	bool elastic = false;
-	const char *loadingPath = nullptr;
+	ModelChoice model;
 	// Options come first; a negative latitude or longitude is an operand.
 	int ch;
 	while (optind < argc && !isNegativeNumber(argv[optind]) &&
-	       (ch = getopt_long(argc, argv, "+el:", longOptions, nullptr)) != -1) {
+	       (ch = getopt_long(argc, argv, "+" MODEL_OPTIONS, longOptions, nullptr)) != -1) {
+		if (takeModelOption(ch, optarg, &model))
+			continue;
 		switch (ch) {
-		case 'e':
-			elastic = true;
-			break;
-		case 'l':
-			elastic = true;
-			loadingPath = optarg;
-			break;
 		case helpOption:
 			usage(stdout, name);
 			options();
@@ -65,11 +60,9 @@ int main(int argc, char *argv[])
 		return 1;
 
 	TideStation station;
-	char message[512];
-	if (prepareTideStation(&station, elastic ? elasticModel : classicalModel,
-	    r.longitude, r.latitude, r.elevation, loadingPath, message,
-	    sizeof message) != 0)
-		errx(1, "%s", message);
+	if (!prepareChosenStation(&station, model, r.longitude, r.latitude,
+	    r.elevation))
+		return 1;
 	static double day[24 * 60];
 	stationTideSeries(&station, r.year, r.month, r.day, 0, 0, 0, 60, 24 * 60, day);
 

@@ -1,13 +1,17 @@
 #include "port_holders.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 static bool holdsDevice(int processDir, dev_t device);
+static long pseudoTerminalIndex(dev_t device);
+static long masterIndex(int fdDir, const char *fd);
 static void readCommand(int processDir, char *command, std::size_t size);
 
 int findPortHolders(dev_t device, PortHolder *holders, int capacity)
@@ -41,8 +45,10 @@ int findPortHolders(dev_t device, PortHolder *holders, int capacity)
 	return found;
 }
 
-// Only descriptors that name a file under /dev are looked at further, so
-// that the check never waits on a file of a slow or hung file system.
+// Whether the process holds the device, and not as the far end of a
+// pseudo-terminal.  Only descriptors that name a file under /dev are
+// looked at further, so that the check never waits on a file of a slow or
+// hung file system.
 static bool holdsDevice(int processDir, dev_t device)
 {
 	int fdDir = openat(processDir, "fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -53,8 +59,9 @@ static bool holdsDevice(int processDir, dev_t device)
 		close(fdDir);
 		return false;
 	}
-	bool holds = false;
-	while (!holds) {
+	const long index = pseudoTerminalIndex(device);
+	bool holds = false, holdsMaster = false;
+	while (!holdsMaster) {
 		dirent *entry = readdir(fds);
 		if (entry == nullptr)
 			break;
@@ -63,11 +70,51 @@ static bool holdsDevice(int processDir, dev_t device)
 		if (n < 5 || std::memcmp(target, "/dev/", 5) != 0)
 			continue;
 		struct stat st;
-		holds = fstatat(fdDir, entry->d_name, &st, 0) == 0 &&
-		    S_ISCHR(st.st_mode) && st.st_rdev == device;
+		if (fstatat(fdDir, entry->d_name, &st, 0) != 0 || !S_ISCHR(st.st_mode))
+			continue;
+		if (st.st_rdev == device)
+			holds = true;
+		else if (index >= 0 && masterIndex(fdDir, entry->d_name) == index)
+			holdsMaster = true;
+		if (holds && index < 0)
+			break;
 	}
 	closedir(fds);
-	return holds;
+	return holds && !holdsMaster;
+}
+
+// The number N of a pseudo-terminal's slave /dev/pts/N, or -1 for any
+// other device.
+static long pseudoTerminalIndex(dev_t device)
+{
+	constexpr unsigned ptySlaveMajor = 136;  // Linux's devices.txt
+	return major(device) == ptySlaveMajor ? static_cast<long>(minor(device)) : -1;
+}
+
+// The number of the pseudo-terminal whose master side descriptor fd of a
+// process is, from the tty-index line of its fdinfo; -1 for any other.
+static long masterIndex(int fdDir, const char *fd)
+{
+	char link[16];
+	ssize_t n = readlinkat(fdDir, fd, link, sizeof link - 1);
+	if (n <= 0)
+		return -1;
+	link[n] = '\0';
+	if (std::strcmp(link, "/dev/ptmx") != 0 && std::strcmp(link, "/dev/pts/ptmx") != 0)
+		return -1;
+	char path[sizeof "../fdinfo/" + sizeof(dirent::d_name)];
+	std::snprintf(path, sizeof path, "../fdinfo/%s", fd);
+	int info = openat(fdDir, path, O_RDONLY | O_CLOEXEC);
+	if (info < 0)
+		return -1;
+	char text[512];
+	ssize_t length = read(info, text, sizeof text - 1);
+	close(info);
+	if (length <= 0)
+		return -1;
+	text[length] = '\0';
+	const char *line = std::strstr(text, "tty-index:");
+	return line != nullptr ? std::strtol(line + 10, nullptr, 10) : -1;
 }
 
 static void readCommand(int processDir, char *command, std::size_t size)

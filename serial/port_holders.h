@@ -2,6 +2,9 @@
  * Which other processes hold a device open, found the way fuser(1) finds
  * them: through the descriptors listed under /proc.  Only the processes
  * whose descriptors this user may see are found (all of them for root).
+ * On a pseudo-terminal, a process that holds its master side as well is
+ * the far end of the line (socat, a terminal emulator, a serial-over-IP
+ * bridge), which writes what the logger reads, and is not counted.
  */
 #ifndef SERIAL_PORT_HOLDERS_H
 #define SERIAL_PORT_HOLDERS_H

@@ -51,7 +51,6 @@ static const char *const standardInputName = "standard input";
 static int correctLog(int fd, const char *name, const TideStation *station);
 static Piece nextPiece(LogReader *log, std::string_view *piece);
 static void writeText(std::string_view text);
-[[noreturn]] static void failWrite();
 
 int main(int argc, char *argv[])
 {
@@ -204,7 +203,7 @@ static int correctLog(int fd, const char *name, const TideStation *station)
 			else
 				writeText(end);
 			if (std::fflush(stdout) != 0)
-				failWrite();
+				failStandardOutput();
 			warnx("%s:%ld: not a record", name, lineNumber);
 			status = 1;
 			continue;
@@ -265,7 +264,7 @@ static Piece nextPiece(LogReader *log, std::string_view *piece)
 		log->start = 0;
 		log->end = available;
 		if (std::fflush(stdout) != 0)
-			failWrite();
+			failStandardOutput();
 		ssize_t n;
 		do
 			n = read(log->fd, log->buffer + log->end, sizeof log->buffer - log->end);
@@ -283,11 +282,5 @@ static Piece nextPiece(LogReader *log, std::string_view *piece)
 static void writeText(std::string_view text)
 {
 	if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-		failWrite();
-}
-
-[[noreturn]] static void failWrite()
-{
-	finishStandardOutput();
-	std::exit(1);
+		failStandardOutput();
 }

@@ -32,7 +32,8 @@ std::string trimmed(const std::string &text)
 	return text.substr(start, text.find_last_not_of(blanks) - start + 1);
 }
 
-// Eleven numbers by strtod, nothing else.
+// Eleven finite numbers, each a whole word as strtod reads it (decimal or
+// hexadecimal, of any length), nothing else.
 bool elevenNumbers(const std::string &line, double number[oceanLoadingWaves])
 {
 	std::istringstream words(line);
@@ -40,9 +41,7 @@ bool elevenNumbers(const std::string &line, double number[oceanLoadingWaves])
 	int n = 0;
 	while (words >> word) {
 		char *end;
-		// Decimal numbers only: strtod would take hexadecimal ones too.
-		if (n == oceanLoadingWaves || word.size() > 64 ||
-		    word.find_first_not_of("0123456789.eE+-") != std::string::npos)
+		if (n == oceanLoadingWaves)
 			return false;
 		number[n] = std::strtod(word.c_str(), &end);
 		if (*end != '\0' || !std::isfinite(number[n]))

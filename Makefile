@@ -2,8 +2,9 @@
 # needs, builds the programs, kel and the library, and prints a sample tide
 # table; `make test` installs what the tests need too, builds the tests and
 # benchmarks as well and runs every test; `make package` makes the Debian
-# packages in the build folder; `make fuzz` runs every fuzz target for
-# FUZZ_SECONDS each (clang, in build-fuzz).
+# packages with dpkg-buildpackage, which leaves them in the folder above
+# the source tree, and checks them with lintian; `make fuzz` runs every
+# fuzz target for FUZZ_SECONDS each (clang, in build-fuzz).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -19,6 +20,13 @@ MAKEFLAGS += --no-print-directory
 DEPS_STEP = build
 test bench: DEPS_STEP = test
 package: DEPS_STEP = package
+# Whether the tests and the benchmarks are built with the default target
+# (CTest's BUILD_TESTING and our BUILD_BENCHMARKS): off for `make run`, so
+# that it stays quick, on for `make test`; CMAKE_FLAGS comes after them
+# and has the last word.
+SUITE_FLAGS =
+run: SUITE_FLAGS = -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
+test bench: SUITE_FLAGS = -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
 
 .PHONY: all deps configure run test bench package fuzz clean
 
@@ -29,20 +37,23 @@ deps:
 	@tools/install-deps $(DEPS_STEP)
 
 configure: deps
-	cmake -S . -B $(BUILD) --log-level=NOTICE $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) --log-level=NOTICE $(SUITE_FLAGS) $(CMAKE_FLAGS)
 
 run: all
 	$(BUILD)/tidetable/tidetable 45 0 0 2005 6 15
 
 test: all
-	cmake --build $(BUILD) -j $(JOBS) --target tests_and_benchmarks
 	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
-package: all
-	cd $(BUILD) && cpack -G DEB
+# debian/rules builds and tests in a folder of its own (obj-*); the
+# packages, the .buildinfo and the .changes file go to the folder above.
+package: deps
+	DEB_BUILD_OPTIONS="parallel=$(JOBS) $${DEB_BUILD_OPTIONS:-}" \
+		dpkg-buildpackage -us -uc -b
+	lintian --fail-on error \
+		../$$(dpkg-parsechangelog -S Source)_$$(dpkg-parsechangelog -S Version)_$$(dpkg-architecture -q DEB_HOST_ARCH).changes
 
 bench: all
-	cmake --build $(BUILD) -j $(JOBS) --target tests_and_benchmarks
 	$(BUILD)/bench/tide_bench
 	$(BUILD)/bench/elastic_bench
 	bench/tidetable_run.sh $(BUILD)

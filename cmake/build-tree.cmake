@@ -12,19 +12,6 @@ endfunction()
 
 suite_targets_in(${PROJECT_SOURCE_DIR} suite_all_targets)
 
-# The tests and the benchmarks are left out of the default target; they
-# are built together by tests_and_benchmarks.  Custom targets of theirs
-# are left out, for they run something (the angle filters' benchmark).
-foreach(target IN LISTS suite_all_targets)
-	get_target_property(type ${target} TYPE)
-	get_target_property(dir ${target} SOURCE_DIR)
-	file(RELATIVE_PATH dir ${PROJECT_SOURCE_DIR} ${dir})
-	if(dir MATCHES "^(tests|bench)(/|$)" AND type MATCHES
-			"^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-		add_dependencies(tests_and_benchmarks ${target})
-	endif()
-endforeach()
-
 # env.sh, to be sourced (`. build/env.sh`), puts the folder of every
 # program built here first on PATH, the manual pages of this tree first on
 # MANPATH, and the module kel on PYTHONPATH, so that the README's examples

@@ -1,6 +1,7 @@
 // The command line both filters share: --help, --version and the input
 // file.
 #include "run_program.h"
+#include "scratch_dir.h"
 #include "suite_version.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,12 @@ struct TextFile {
 	std::string path;
 	explicit TextFile(const std::string &text)
 	{
-		char name[] = "/tmp/angles-inputXXXXXX";
-		int fd = mkstemp(name);
-		if (fd < 0 || write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+		static int made = 0;
+		path = processScratchDir().file("input" + std::to_string(++made));
+		std::FILE *f = std::fopen(path.c_str(), "wb");
+		if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() ||
+		    std::fclose(f) != 0)
 			std::abort();
-		close(fd);
-		path = name;
 	}
 	~TextFile() { unlink(path.c_str()); }
 };

@@ -4,6 +4,7 @@
 // through the registered method table.  Written from the interpreter's
 // binary interface, independently of the module's own declarations.
 #include "reference_tides.h"
+#include "scratch_dir.h"
 #include "suite_version.h"
 
 #include <gtest/gtest.h>
@@ -495,7 +496,8 @@ TEST_F(Python2Module, BadSeriesRaiseValueErrorAndMakeNoArray)
 
 TEST_F(Python2Module, UnreadableLoadingFileRaisesValueErrorWithItsName)
 {
-	std::string path = testing::TempDir() + "kel-no-such-file.blq";
+	ScratchDir dir;
+	std::string path = dir.file("kel-no-such-file.blq");
 	HostObject args = tuple(elasticReference[0], 9);
 	args.loadingFile = path.c_str();
 	EXPECT_EQ(call(1, &args), nullptr);

@@ -230,15 +230,19 @@ void stoppedThenRunByAnotherUser(MishapRun &run)
 	EXPECT_FALSE(portExclusive(logger));
 
 	lendPortToOtherUser(logger);
-	ASSERT_EQ(chmod(run.dir.path.c_str(), 0777), 0);
+	std::string program = copyForOtherUser(run.program.path, run.dir);
+	if (!reachableByOtherUser(run.dir.path))
+		GTEST_SKIP() << "nobody cannot reach " << run.dir.path
+		             << ": a folder on the way (TMPDIR's) is closed to other users";
 	logger.screen.clear();
-	LoggerStart second{run.program.path,
+	logger.errors.clear();
+	LoggerStart second{program,
 	    loggerArguments(run.program, logger.port, run.dir.file("second.txt")), {}, {}};
 	second.user = otherUser;
 	startLogger(logger, second);
-	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << whatItDid(logger);
 	sendBytes(logger, numberedLine(4));
-	EXPECT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	EXPECT_TRUE(waitForScreen(logger, screenNumber(1))) << whatItDid(logger);
 	terminate(logger);
 	EXPECT_EQ(splitLines(readFile(run.dir.file("second.txt"))).size(), 1u);
 }

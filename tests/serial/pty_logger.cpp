@@ -16,6 +16,7 @@
 #include <grp.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -236,9 +237,15 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 				_exit(126);
 		}
 		if (start.user != 0 && (setgroups(0, nullptr) < 0 ||
-		    setgid(otherGroup) < 0 || setuid(start.user) < 0))
+		    setgid(otherGroup) < 0 || setuid(start.user) < 0)) {
+			dprintf(2, "startLogger: cannot become user %d: %s\n",
+			    static_cast<int>(start.user), std::strerror(errno));
 			_exit(126);
+		}
 		execve(argv[0], argv.data(), envp.data());
+		// Said on the program's standard error, which the test shows.
+		dprintf(2, "startLogger: cannot run %s as user %d: %s\n", argv[0],
+		    static_cast<int>(geteuid()), std::strerror(errno));
 		_exit(127);
 	}
 	close(out[1]);
@@ -252,14 +259,21 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 	logger.err = err[0];
 }
 
-std::vector<std::string> termiosSpyEnvironment(const std::string &logPath)
+std::vector<std::string> preloadEnvironment(const std::string &library)
 {
 	// A sanitized program would refuse a library loaded ahead of the
 	// sanitizers' run-time.
 	std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
 	if (const char *options = std::getenv("ASAN_OPTIONS"))
 		asan += std::string(":") + options;
-	return {"LD_PRELOAD=" TERMIOS_SPY_PATH, "TERMIOS_SPY=" + logPath, asan};
+	return {"LD_PRELOAD=" + library, asan};
+}
+
+std::vector<std::string> termiosSpyEnvironment(const std::string &logPath)
+{
+	std::vector<std::string> environment = preloadEnvironment(TERMIOS_SPY_PATH);
+	environment.push_back("TERMIOS_SPY=" + logPath);
+	return environment;
 }
 
 std::vector<RequestedSettings> requestedSettings(const std::string &logPath)
@@ -301,6 +315,44 @@ void sendBytes(PtyLogger &logger, const std::string &bytes)
 		else if (w < 0 && errno != EAGAIN && errno != EINTR)
 			fail("write to master");
 	}
+}
+
+std::string whatItDid(PtyLogger &logger)
+{
+	collectOutput(logger, 0);
+	std::string state = running(logger) ? "is still running" :
+	    "ended with status " + std::to_string(logger.status);
+	return "the program " + state + "; its standard output:\n" + logger.screen +
+	    "\n(end) its standard error:\n" + logger.errors + "\n(end)";
+}
+
+bool reachableByOtherUser(const std::string &path)
+{
+	std::fflush(nullptr);
+	pid_t pid = fork();
+	if (pid < 0)
+		fail("fork");
+	if (pid == 0) {
+		if (setgroups(0, nullptr) < 0 || setgid(otherGroup) < 0 ||
+		    setuid(otherUser) < 0)
+			_exit(2);
+		_exit(access(path.c_str(), W_OK | X_OK) == 0 ? 0 : 1);
+	}
+	int status;
+	while (waitpid(pid, &status, 0) < 0)
+		if (errno != EINTR)
+			fail("waitpid");
+	return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string copyForOtherUser(const std::string &program, const ScratchDir &dir)
+{
+	std::string copy = dir.file(std::filesystem::path(program).filename().string());
+	std::filesystem::copy_file(program, copy,
+	    std::filesystem::copy_options::overwrite_existing);
+	if (chmod(dir.path.c_str(), 0777) < 0 || chmod(copy.c_str(), 0755) < 0)
+		fail("chmod");
+	return copy;
 }
 
 int waitForExit(PtyLogger &logger)
@@ -429,20 +481,6 @@ termios portSettings(const PtyLogger &logger)
 double cpuSeconds(const PtyLogger &logger)
 {
 	return processCpuSeconds(logger.pid);
-}
-
-ScratchDir::ScratchDir()
-{
-	std::string base = std::filesystem::temp_directory_path().string() + "/serialtest.XXXXXX";
-	if (mkdtemp(base.data()) == nullptr)
-		fail("mkdtemp");
-	path = base;
-}
-
-ScratchDir::~ScratchDir()
-{
-	std::error_code ignored;
-	std::filesystem::remove_all(path, ignored);
 }
 
 std::string readFile(const std::string &path)

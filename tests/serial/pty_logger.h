@@ -4,6 +4,7 @@
 #define TESTS_SERIAL_PTY_LOGGER_H
 
 #include "process_cpu.h"
+#include "scratch_dir.h"
 
 #include <string>
 #include <sys/types.h>
@@ -46,6 +47,14 @@ constexpr gid_t otherGroup = 65534;
 // Gives the port to otherUser, so that a run as that user can open it.
 void lendPortToOtherUser(const PtyLogger &logger);
 
+// A copy of the program in dir, which is opened to every user: the
+// checkout may lie where otherUser cannot go (root's home is 0700).
+std::string copyForOtherUser(const std::string &program, const ScratchDir &dir);
+
+// Whether otherUser can enter and write the folder path: not when a folder
+// on the way to it (TMPDIR's, say) is closed to other users.
+bool reachableByOtherUser(const std::string &path);
+
 // Names the port by a link to the device (as /dev/serial/by-id names an
 // adapter), which the program is then given.
 void linkPort(PtyLogger &logger, const std::string &link);
@@ -67,6 +76,9 @@ struct Descriptors {
 void startLogger(PtyLogger &logger, const LoggerStart &start,
                  const Descriptors &descriptors = {});
 
+// The environment that preloads library into a program, sanitized or not.
+std::vector<std::string> preloadEnvironment(const std::string &library);
+
 // What the program handed to tcsetattr, when started with
 // termiosSpyEnvironment: flag words as written, one record per call.
 struct RequestedSettings {
@@ -82,6 +94,10 @@ bool waitForErrors(PtyLogger &logger, const std::string &text);
 
 // Writes bytes to the master side, collecting output meanwhile.
 void sendBytes(PtyLogger &logger, const std::string &bytes);
+
+// For a failure message: whether the program still runs or how it ended,
+// and all it printed.
+std::string whatItDid(PtyLogger &logger);
 
 // Waits for the program to end and returns its status (-1 at the deadline).
 int waitForExit(PtyLogger &logger);
@@ -113,14 +129,6 @@ termios portSettings(const PtyLogger &logger);
 
 // CPU seconds (user and system) the running program has used.
 double cpuSeconds(const PtyLogger &logger);
-
-// A fresh directory for a test's files, removed when the test ends.
-struct ScratchDir {
-	std::string path;
-	ScratchDir();
-	~ScratchDir();
-	std::string file(const std::string &name) const { return path + "/" + name; }
-};
 
 std::string readFile(const std::string &path);
 

@@ -1,5 +1,6 @@
 // Reading BLQ files as the ocean-loading service sends them, and adding
 // their loading to the tide.
+#include "scratch_dir.h"
 #include "tide_elastic.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ std::vector<double> gravity(double m2)
 
 std::string writeFile(const std::string &name, const std::string &text)
 {
-	std::string path = testing::TempDir() + name;
+	std::string path = processScratchDir().file(name);
 	std::FILE *f = std::fopen(path.c_str(), "w");
 	EXPECT_NE(f, nullptr) << path;
 	if (f) {
@@ -207,7 +208,7 @@ TEST(OceanLoading, FarStationsAreRefusedNamingTheNearest)
 
 TEST(OceanLoading, MissingFileIsNamed)
 {
-	std::string path = testing::TempDir() + "no-such-file.blq";
+	std::string path = processScratchDir().file("no-such-file.blq");
 	OceanLoading loading;
 	char message[256];
 	EXPECT_EQ(readOceanLoading(path.c_str(), 0, 0, &loading, message, sizeof message), -1);

@@ -1,4 +1,5 @@
 #include "run_program.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -268,7 +269,7 @@ TEST(Tidetable, DefaultTableIsUnchanged)
 
 std::string writeFile(const std::string &name, const std::string &text)
 {
-	std::string path = testing::TempDir() + name;
+	std::string path = processScratchDir().file(name);
 	std::ofstream(path) << text;
 	return path;
 }
@@ -325,7 +326,7 @@ TEST(Tidetable, LoadingIsAddedAndImpliesElastic)
 
 TEST(Tidetable, BadLoadingFileIsAFailure)
 {
-	std::string missing = testing::TempDir() + "missing.blq";
+	std::string missing = processScratchDir().file("missing.blq");
 	std::string malformed = writeFile("malformed.blq", "$$ test\n  STATION\n  1 2 3\n");
 	const std::string s2 =
 	    "   0.00 100.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00   0.00\n";

@@ -1,6 +1,6 @@
 // tidecorrect on a log that the real feedwatch writes over a
 // pseudo-terminal, the test playing an Aliod unit that sends a reading
-// every quarter second around a whole minute of the computer's clock.
+// every quarter second around a whole minute of the program's clock.
 #include "pty_logger.h"
 #include "run_program.h"
 #include "tide.h"
@@ -66,43 +66,45 @@ TEST(TidecorrectFeedwatch, ValuesForTheRoundedStampsOfARealLog)
 {
 	const std::vector<std::string> station = {"-33.9", "-70.6", "1520"};
 	ScratchDir dir;
-	PtyLogger logger;
 	std::string logPath = dir.file("aliod.log");
-	startLogger(logger, {feedwatch, {"-p", logger.port, "17", logPath}, {}, {}});
-	ASSERT_TRUE(waitForScreen(logger, "---- ----------\n")) << logger.errors;
 
 	// Readings from 1.25 s before a whole minute to 1.25 s after it, so that
 	// one of them rounds to the minute itself unless the machine stalls for
-	// half a second just then; a stalled minute is tried again at the next
-	// one.  The file holds each record before the screen shows it.
+	// half a second just then; a stalled try is made again.  The program's
+	// clock is set ahead to 1.25 s before the next whole minute at the
+	// first reading (clock_shift), so no test waits for the minute.  The
+	// file holds each record before the screen shows it.
 	const int perMinute = 11, minutesTried = 3;
-	int readings = 0;
 	std::vector<std::string> log;
 	bool onAMinute = false;
 	for (int attempt = 0; attempt < minutesTried && !onAMinute; attempt++) {
-		auto now = system_clock::now();
-		auto minute = std::chrono::ceil<std::chrono::minutes>(now);
-		if (minute - now < milliseconds(1500))
-			minute += std::chrono::minutes(1);
-		auto first = minute - milliseconds(1250);
-		for (int i = 0; i < perMinute; i++, readings++) {
+		auto first = system_clock::now() + milliseconds(300);
+		auto minute = std::chrono::ceil<std::chrono::minutes>(first);
+		auto shift = std::chrono::duration_cast<std::chrono::microseconds>(
+		    minute - milliseconds(1250) - first);
+		std::vector<std::string> environment = preloadEnvironment(CLOCK_SHIFT_PATH);
+		environment.push_back("CLOCK_SHIFT_US=" + std::to_string(shift.count()));
+		PtyLogger logger;
+		startLogger(logger, {feedwatch, {"-p", logger.port, "17", logPath}, environment, {}});
+		ASSERT_TRUE(waitForScreen(logger, "---- ----------\n")) << whatItDid(logger);
+		ASSERT_LT(system_clock::now(), first) << "the logger took long to start";
+		for (int i = 0; i < perMinute; i++) {
 			std::this_thread::sleep_until(first + i * milliseconds(250));
 			char reading[48];
-			std::snprintf(reading, sizeof reading, "%02d 4217.%03d mGal\r\n",
-			    readings, 113 + readings);
+			std::snprintf(reading, sizeof reading, "%02d 4217.%03d mGal\r\n", i, 113 + i);
 			sendBytes(logger, reading);
 		}
 		char last[16];
-		std::snprintf(last, sizeof last, "%4d:", readings);
-		ASSERT_TRUE(waitForScreen(logger, last)) << logger.screen;
+		std::snprintf(last, sizeof last, "%4d:", perMinute);
+		ASSERT_TRUE(waitForScreen(logger, last)) << whatItDid(logger);
+		terminate(logger);
 		log = splitLines(readFile(logPath));
-		ASSERT_EQ(log.size(), static_cast<std::size_t>(readings));
+		ASSERT_EQ(log.size(), static_cast<std::size_t>(perMinute));
 		for (const std::string &line : log) {
 			std::tm at;
 			onAMinute = onAMinute || (nearestSecond(line, &at) && at.tm_sec == 0);
 		}
 	}
-	terminate(logger);
 
 	ProgramResult r = runProgram({tidecorrect, station[0], station[1], station[2], logPath});
 	ASSERT_EQ(r.status, 0) << r.err;

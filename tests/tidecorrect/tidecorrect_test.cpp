@@ -5,6 +5,7 @@
 // with -e and -l, from the elastic model of the library with the same
 // station and loading file.
 #include "run_program.h"
+#include "scratch_dir.h"
 #include "suite_version.h"
 #include "tide.h"
 #include "tide_elastic.h"
@@ -65,7 +66,7 @@ struct TempFile {
 	std::string path;
 	TempFile(const std::string &name, const std::string &text)
 	{
-		path = testing::TempDir() + std::to_string(getpid()) + "-" + name;
+		path = processScratchDir().file(name);
 		std::ofstream(path) << text;
 	}
 	~TempFile() { std::remove(path.c_str()); }

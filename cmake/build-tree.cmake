@@ -28,6 +28,21 @@ foreach(target IN LISTS suite_all_targets)
 		list(APPEND suite_program_dirs "$<TARGET_FILE_DIR:${target}>")
 	endif()
 endforeach()
+# The Python 2.7 that kel.so is built for, which may be on no PATH (a
+# pyenv version that is not selected): env.sh makes it python2.7 through a
+# link in <build>/python2.
+set(suite_python2_note "")
+if(TARGET kel2)
+	get_target_property(python2 kel2 KEL_PYTHON)
+	if(python2 AND python2 MATCHES "python2")
+		file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/python2)
+		file(CREATE_LINK ${python2} ${PROJECT_BINARY_DIR}/python2/python2.7 SYMBOLIC)
+		list(APPEND suite_program_dirs ${PROJECT_BINARY_DIR}/python2)
+		set(suite_python2_note "
+# python2.7 is ${python2}, the Python 2.7 that
+# kel.so is built for: python2.7 -c 'import kel'")
+	endif()
+endif()
 set(suite_path "$<JOIN:$<REMOVE_DUPLICATES:${suite_program_dirs}>,':'>")
 set(suite_kel_dirs)
 foreach(target kel kel2)
@@ -38,7 +53,7 @@ endforeach()
 set(suite_pythonpath "'$<JOIN:${suite_kel_dirs},':'>'\${PYTHONPATH:+:\$PYTHONPATH}")
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/env.sh CONTENT
 "# The programs of ${PROJECT_BINARY_DIR} first on PATH, their manual
-# pages on MANPATH and kel on PYTHONPATH.  Source it: . build/env.sh
+# pages on MANPATH and kel on PYTHONPATH.  Source it: . build/env.sh${suite_python2_note}
 PATH='${suite_path}':\$PATH
 MANPATH='${PROJECT_BINARY_DIR}/man':\${MANPATH:-}
 PYTHONPATH=${suite_pythonpath}

@@ -25,5 +25,22 @@ file(GLOB FIELDSURVEY_EXAMPLES CONFIGURE_DEPENDS
 	${PROJECT_SOURCE_DIR}/examples/*.dc
 	${PROJECT_SOURCE_DIR}/examples/*.log
 	${PROJECT_SOURCE_DIR}/examples/*.blq)
-install(FILES ${FIELDSURVEY_EXAMPLES} ${PROJECT_SOURCE_DIR}/README.md
+# The README as installed speaks of the installed files
+# (installed-readme.cmake).
+set(installed_readme ${PROJECT_BINARY_DIR}/doc/README.md)
+set(kel_dir ${CMAKE_INSTALL_PREFIX})
+if(TARGET kel)
+	get_target_property(dir kel KEL_INSTALL_DIR)
+	set(kel_dir ${CMAKE_INSTALL_PREFIX}/${dir})
+endif()
+add_custom_command(OUTPUT ${installed_readme}
+	COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/README.md
+		-DOUTPUT=${installed_readme} -DBINDIR=${CMAKE_INSTALL_FULL_BINDIR}
+		-DDOCDIR=${CMAKE_INSTALL_FULL_DOCDIR}
+		-DINCLUDEDIR=${CMAKE_INSTALL_FULL_INCLUDEDIR} -DKELDIR=${kel_dir}
+		-P ${CMAKE_CURRENT_LIST_DIR}/installed-readme.cmake
+	DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/installed-readme.cmake
+	VERBATIM)
+add_custom_target(installed_readme ALL DEPENDS ${installed_readme})
+install(FILES ${FIELDSURVEY_EXAMPLES} ${installed_readme}
 	DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)

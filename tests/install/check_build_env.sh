@@ -50,6 +50,20 @@ if [ -e /usr/share/man/man1/ls.1.gz ]; then
 		fail "ls.1: man finds $found, not the system's page"
 fi
 
+# The build's Python 2.7, when it has one (PYTHON2), is python2.7 after
+# env.sh, even from a PATH that holds no python2.7.
+if [ -n "${PYTHON2-}" ]; then
+	found=$(PATH=/usr/bin:/bin sh -c '. "$1/env.sh" && command -v python2.7' sh "$build_dir") ||
+		found="nothing"
+	case $found in
+	"$build_dir"/*) echo "python2.7: $found";;
+	*) fail "python2.7: PATH gives $found, not the build's link to $PYTHON2";;
+	esac
+	version=$(PATH=/usr/bin:/bin sh -c '. "$1/env.sh" && python2.7 -c "import sys; print(sys.version[:3])"' sh "$build_dir") ||
+		version="no Python"
+	[ "$version" = 2.7 ] || fail "python2.7 after env.sh runs $version"
+fi
+
 for pair in "$@"; do
 	python=${pair%%=*} module=${pair#*=}
 	# shellcheck disable=SC2086 # the assignments are words

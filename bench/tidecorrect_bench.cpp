@@ -8,6 +8,7 @@
 //
 // usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDETABLE]]
 #include "process_cpu.h"
+#include "scratch_dir.h"
 #include "tide.h"
 
 #include <algorithm>
@@ -86,12 +87,8 @@ int main(int argc, char *argv[])
 		return 1;
 	}
 
-	char dir[] = "/tmp/tidecorrect-bench.XXXXXX";
-	if (mkdtemp(dir) == nullptr) {
-		std::perror("mkdtemp");
-		return 1;
-	}
-	std::string log = std::string(dir) + "/aliod.log";
+	ScratchDir dir;
+	std::string log = dir.file("aliod.log");
 	std::vector<Instant> instants = writeLog(log);
 	std::printf("log of %d records; %d rounds\n", records, rounds);
 
@@ -116,7 +113,5 @@ int main(int argc, char *argv[])
 	std::printf("tidecorrect per line / tidetable per value:   %.3f (median)\n",
 	    median(toTable));
 
-	std::remove(log.c_str());
-	rmdir(dir);
 	return 0;
 }

@@ -439,7 +439,9 @@ class BadArguments(unittest.TestCase):
 
     def test_month_outside_1_to_12(self):
         # The month is checked before a loading file is looked for.
-        missing = os.path.join(tempfile.gettempdir(), "kel-no-such-file.blq")
+        files = LoadingFiles()
+        self.addCleanup(files.remove)
+        missing = os.path.join(files.folder, "no-such-file.blq")
         for name, args in FUNCTIONS + SERIES_FUNCTIONS + [
                 ("tide_elastic", ELASTIC_ARGS + (missing,)),
                 ("tide_elastic_series", ELASTIC_SERIES_ARGS + (missing,))]:

@@ -26,21 +26,27 @@ file(GLOB FIELDSURVEY_EXAMPLES CONFIGURE_DEPENDS
 	${PROJECT_SOURCE_DIR}/examples/*.log
 	${PROJECT_SOURCE_DIR}/examples/*.blq)
 # The README as installed speaks of the installed files
-# (installed-readme.cmake).
+# (installed-readme.cmake), under the prefix it is installed to, which
+# `cmake --install --prefix` may choose after the build.
 set(installed_readme ${PROJECT_BINARY_DIR}/doc/README.md)
-set(kel_dir ${CMAKE_INSTALL_PREFIX})
+set(kel_dir "")
 if(TARGET kel)
-	get_target_property(dir kel KEL_INSTALL_DIR)
-	set(kel_dir ${CMAKE_INSTALL_PREFIX}/${dir})
+	get_target_property(kel_dir kel KEL_INSTALL_DIR)
 endif()
-add_custom_command(OUTPUT ${installed_readme}
-	COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR}/README.md
-		-DOUTPUT=${installed_readme} -DBINDIR=${CMAKE_INSTALL_FULL_BINDIR}
-		-DDOCDIR=${CMAKE_INSTALL_FULL_DOCDIR}
-		-DINCLUDEDIR=${CMAKE_INSTALL_FULL_INCLUDEDIR} -DKELDIR=${kel_dir}
-		-P ${CMAKE_CURRENT_LIST_DIR}/installed-readme.cmake
-	DEPENDS ${PROJECT_SOURCE_DIR}/README.md ${CMAKE_CURRENT_LIST_DIR}/installed-readme.cmake
-	VERBATIM)
-add_custom_target(installed_readme ALL DEPENDS ${installed_readme})
+set(readme_settings "")
+foreach(dir BINDIR DOCDIR INCLUDEDIR)
+	if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+		string(APPEND readme_settings "set(${dir} \"${CMAKE_INSTALL_${dir}}\")\n")
+	else()
+		string(APPEND readme_settings
+			"set(${dir} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_${dir}}\")\n")
+	endif()
+endforeach()
+install(CODE "${readme_settings}
+set(KELDIR \"\${CMAKE_INSTALL_PREFIX}/${kel_dir}\")
+set(SOURCE \"${PROJECT_SOURCE_DIR}/README.md\")
+set(OUTPUT \"${installed_readme}\")
+include(\"${CMAKE_CURRENT_LIST_DIR}/installed-readme.cmake\")
+" COMPONENT programs)
 install(FILES ${FIELDSURVEY_EXAMPLES} ${installed_readme}
 	DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)

@@ -28,21 +28,21 @@ string(SUBSTRING "${readme_source}" ${readme_accuracy}
 	${readme_accuracy_length} readme_accuracy_text)
 set(readme_text "# Field-survey utilities
 
-The programs are installed in `${BINDIR}`, each with its manual page
+The programs are installed in `<<BINDIR>>`, each with its manual page
 (`man tidetable`), and the sample files that the examples below read are
-in `${DOCDIR}`, beside this README; the examples run as shown
+in `<<DOCDIR>>`, beside this README; the examples run as shown
 from that folder.
 ${readme_programs_text}${readme_accuracy_text}")
 
 string(REGEX REPLACE " \\(installed (beside|in) [^)]*\\)" ""
 	readme_text "${readme_text}")
-string(REPLACE "`examples/`" "`${DOCDIR}/`" readme_text "${readme_text}")
+string(REPLACE "`examples/`" "`<<DOCDIR>>/`" readme_text "${readme_text}")
 string(REPLACE "`examples/" "`" readme_text "${readme_text}")
 string(REPLACE " examples/" " " readme_text "${readme_text}")
 string(REGEX REPLACE "build/([a-z]+)/([a-z]+)" "\\2" readme_text "${readme_text}")
-string(REPLACE "`tide/include/" "`${INCLUDEDIR}/" readme_text "${readme_text}")
+string(REPLACE "`tide/include/" "`<<INCLUDEDIR>>/" readme_text "${readme_text}")
 string(REGEX REPLACE "The build puts the Python 3 module `kel\\.abi3\\.so`[^:]*:"
-	"The Python 3 module `kel.abi3.so`, which every Python 3 from 3.6 on\nloads, is installed in `${KELDIR}`:"
+	"The Python 3 module `kel.abi3.so`, which every Python 3 from 3.6 on\nloads, is installed in `<<KELDIR>>`:"
 	readme_text "${readme_text}")
 # The picture and the script that draws it stay in the source tree.
 string(REGEX REPLACE "\nOne day at a coastal station[^!]*!\\[[^]]*\\]\\([^)]*\\)\n" ""
@@ -54,5 +54,10 @@ foreach(readme_tree_path "build/" "examples/" "tools/" "(doc/")
 		message(FATAL_ERROR
 			"installed README still names ${readme_tree_path}: ${readme_context}")
 	endif()
+endforeach()
+# The folders go in last, for they may lie in a build folder themselves.
+foreach(readme_folder BINDIR DOCDIR INCLUDEDIR KELDIR)
+	string(REPLACE "<<${readme_folder}>>" "${${readme_folder}}"
+		readme_text "${readme_text}")
 endforeach()
 file(WRITE "${OUTPUT}" "${readme_text}")

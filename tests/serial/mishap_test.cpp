@@ -231,9 +231,10 @@ void stoppedThenRunByAnotherUser(MishapRun &run)
 
 	lendPortToOtherUser(logger);
 	std::string program = copyForOtherUser(run.program.path, run.dir);
-	if (!reachableByOtherUser(run.dir.path))
-		GTEST_SKIP() << "nobody cannot reach " << run.dir.path
-		             << ": a folder on the way (TMPDIR's) is closed to other users";
+	if (!otherUserMay(run.dir.path, W_OK | X_OK) || !otherUserMay(program, X_OK))
+		GTEST_SKIP() << "nobody cannot run " << program << " and write beside it: "
+		             << "a folder on the way (TMPDIR's) is closed to other users, "
+		             << "or its file system is mounted noexec";
 	logger.screen.clear();
 	logger.errors.clear();
 	LoggerStart second{program,

@@ -326,7 +326,7 @@ std::string whatItDid(PtyLogger &logger)
 	    "\n(end) its standard error:\n" + logger.errors + "\n(end)";
 }
 
-bool reachableByOtherUser(const std::string &path)
+bool otherUserMay(const std::string &path, int mode)
 {
 	std::fflush(nullptr);
 	pid_t pid = fork();
@@ -336,7 +336,7 @@ bool reachableByOtherUser(const std::string &path)
 		if (setgroups(0, nullptr) < 0 || setgid(otherGroup) < 0 ||
 		    setuid(otherUser) < 0)
 			_exit(2);
-		_exit(access(path.c_str(), W_OK | X_OK) == 0 ? 0 : 1);
+		_exit(access(path.c_str(), mode) == 0 ? 0 : 1);
 	}
 	int status;
 	while (waitpid(pid, &status, 0) < 0)

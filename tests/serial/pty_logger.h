@@ -51,9 +51,10 @@ void lendPortToOtherUser(const PtyLogger &logger);
 // checkout may lie where otherUser cannot go (root's home is 0700).
 std::string copyForOtherUser(const std::string &program, const ScratchDir &dir);
 
-// Whether otherUser can enter and write the folder path: not when a folder
-// on the way to it (TMPDIR's, say) is closed to other users.
-bool reachableByOtherUser(const std::string &path);
+// Whether otherUser may use path as mode asks (access(2)'s R_OK, W_OK,
+// X_OK): not when a folder on the way to it (TMPDIR's, say) is closed to
+// other users, nor execute it on a file system mounted noexec.
+bool otherUserMay(const std::string &path, int mode);
 
 // Names the port by a link to the device (as /dev/serial/by-id names an
 // adapter), which the program is then given.

@@ -1,7 +1,7 @@
 // Reading a station's ocean-loading coefficients from a BLQ file, as the
 // ocean-loading service writes it: the unit from its header, the record
 // of the station nearest the one asked for, every record checked.
-#include "number_prefix.h"
+#include "file_lines.h"
 #include "tide_elastic.h"
 
 #include <algorithm>
@@ -14,11 +14,14 @@
 
 namespace {
 
-constexpr int coefficientRows = 6;  // three amplitude rows, three phase rows
+using tide::isBlank;
+using tide::LineRead;
+using tide::longestLine;
+using tide::readLine;
+using tide::readNumbers;
+using tide::trimmed;
 
-// Longer than any line the service writes (its longest are its 80-column
-// header lines); anything longer is not a BLQ file.
-constexpr std::size_t longestLine = 1024;
+constexpr int coefficientRows = 6;  // three amplitude rows, three phase rows
 
 // A record farther than this from the station is another station's.
 constexpr double nearestRecordKm = 10.0;
@@ -46,20 +49,6 @@ constexpr AmplitudeUnit amplitudeUnits[] = {
 };
 constexpr double serviceUnitMicrogal = 0.1;
 
-bool isBlank(char c)
-{
-	return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-	while (!text.empty() && isBlank(text.front()))
-		text.remove_prefix(1);
-	while (!text.empty() && isBlank(text.back()))
-		text.remove_suffix(1);
-	return text;
-}
-
 char lower(char c)
 {
 	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -83,25 +72,6 @@ bool containsWord(std::string_view text, std::string_view word)
 	return false;
 }
 
-// Exactly count numbers separated by blanks, nothing else on the line.
-// The one place where the numbers of a line are read.
-bool readNumbers(std::string_view text, int count, double number[])
-{
-	const char *p = text.data(), *end = text.data() + text.size();
-	for (int j = 0; j < count; j++) {
-		while (p < end && isBlank(*p))
-			p++;
-		std::size_t length = numberPrefix({p, static_cast<std::size_t>(end - p)}, &number[j]);
-		if (length == 0 || !std::isfinite(number[j]) ||
-		    (p + length < end && !isBlank(p[length])))
-			return false;
-		p += length;
-	}
-	while (p < end && isBlank(*p))
-		p++;
-	return p == end;
-}
-
 // Whether a line begins as a row of numbers does, to tell a damaged row
 // from the next station's name.
 bool looksLikeNumbers(std::string_view text)
@@ -109,27 +79,6 @@ bool looksLikeNumbers(std::string_view text)
 	if (!text.empty() && (text.front() == '+' || text.front() == '-'))
 		text.remove_prefix(1);
 	return !text.empty() && ((text.front() >= '0' && text.front() <= '9') || text.front() == '.');
-}
-
-enum class LineRead { line, end, tooLong, failed };
-
-// One line into buffer, without its line end.  By hand, since getline
-// would grow without bound on a file with no line ends (/dev/zero).
-LineRead readLine(std::FILE *file, char (&buffer)[longestLine + 1], std::size_t *length)
-{
-	std::size_t n = 0;
-	int c;
-	while ((c = std::getc(file)) != EOF && c != '\n') {
-		if (n == longestLine)
-			return LineRead::tooLong;
-		buffer[n++] = static_cast<char>(c);
-	}
-	*length = n;
-	if (c == EOF && std::ferror(file))
-		return LineRead::failed;
-	if (c == EOF && n == 0)
-		return LineRead::end;
-	return LineRead::line;
 }
 
 // Great-circle distance on the mean sphere, km, by the haversine formula.

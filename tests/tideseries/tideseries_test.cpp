@@ -36,14 +36,17 @@ const std::string tidetable = TIDETABLE_PATH;
 const std::string loadingFile = LOADING_FIXTURE;
 
 const std::string usageText =
-    "usage: tideseries [-e] [-l file.blq] [-i interval] [-z offset]\n"
-    "                  lat lon elevation start end\n"
+    "usage: tideseries [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
+    "                  [-i interval] [-z offset] lat lon elevation start end\n"
     "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
     "      positive north/east, and elevation is in meters;\n"
     "      start and end are UTC: 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30;\n"
     "      -i: the step, as 30s, 10m or 1h (default 60s);\n"
     "      -z +02:00: times written in that offset from UTC;\n"
     "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
+    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
+    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
+    "      from the IERS secular pole, not the reference pole;\n"
     "      output is CSV: time and tide in microgal, start through end.\n";
 
 ProgramResult series(std::vector<std::string> args)

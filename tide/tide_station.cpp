@@ -124,6 +124,31 @@ tide::Orientation orient(const TidePreparedStation &s, tide::Moment *m)
 	return o;
 }
 
+// The pole tide and the length-of-day term through a UTC day: a cubic in
+// the fraction of the day, as x and y are (the secular pole and the
+// length of day are linear), so Newton's form through its values at the
+// thirds of the day gives every moment's for a few operations.
+struct DayCubic {
+	double value, first, second, third;  // at 0, and Newton's differences
+
+	double at(double dayFraction) const
+	{
+		double u = 3 * dayFraction;
+		return value + u * (first + (u - 1) * (second + (u - 2) * third));
+	}
+};
+
+DayCubic rotationThroughDay(const TidePreparedStation &s, int64_t mjd)
+{
+	double v[4];
+	for (int j = 0; j < 4; j++)
+		v[j] = tide::rotationTide(s.rotation, tide::orientationAt(s.orientation, s.meanPole, mjd,
+		                                                          j * tide::secondsPerDay / 3));
+	double d1[3] = {v[1] - v[0], v[2] - v[1], v[3] - v[2]};
+	double d2[2] = {d1[1] - d1[0], d1[2] - d1[1]};
+	return {v[0], d1[0], d2[0] / 2, (d2[1] - d2[0]) / 6};
+}
+
 }  // namespace
 
 extern "C" TidePreparedStation *tideStationNew(TideModel model, double longitude,
@@ -267,12 +292,15 @@ extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t ye
 		if (served == 0)
 			continue;
 		const double firstSecond = m.secondOfDay;
-		orient(*station, &m);
+		const tide::Orientation first = orient(*station, &m);
 		tide::elasticDaySeries(s.elastic, m, stepSeconds, served, day);
-		for (size_t k = 0; k < served; k++) {
-			double at = firstSecond + static_cast<double>(k) * stepSeconds;
-			day[k] += tide::rotationTide(station->rotation,
-			                             tide::orientationAt(eop, station->meanPole, m.mjd, at));
+		if (served == 1) {
+			day[0] += tide::rotationTide(station->rotation, first);
+			continue;
 		}
+		const DayCubic cubic = rotationThroughDay(*station, m.mjd);
+		for (size_t k = 0; k < served; k++)
+			day[k] += cubic.at((firstSecond + static_cast<double>(k) * stepSeconds) /
+			                   tide::secondsPerDay);
 	}
 }

@@ -3,7 +3,10 @@
 
 #include "number_prefix.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdarg>
+#include <cstring>
 
 namespace tide {
 
@@ -22,6 +25,32 @@ LineRead readLine(std::FILE *file, char (&buffer)[longestLine + 1], std::size_t 
 	if (c == EOF && n == 0)
 		return LineRead::end;
 	return LineRead::line;
+}
+
+bool fail(FileReading &r, const char *format, ...)
+{
+	int n = std::snprintf(r.message, r.size, "%s", r.path);
+	if (n >= 0 && static_cast<std::size_t>(n) < r.size) {
+		std::va_list arguments;
+		va_start(arguments, format);
+		std::vsnprintf(r.message + n, r.size - static_cast<std::size_t>(n), format, arguments);
+		va_end(arguments);
+	}
+	return false;
+}
+
+LineRead nextLine(FileReading &r, std::FILE *file, char (&buffer)[longestLine + 1],
+                  std::size_t *length, const char *kind)
+{
+	LineRead got = readLine(file, buffer, length);
+	if (got == LineRead::failed) {
+		fail(r, ": %s", std::strerror(errno));
+		return got;
+	}
+	r.line++;
+	if (got == LineRead::tooLong)
+		fail(r, ":%ld: line longer than %zu characters, not %s", r.line, longestLine, kind);
+	return got;
 }
 
 std::string_view trimmed(std::string_view text)

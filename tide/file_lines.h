@@ -31,6 +31,24 @@ inline bool isBlank(char c)
 // text without its leading and trailing blanks.
 std::string_view trimmed(std::string_view text);
 
+// What a reader of a file keeps for its messages.
+struct FileReading {
+	const char *path;
+	char *message;      // the message on failure, size bytes
+	std::size_t size;
+	long line;          // the line read last, from 1
+};
+
+// Writes the message, the file's name and then what format says (cut to
+// the message's size), and returns false.
+[[gnu::format(printf, 2, 3)]] bool fail(FileReading &r, const char *format, ...);
+
+// The next line, counted, as readLine reads it; on failure, or for a line
+// too long, the message, "FILE:9: line longer than 1024 characters, not
+// a KIND" for the latter.
+LineRead nextLine(FileReading &r, std::FILE *file, char (&buffer)[longestLine + 1],
+                  std::size_t *length, const char *kind);
+
 // Exactly count numbers separated by blanks, nothing else on the line;
 // each finite.  The one place where the numbers of a row are read.
 bool readNumbers(std::string_view text, int count, double number[]);

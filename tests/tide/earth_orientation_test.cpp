@@ -12,6 +12,7 @@
 // hemispheres, the poles and the equator.  Then the three files where they
 // overlap, and the series against the single values across day ends and
 // the leap second of 2016 December 31.
+#include "error_figures.h"
 #include "tide_station.h"
 
 #include <gtest/gtest.h>
@@ -189,18 +190,6 @@ void civil(long mjd, int *year, int *month, int *day)
 	*month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
 	*year = static_cast<int>(yoe + era * 400 + (*month <= 2));
 }
-
-struct Figures {
-	double sumSquares = 0, largest = 0;
-	long count = 0;
-	void add(double d)
-	{
-		sumSquares += d * d;
-		largest = std::max(largest, std::fabs(d));
-		count++;
-	}
-	double rms() const { return std::sqrt(sumSquares / static_cast<double>(count)); }
-};
 
 // The code's Earth-orientation part minus the formulas', over the file.
 Figures compare(const std::string &file, const Station &s, bool secularPole)

@@ -14,10 +14,11 @@
 
 namespace {
 
+using tide::fail;
 using tide::isBlank;
 using tide::LineRead;
 using tide::longestLine;
-using tide::readLine;
+using tide::nextLine;
 using tide::readNumbers;
 using tide::trimmed;
 
@@ -101,12 +102,8 @@ struct Record {
 	long rowLine[coefficientRows];
 };
 
-struct Reading {
-	const char *path;
+struct Reading : tide::FileReading {
 	double longitude, latitude;  // the station asked for
-	char *message;
-	std::size_t size;
-	long line;
 	double unit;  // microgal per unit of the gravity amplitudes; 0 if unstated
 	long unitLine;
 	int records, unlocated;
@@ -115,19 +112,6 @@ struct Reading {
 	double chosenDistance;
 	char unlocatedName[sizeof OceanLoading{}.station];
 };
-
-// The message: the file's name, then what format says.
-[[gnu::format(printf, 2, 3)]] bool fail(Reading &r, const char *format, ...)
-{
-	int n = std::snprintf(r.message, r.size, "%s", r.path);
-	if (n >= 0 && static_cast<std::size_t>(n) < r.size) {
-		std::va_list arguments;
-		va_start(arguments, format);
-		std::vsnprintf(r.message + n, r.size - static_cast<std::size_t>(n), format, arguments);
-		va_end(arguments);
-	}
-	return false;
-}
 
 // A "$$" line: the header's kind and unit; in a record, its coordinates.
 bool readComment(Reading &r, std::string_view comment)
@@ -217,13 +201,9 @@ bool readLines(Reading &r, std::FILE *file)
 	char buffer[longestLine + 1];
 	std::size_t length;
 	for (;;) {
-		LineRead got = readLine(file, buffer, &length);
-		if (got == LineRead::failed)
-			return fail(r, ": %s", std::strerror(errno));
-		r.line++;
-		if (got == LineRead::tooLong)
-			return fail(r, ":%ld: line longer than %zu characters, not a BLQ file",
-			            r.line, longestLine);
+		LineRead got = nextLine(r, file, buffer, &length, "a BLQ file");
+		if (got == LineRead::failed || got == LineRead::tooLong)
+			return false;
 		if (got == LineRead::end)
 			break;
 		std::string_view text = trimmed(std::string_view(buffer, length));

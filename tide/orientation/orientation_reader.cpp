@@ -37,29 +37,13 @@ constexpr int64_t latestMjd = 88069;
 
 enum class Layout { unknown, c04, finals, etpolut };
 
-struct Reading {
-	const char *path;
-	char *message;
-	std::size_t size;
-	long line;
+struct Reading : FileReading {
 	Layout layout;
 	bool headerEnded;  // etpolut1's C**** line was read
 	bool valuesEnded;  // finals2000A's rows with the date alone have begun
 	bool endMark;      // etpolut1's 99999999 was read
 	EarthOrientation *eop;
 };
-
-[[gnu::format(printf, 2, 3)]] bool fail(Reading &r, const char *format, ...)
-{
-	int n = std::snprintf(r.message, r.size, "%s", r.path);
-	if (n >= 0 && static_cast<std::size_t>(n) < r.size) {
-		std::va_list arguments;
-		va_start(arguments, format);
-		std::vsnprintf(r.message + n, r.size - static_cast<std::size_t>(n), format, arguments);
-		va_end(arguments);
-	}
-	return false;
-}
 
 bool startsAsNumber(std::string_view text)
 {
@@ -259,13 +243,9 @@ bool readLines(Reading &r, std::FILE *file)
 	char buffer[longestLine + 1];
 	std::size_t length;
 	for (;;) {
-		LineRead got = readLine(file, buffer, &length);
-		if (got == LineRead::failed)
-			return fail(r, ": %s", std::strerror(errno));
-		r.line++;
-		if (got == LineRead::tooLong)
-			return fail(r, ":%ld: line longer than %zu characters, not an "
-			            "Earth-orientation file", r.line, longestLine);
+		LineRead got = nextLine(r, file, buffer, &length, "an Earth-orientation file");
+		if (got == LineRead::failed || got == LineRead::tooLong)
+			return false;
 		if (got == LineRead::end)
 			break;
 		if (!readRow(r, std::string_view(buffer, length)))

@@ -713,5 +713,15 @@ static PyObject *tideElasticSeries(PyObject *args, PyObject *keywords)
 	    start.day, start.hour, start.minute, start.second,
 	    count > 0 ? static_cast<int64_t>(count - 1) * interval : 0))
 		return nullptr;
-	return seriesArray(*station, start, interval, count);
+	// A signal handler, run between two pieces, may call in again and
+	// prepare another station in the kept one's place: the series holds
+	// the station itself while it runs, and gives it back after.
+	PreparedStation held = lastElasticStation;
+	lastElasticStation = PreparedStation{};
+	PyObject *series = seriesArray(*station, start, interval, count);
+	if (lastElasticStation.station == nullptr)
+		lastElasticStation = held;
+	else
+		tideStationFree(held.station);
+	return series;
 }

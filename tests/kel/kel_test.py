@@ -917,6 +917,27 @@ class EarthOrientation(unittest.TestCase):
         self.assertIn("2022-01-01T00:00:00Z is outside its span",
                       str(raised.exception))
 
+    def test_signal_handler_calling_in_during_a_series(self):
+        # A handler that asks for another station while a series runs
+        # leaves the series its own station and values.
+        station = self.JUNE_2020[6:]
+        year = (2020, 1, 1, 0, 0, 0, 60, 200000) + station + (None, C04_FILE)
+        calls = []
+
+        def alarm(signum, frame):
+            calls.append(kel.tide_elastic(*((2020, 6, 1, 0, 0, 0, 20.0, -30.0,
+                                              0.0, None, C04_FILE))))
+
+        previous = signal.signal(signal.SIGALRM, alarm)
+        self.addCleanup(signal.signal, signal.SIGALRM, previous)
+        signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
+        try:
+            series = kel.tide_elastic_series(*year)
+        finally:
+            signal.setitimer(signal.ITIMER_REAL, 0)
+        self.assertTrue(calls)
+        self.assertEqual(series, kel.tide_elastic_series(*year))
+
     def test_predicted_values_are_noted_once(self):
         saved = sys.stderr
         try:

@@ -386,6 +386,11 @@ struct PreparedStation {
 };
 static PreparedStation lastElasticStation;
 
+// The kept station goes with the module, when a host unloads it.
+static struct KeptStationRelease {
+	~KeptStationRelease() { tideStationFree(lastElasticStation.station); }
+} keptStationRelease;
+
 // The key of the file at path (null for none); false when it cannot be
 // looked at, or is longer than any path the system opens, which is left
 // to the reader to say.

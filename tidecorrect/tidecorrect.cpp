@@ -112,6 +112,7 @@ int main(int argc, char *argv[])
 			int fd = open(argv[i], O_RDONLY);
 			if (fd < 0) {
 				int reason = errno;
+				tideStationFree(station);
 				if (finishStandardOutput() != 0)
 					return 1;
 				errno = reason;
@@ -124,6 +125,7 @@ int main(int argc, char *argv[])
 			status = logStatus;
 	}
 
+	tideStationFree(station);
 	if (finishStandardOutput() != 0)
 		return 1;
 	return status == 0 ? 0 : 1;

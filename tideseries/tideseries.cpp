@@ -125,8 +125,10 @@ int main(int argc, char *argv[])
 	    static_cast<int32_t>(startClock.hours().count()),
 	    static_cast<int32_t>(startClock.minutes().count()),
 	    static_cast<int32_t>(startClock.seconds().count()),
-	    (rows - 1) * interval, nullptr))
+	    (rows - 1) * interval, nullptr)) {
+		tideStationFree(station);
 		return 1;
+	}
 
 	// One thread only: the stream need not lock at every row.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
@@ -158,6 +160,7 @@ int main(int argc, char *argv[])
 		done += count;
 	}
 
+	tideStationFree(station);
 	return finishStandardOutput();
 }
 

@@ -66,8 +66,10 @@ int main(int argc, char *argv[])
 		return 1;
 	static double day[24 * 60];
 	if (!chosenSpanServed(station, r.year, r.month, r.day, 0, 0, 0,
-	    (24 * 60 - 1) * 60, nullptr))
+	    (24 * 60 - 1) * 60, nullptr)) {
+		tideStationFree(station);
 		return 1;
+	}
 	tideStationSeries(station, r.year, r.month, r.day, 0, 0, 0, 60, 24 * 60, day);
 	tideStationFree(station);
 

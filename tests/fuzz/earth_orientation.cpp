@@ -2,6 +2,7 @@
 // with a message that names the file, or takes it; a file taken serves
 // every moment from 0 h of its first day to 0 h of its last with finite
 // values, series and single values alike, and refuses the second before.
+#include "fuzz_file.h"
 #include "tide_station.h"
 
 #include <cmath>
@@ -28,17 +29,7 @@ bool firstDay(const char *message, int *year, int *month, int *day)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	static std::string path = [] {
-		char name[] = "/tmp/earth_orientation_fuzz.XXXXXX";
-		int fd = mkstemp(name);
-		if (fd < 0)
-			std::abort();
-		close(fd);
-		return std::string(name);
-	}();
-	std::FILE *f = std::fopen(path.c_str(), "wb");
-	if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0)
-		std::abort();
+	const std::string &path = fuzzFile("earth_orientation_fuzz", data, size);
 
 	TidePreparedStation *station = tideStationNew(elasticModel, 9.7, 52.4, 0);
 	if (station == nullptr)

@@ -7,6 +7,7 @@
 // A file the reference finds plainly good (one record, no place, no unit,
 // short lines, plausible numbers) must be accepted.  The tide with what
 // was read stays finite.
+#include "fuzz_file.h"
 #include "tide_elastic.h"
 
 #include <cctype>
@@ -98,17 +99,7 @@ Reference referenceParse(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	static std::string path = [] {
-		char name[] = "/tmp/ocean_loading_fuzz.XXXXXX";
-		int fd = mkstemp(name);
-		if (fd < 0)
-			std::abort();
-		close(fd);
-		return std::string(name);
-	}();
-	std::FILE *f = std::fopen(path.c_str(), "wb");
-	if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0)
-		std::abort();
+	const std::string &path = fuzzFile("ocean_loading_fuzz", data, size);
 
 	Reference reference = referenceParse(data, size);
 	OceanLoading loading;

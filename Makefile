@@ -60,6 +60,7 @@ bench: all
 	$(BUILD)/bench/logger_bench
 	$(BUILD)/bench/tidecorrect_bench
 	$(BUILD)/bench/tideseries_bench
+	$(BUILD)/bench/earth_orientation_bench
 	bench/jobscan_throughput.sh $(BUILD)/jobscan/jobscan
 	cmake --build $(BUILD) --target angles_bench
 	python3 bench/kel_bench.py $(BUILD)

@@ -12,18 +12,63 @@ bool takeModelOption(int option, const char *argument, ModelChoice *choice)
 		choice->model = elasticModel;
 		choice->loadingPath = argument;
 		return true;
+	case 'p':
+		choice->model = elasticModel;
+		choice->orientationPath = argument;
+		return true;
+	case meanPoleOption:
+		choice->meanPole = argument;
+		return true;
 	default:
 		return false;
 	}
 }
 
-bool prepareChosenStation(TideStation *station, const ModelChoice &choice,
-    double longitude, double latitude, double elevation)
+TidePreparedStation *prepareChosenStation(const ModelChoice &choice, double longitude,
+    double latitude, double elevation)
 {
-	char message[512];
-	if (prepareTideStation(station, choice.model, longitude, latitude,
-	    elevation, choice.loadingPath, message, sizeof message) == 0)
-		return true;
+	if (choice.meanPole != nullptr && choice.orientationPath == nullptr) {
+		warnx("--mean-pole needs an Earth-orientation file (-p)");
+		return nullptr;
+	}
+	TidePreparedStation *station = tideStationNew(choice.model, longitude,
+	    latitude, elevation);
+	if (station == nullptr) {
+		warnx("no memory for the station");
+		return nullptr;
+	}
+	char message[1024];
+	if ((choice.loadingPath == nullptr || tideStationSetLoading(station,
+	    choice.loadingPath, message, sizeof message) == 0) &&
+	    (choice.orientationPath == nullptr || tideStationSetEarthOrientation(
+	    station, choice.orientationPath, message, sizeof message) == 0) &&
+	    (choice.meanPole == nullptr || tideStationSetMeanPole(station,
+	    choice.meanPole, message, sizeof message) == 0))
+		return station;
 	warnx("%s", message);
-	return false;
+	tideStationFree(station);
+	return nullptr;
+}
+
+bool chosenSpanServed(const TidePreparedStation *station, int32_t year,
+    int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+    int64_t seconds, const char *context)
+{
+	// Said once in a run, however many moments the predictions serve.
+	static bool predictedSaid;
+	char message[1024];
+	int served = tideStationCovers(station, year, month, day, hour, minute,
+	    second, seconds, message, sizeof message);
+	if (served < 0) {
+		if (context != nullptr)
+			warnx("%s: %s", context, message);
+		else
+			warnx("%s", message);
+		return false;
+	}
+	if (served == 1 && !predictedSaid) {
+		predictedSaid = true;
+		warnx("%s", message);
+	}
+	return true;
 }

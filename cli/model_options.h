@@ -1,22 +1,35 @@
 /*
  * The tide programs' choice of model on the command line: -e the
  * elastic-Earth model, -l FILE the elastic model with the ocean loading of
- * the BLQ file FILE; neither, the classical model.  A program puts
- * MODEL_OPTIONS in its getopt string, hands each option to
- * takeModelOption before its own, and prepares its station with
- * prepareChosenStation; a model added later is added here.
+ * the BLQ file FILE, -p FILE the elastic model with the Earth's
+ * orientation of an IERS or ETERNA file (the pole tide, the length of day,
+ * UT1 - UTC), --mean-pole=iers2018 the pole x and y are taken from; none,
+ * the classical model.  A program puts MODEL_OPTIONS in its getopt string
+ * and MODEL_LONG_OPTIONS among its long options, hands each option to
+ * takeModelOption before its own, prepares its station with
+ * prepareChosenStation and asks chosenSpanServed before it computes; a
+ * model or correction added later is added here.
  */
 #ifndef CLI_MODEL_OPTIONS_H
 #define CLI_MODEL_OPTIONS_H
 
 #include "tide_station.h"
 
+#include <cstdint>
+
 // The getopt letters of the model options, to be spliced into a program's.
-#define MODEL_OPTIONS "el:"
+#define MODEL_OPTIONS "el:p:"
+
+// The value getopt_long gives for --mean-pole, beyond every character.
+enum { meanPoleOption = 0x100 };
+// The long model options, to be spliced into a program's table.
+#define MODEL_LONG_OPTIONS {"mean-pole", required_argument, nullptr, meanPoleOption}
 
 struct ModelChoice {
 	TideModel model = classicalModel;
-	const char *loadingPath = nullptr;  // the BLQ file of -l
+	const char *loadingPath = nullptr;      // the BLQ file of -l
+	const char *orientationPath = nullptr;  // the Earth-orientation file of -p
+	const char *meanPole = nullptr;         // --mean-pole
 };
 
 // Records option (with its argument) in *choice and returns true if it is
@@ -24,12 +37,23 @@ struct ModelChoice {
 bool takeModelOption(int option, const char *argument, ModelChoice *choice);
 
 /*
- * Prepares *station, at longitude and latitude (decimal degrees, positive
- * east and north) and elevation (metres), for the chosen model, the
- * loading file read and checked.  On failure writes the reader's message,
- * which names the file, with warnx(3) and returns false.
+ * A station at longitude and latitude (decimal degrees, positive east and
+ * north) and elevation (metres) for the chosen model, its files read and
+ * checked.  On failure writes the reader's message, which names the file,
+ * with warnx(3) and returns nullptr.  Free it with tideStationFree.
  */
-bool prepareChosenStation(TideStation *station, const ModelChoice &choice,
-    double longitude, double latitude, double elevation);
+TidePreparedStation *prepareChosenStation(const ModelChoice &choice, double longitude,
+    double latitude, double elevation);
+
+/*
+ * Whether the station's files serve the UTC moment given and the seconds
+ * after it.  When they do not, writes the message that names the file and
+ * its span with warnx(3), after context and ": " when context is not
+ * nullptr, and returns false.  The first time in a run that predicted
+ * values serve it, says so on standard error.
+ */
+bool chosenSpanServed(const TidePreparedStation *station, int32_t year,
+    int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+    int64_t seconds, const char *context);
 
 #endif

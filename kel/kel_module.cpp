@@ -4,15 +4,18 @@
  *	kel.tide(year, month, day, hour, minute, second,
  *	         longitude, latitude, elevation, timeScaleDiff, zoneOffset)
  *	kel.tide_elastic(year, month, day, hour, minute, second,
- *	         longitude, latitude, elevation[, loadingFile])
+ *	         longitude, latitude, elevation[, loadingFile[, eopFile[,
+ *	         meanPole]]])
  *	kel.tide_series(year, month, day, hour, minute, second, interval,
  *	         count, longitude, latitude, elevation)
  *	kel.tide_elastic_series(year, month, day, hour, minute, second,
- *	         interval, count, longitude, latitude, elevation[, loadingFile])
+ *	         interval, count, longitude, latitude, elevation[, loadingFile[,
+ *	         eopFile[, meanPole]]])
  *
  * The first two return TamEarthTide of the same eleven values, and the
- * elastic-Earth tide in UTC with the ocean loading of a BLQ file when one
- * is named, in microgal, as a float; the series functions return the
+ * elastic-Earth tide in UTC with the ocean loading of a BLQ file and the
+ * Earth's orientation of an IERS or ETERNA file when they are named, in
+ * microgal, as a float; the series functions return the
  * values of the same models in UTC at count moments interval seconds
  * apart as an array.array('d').  kel.__version__ is the suite's version.
  *
@@ -99,7 +102,7 @@ static const char tideDoc[] =
 
 static const char tideElasticDoc[] =
 "tide_elastic($module, year, month, day, hour, minute, second, longitude,"
-" latitude, elevation, loadingFile=None)\n"
+" latitude, elevation, loadingFile=None, eopFile=None, meanPole=None)\n"
 "--\n"
 "\n"
 "Tidal gravity effect at one station and moment, elastic-Earth model.\n"
@@ -107,9 +110,11 @@ static const char tideElasticDoc[] =
 "The body tide of the Moon, the Sun and the planets from a harmonic\n"
 "development of the tide-generating potential, each wave with the\n"
 "gravimetric factor of an elastic Earth for its frequency and the\n"
-"station's latitude, and the ocean loading when a file gives it.\n"
+"station's latitude, and the ocean loading when a file gives it; with an\n"
+"Earth-orientation file, the pole tide, the length-of-day term and\n"
+"UT1-UTC in the Earth's rotation.\n"
 "\n"
-"Nine arguments and one optional, by position in this order or by name,\n"
+"Nine arguments and three optional, by position in this order or by name,\n"
 "the first five integers:\n"
 "  year         year, four digits\n"
 "  month        month, 1-12\n"
@@ -123,20 +128,29 @@ static const char tideElasticDoc[] =
 "  loadingFile  path (a str) of a BLQ file of the ocean loading of\n"
 "               gravity for the eleven main waves, as the loading\n"
 "               service writes it; None or left out: the body tide alone\n"
+"  eopFile      path of an Earth-orientation file: IERS EOP 14 C04,\n"
+"               Bulletin A finals2000A or ETERNA's etpolut1.dat (x and y\n"
+"               cubically between days, UT1-UTC linearly); None: none\n"
+"  meanPole     None or 'reference': x and y as published, from the IERS\n"
+"               reference pole, as gravimetry takes them; 'iers2018': from\n"
+"               the secular pole of the IERS Conventions (2010, 2018)\n"
 "\n"
-"The time is UTC; the model takes care of TT - UTC itself.  The loading\n"
-"file is read once: called again with the same path and station, while\n"
-"the file keeps its size and modification time, the function uses what\n"
-"it read.\n"
+"The time is UTC; the model takes care of TT - UTC itself.  The files\n"
+"are read once: called again with the same paths and station, while the\n"
+"files keep their size and modification time, the function uses what it\n"
+"read.  The first moment in a run that predicted values serve is noted\n"
+"once on standard error.\n"
 "\n"
 "Returns a float, the tidal acceleration along the plumb line, positive\n"
-"upward, in microgal.  The pole tide and the atmosphere are left out.\n"
+"upward, in microgal.  The atmosphere is left out, and the pole tide\n"
+"without an eopFile.\n"
 "\n"
 "Raises TypeError for a missing, repeated or unknown argument or a value\n"
 "of the wrong type, OverflowError for an integer or a second outside\n"
 "32 bits, and ValueError for a month outside 1-12, a second that is not\n"
-"a number, and a loading file that cannot be read or is refused, with a\n"
-"message naming the file (and the line).";
+"a number, a file that cannot be read or is refused, with a message\n"
+"naming the file (and the line), a moment outside the eopFile's span,\n"
+"with the span, and a meanPole other than 'reference' or 'iers2018'.";
 
 static const char tideSeriesDoc[] =
 "tide_series($module, year, month, day, hour, minute, second, interval,"
@@ -174,13 +188,14 @@ static const char tideSeriesDoc[] =
 
 static const char tideElasticSeriesDoc[] =
 "tide_elastic_series($module, year, month, day, hour, minute, second,"
-" interval, count, longitude, latitude, elevation, loadingFile=None)\n"
+" interval, count, longitude, latitude, elevation, loadingFile=None,"
+" eopFile=None, meanPole=None)\n"
 "--\n"
 "\n"
 "Tidal gravity effect from the elastic-Earth model at moments in UTC a\n"
 "fixed interval apart, as an array of doubles.\n"
 "\n"
-"Eleven arguments and one optional, by position in this order or by\n"
+"Eleven arguments and three optional, by position in this order or by\n"
 "name, the first eight integers:\n"
 "  year         year of the first moment, four digits\n"
 "  month        month, 1-12\n"
@@ -195,6 +210,8 @@ static const char tideElasticSeriesDoc[] =
 "  elevation    height above the reference ellipsoid, metres\n"
 "  loadingFile  path (a str) of a BLQ file of the ocean loading, as for\n"
 "               tide_elastic(); None or left out: the body tide alone\n"
+"  eopFile      path of an Earth-orientation file, as for tide_elastic()\n"
+"  meanPole     None, 'reference' or 'iers2018', as for tide_elastic()\n"
 "\n"
 "Returns an array.array('d') of count values in microgal, positive\n"
 "upward: value k is tide_elastic() at the first moment plus\n"
@@ -204,9 +221,9 @@ static const char tideElasticSeriesDoc[] =
 "Raises TypeError for a missing, repeated or unknown argument or a value\n"
 "of the wrong type, OverflowError for an integer outside 32 bits or a\n"
 "series that runs beyond 32-bit days, ValueError for a month outside\n"
-"1-12, an interval below 1, a count below 0 or above 100000000 and a\n"
-"loading file that cannot be read or is refused, and MemoryError when the\n"
-"array does not fit.";
+"1-12, an interval below 1, a count below 0 or above 100000000, a file\n"
+"that cannot be read or is refused and a series that leaves the eopFile's\n"
+"span, and MemoryError when the array does not fit.";
 
 // The functions proper take the argument tuple and the keywords (none
 // from Python 2).
@@ -344,86 +361,135 @@ static PyObject *tide(PyObject *args, PyObject *keywords)
 
 /*
  * The station last prepared for the elastic model, kept so that a script
- * calling again and again for one station reads and checks its loading
- * file once.  The key is the station and the path with what stat says of
- * the file (device, inode, size, modification time): the same path
- * naming another file, or the file rewritten, is read again, and a file
- * that is gone is an error as on a first call.  The interpreter's lock,
- * held throughout every call, guards it.
+ * calling again and again for one station reads and checks its files
+ * once.  The key is the station, the mean pole, and each file's path with
+ * what stat says of it (device, inode, size, modification time): the same
+ * path naming another file, or the file rewritten, is read again, and a
+ * file that is gone is an error as on a first call.  The interpreter's
+ * lock, held throughout every call, guards it.
  */
-struct PreparedStation {
-	bool valid;
-	double longitude, latitude, elevation;
-	bool hasLoading;
-	char loadingPath[PATH_MAX];
+struct FileKey {
+	bool given;
+	char path[PATH_MAX];
 	dev_t device;
 	ino_t inode;
 	off_t size;
 	timespec modified;
-	TideStation station;
+};
+
+struct PreparedStation {
+	bool valid;
+	double longitude, latitude, elevation;
+	FileKey loading, orientation;
+	char meanPole[16];
+	TidePreparedStation *station;
 };
 static PreparedStation lastElasticStation;
 
-static bool sameStation(const PreparedStation &kept, double longitude,
-                        double latitude, double elevation,
-                        const char *loadingPath, const struct stat &file)
+// The kept station goes with the module, when a host unloads it.
+static struct KeptStationRelease {
+	~KeptStationRelease() { tideStationFree(lastElasticStation.station); }
+} keptStationRelease;
+
+// The key of the file at path (null for none); false when it cannot be
+// looked at, or is longer than any path the system opens, which is left
+// to the reader to say.
+static bool fileKey(const char *path, FileKey *key)
 {
-	if (!kept.valid || kept.longitude != longitude ||
-	    kept.latitude != latitude || kept.elevation != elevation ||
-	    kept.hasLoading != (loadingPath != nullptr))
-		return false;
-	if (loadingPath == nullptr)
+	*key = FileKey{};
+	if (path == nullptr)
 		return true;
-	return std::strcmp(kept.loadingPath, loadingPath) == 0 &&
-	    kept.device == file.st_dev && kept.inode == file.st_ino &&
-	    kept.size == file.st_size &&
-	    kept.modified.tv_sec == file.st_mtim.tv_sec &&
-	    kept.modified.tv_nsec == file.st_mtim.tv_nsec;
+	struct stat file {};
+	if (std::strlen(path) >= sizeof key->path || stat(path, &file) != 0)
+		return false;
+	key->given = true;
+	std::snprintf(key->path, sizeof key->path, "%s", path);
+	key->device = file.st_dev;
+	key->inode = file.st_ino;
+	key->size = file.st_size;
+	key->modified = file.st_mtim;
+	return true;
 }
 
-// The elastic model's station, with the loading of the file at
-// loadingPath (null for none), into station; false with ValueError set,
-// the reader's message, when the file cannot be read or is refused.
-static bool prepareElasticStation(TideStation *station, double longitude,
-                                  double latitude, double elevation,
-                                  const char *loadingPath)
+static bool sameFile(const FileKey &a, const FileKey &b)
+{
+	return a.given == b.given && (!a.given || (std::strcmp(a.path, b.path) == 0 &&
+	    a.device == b.device && a.inode == b.inode && a.size == b.size &&
+	    a.modified.tv_sec == b.modified.tv_sec &&
+	    a.modified.tv_nsec == b.modified.tv_nsec));
+}
+
+// What a station is made of, as a script names it.
+struct ElasticRequest {
+	double longitude, latitude, elevation;
+	const char *loadingFile, *eopFile, *meanPole;
+};
+
+// The elastic model's station for the request, kept in lastElasticStation
+// until a call for another; null with ValueError set, the reader's
+// message, when a file cannot be read or is refused.
+static const TidePreparedStation *prepareElasticStation(const ElasticRequest &request)
 {
 	PreparedStation &kept = lastElasticStation;
-	struct stat file {};
-	// A path that cannot be looked at, or is longer than any the system
-	// opens, is left to the reader, which says what is wrong with it.
-	bool keyed = loadingPath == nullptr ||
-	    (std::strlen(loadingPath) < sizeof kept.loadingPath &&
-	     stat(loadingPath, &file) == 0);
-	if (keyed && sameStation(kept, longitude, latitude, elevation,
-	    loadingPath, file)) {
-		*station = kept.station;
-		return true;
-	}
+	FileKey loading, orientation;
+	bool keyed = fileKey(request.loadingFile, &loading) &&
+	    fileKey(request.eopFile, &orientation);
+	const char *meanPole = request.meanPole != nullptr ? request.meanPole : "reference";
+	if (keyed && kept.valid && kept.longitude == request.longitude &&
+	    kept.latitude == request.latitude && kept.elevation == request.elevation &&
+	    sameFile(kept.loading, loading) && sameFile(kept.orientation, orientation) &&
+	    std::strcmp(kept.meanPole, meanPole) == 0)
+		return kept.station;
 
+	tideStationFree(kept.station);
+	kept = PreparedStation{};
+	TidePreparedStation *station = tideStationNew(elasticModel,
+	    request.longitude, request.latitude, request.elevation);
+	if (station == nullptr) {
+		PyErr_NoMemory();
+		return nullptr;
+	}
 	char message[PATH_MAX + 128];
-	if (prepareTideStation(station, elasticModel, longitude, latitude,
-	    elevation, loadingPath, message, sizeof message) != 0) {
-		// The reader's message names the file but does not tell an
-		// unopened file from a malformed one, so both are ValueError.
+	if ((request.loadingFile != nullptr && tideStationSetLoading(station,
+	    request.loadingFile, message, sizeof message) != 0) ||
+	    (request.eopFile != nullptr && tideStationSetEarthOrientation(station,
+	    request.eopFile, message, sizeof message) != 0) ||
+	    tideStationSetMeanPole(station, meanPole, message, sizeof message) != 0) {
+		// The readers' messages name the file but do not tell an unopened
+		// file from a malformed one, so both are ValueError.
+		PyErr_SetString(PyExc_ValueError, message);
+		tideStationFree(station);
+		return nullptr;
+	}
+	kept.station = station;
+	kept.valid = keyed && std::strlen(meanPole) < sizeof kept.meanPole;
+	kept.longitude = request.longitude;
+	kept.latitude = request.latitude;
+	kept.elevation = request.elevation;
+	kept.loading = loading;
+	kept.orientation = orientation;
+	std::snprintf(kept.meanPole, sizeof kept.meanPole, "%s", meanPole);
+	return station;
+}
+
+// Whether the station's Earth-orientation file serves the moments from the
+// one given to seconds later; false with ValueError set, naming the file
+// and its span.  The first use of predicted values in the process is
+// noted on standard error.
+static bool spanServed(const TidePreparedStation *station, int year, int month,
+                       int day, int hour, int minute, double second, int64_t seconds)
+{
+	static bool predictedSaid;
+	char message[PATH_MAX + 128];
+	int served = tideStationCovers(station, year, month, day, hour, minute,
+	    second, seconds, message, sizeof message);
+	if (served < 0) {
 		PyErr_SetString(PyExc_ValueError, message);
 		return false;
 	}
-	if (keyed) {
-		kept.valid = true;
-		kept.longitude = longitude;
-		kept.latitude = latitude;
-		kept.elevation = elevation;
-		kept.hasLoading = loadingPath != nullptr;
-		if (loadingPath != nullptr) {
-			std::snprintf(kept.loadingPath, sizeof kept.loadingPath, "%s",
-			    loadingPath);
-			kept.device = file.st_dev;
-			kept.inode = file.st_ino;
-			kept.size = file.st_size;
-			kept.modified = file.st_mtim;
-		}
-		kept.station = *station;
+	if (served == 1 && !predictedSaid) {
+		predictedSaid = true;
+		PySys_WriteStderr("kel: %.900s\n", message);
 	}
 	return true;
 }
@@ -432,14 +498,15 @@ static PyObject *tideElastic(PyObject *args, PyObject *keywords)
 {
 	static const char *const names[] = {"year", "month", "day", "hour",
 	    "minute", "second", "longitude", "latitude", "elevation",
-	    "loadingFile", nullptr};
+	    "loadingFile", "eopFile", "meanPole", nullptr};
 	int year, month, day, hour, minute;
-	double second, longitude, latitude, elevation;
-	const char *loadingFile = nullptr;
+	double second;
+	ElasticRequest request{};
 
-	if (!parseArguments(args, keywords, "iiiiidddd|z", names, &year, &month,
-	    &day, &hour, &minute, &second, &longitude, &latitude, &elevation,
-	    &loadingFile))
+	if (!parseArguments(args, keywords, "iiiiidddd|zzz", names, &year, &month,
+	    &day, &hour, &minute, &second, &request.longitude, &request.latitude,
+	    &request.elevation, &request.loadingFile, &request.eopFile,
+	    &request.meanPole))
 		return nullptr;
 	if (!monthInYear(month))
 		return nullptr;
@@ -456,12 +523,12 @@ static PyObject *tideElastic(PyObject *args, PyObject *keywords)
 		return nullptr;
 	}
 
-	TideStation station;
-	if (!prepareElasticStation(&station, longitude, latitude, elevation,
-	    loadingFile))
+	const TidePreparedStation *station = prepareElasticStation(request);
+	if (station == nullptr ||
+	    !spanServed(station, year, month, day, hour, minute, second, 0))
 		return nullptr;
 
-	return Py_BuildValue("d", stationTide(&station, year, month, day, hour,
+	return Py_BuildValue("d", tideStationTide(station, year, month, day, hour,
 	    minute, second));
 }
 
@@ -533,7 +600,24 @@ static bool seriesArguments(const SeriesStart &start, int interval,
 // An array.array('d') of count values of the prepared station's model,
 // made through the array module (the stable interface of Python 3.6
 // lends no buffer to write into); null with the exception set.
-static PyObject *seriesArray(const TideStation &station,
+static void seriesValues(const TideStation &station, const SeriesStart &start,
+                         int32_t day, int32_t second, int interval, size_t n,
+                         double *values)
+{
+	stationTideSeries(&station, start.year, start.month, day, start.hour,
+	    start.minute, second, interval, n, values);
+}
+
+static void seriesValues(const TidePreparedStation &station,
+                         const SeriesStart &start, int32_t day, int32_t second,
+                         int interval, size_t n, double *values)
+{
+	tideStationSeries(&station, start.year, start.month, day, start.hour,
+	    start.minute, second, interval, n, values);
+}
+
+template <typename Station>
+static PyObject *seriesArray(const Station &station,
                              const SeriesStart &start, int interval,
                              Py_ssize_t count)
 {
@@ -562,8 +646,7 @@ static PyObject *seriesArray(const TideStation &station,
 		// Checked for the last value, so true for every earlier one.
 		countedOn(start, static_cast<int64_t>(done) * interval, &day,
 		    &second);
-		stationTideSeries(&station, start.year, start.month, day,
-		    start.hour, start.minute, second, interval, n, values.data());
+		seriesValues(station, start, day, second, interval, n, values.data());
 		PyObject *bytes = PyBytes_FromStringAndSize(
 		    reinterpret_cast<const char *>(values.data()),
 		    static_cast<Py_ssize_t>(n * sizeof values[0]));
@@ -615,23 +698,35 @@ static PyObject *tideElasticSeries(PyObject *args, PyObject *keywords)
 {
 	static const char *const names[] = {"year", "month", "day", "hour",
 	    "minute", "second", "interval", "count", "longitude", "latitude",
-	    "elevation", "loadingFile", nullptr};
+	    "elevation", "loadingFile", "eopFile", "meanPole", nullptr};
 	SeriesStart start;
 	int interval;
 	Py_ssize_t count;
-	double longitude, latitude, elevation;
-	const char *loadingFile = nullptr;
+	ElasticRequest request{};
 
-	if (!parseArguments(args, keywords, "iiiiiiinddd|z", names, &start.year,
+	if (!parseArguments(args, keywords, "iiiiiiinddd|zzz", names, &start.year,
 	    &start.month, &start.day, &start.hour, &start.minute, &start.second,
-	    &interval, &count, &longitude, &latitude, &elevation, &loadingFile))
+	    &interval, &count, &request.longitude, &request.latitude,
+	    &request.elevation, &request.loadingFile, &request.eopFile,
+	    &request.meanPole))
 		return nullptr;
 	if (!seriesArguments(start, interval, count))
 		return nullptr;
 
-	TideStation station;
-	if (!prepareElasticStation(&station, longitude, latitude, elevation,
-	    loadingFile))
+	const TidePreparedStation *station = prepareElasticStation(request);
+	if (station == nullptr || !spanServed(station, start.year, start.month,
+	    start.day, start.hour, start.minute, start.second,
+	    count > 0 ? static_cast<int64_t>(count - 1) * interval : 0))
 		return nullptr;
-	return seriesArray(station, start, interval, count);
+	// A signal handler, run between two pieces, may call in again and
+	// prepare another station in the kept one's place: the series holds
+	// the station itself while it runs, and gives it back after.
+	PreparedStation held = lastElasticStation;
+	lastElasticStation = PreparedStation{};
+	PyObject *series = seriesArray(*station, start, interval, count);
+	if (lastElasticStation.station == nullptr)
+		lastElasticStation = held;
+	else
+		tideStationFree(held.station);
+	return series;
 }

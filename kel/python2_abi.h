@@ -55,8 +55,12 @@ extern PyObject *PyExc_ValueError;
 int PyArg_ParseTuple(PyObject *args, const char *format, ...);
 PyObject *Py_BuildValue(const char *format, ...);
 void PyErr_SetString(PyObject *exception, const char *message);
+PyObject *PyErr_NoMemory(void);
 /* Runs the handlers of signals that arrived; -1 when one raised. */
 int PyErr_CheckSignals(void);
+
+/* Writes to sys.stderr, at most 1,000 bytes. */
+void PySys_WriteStderr(const char *format, ...);
 
 void Py_DecRef(PyObject *object);
 #define Py_DECREF(object) Py_DecRef(object)

@@ -48,7 +48,7 @@ enum class Piece {
 static const char *const standardInputName = "standard input";
 
 [[noreturn]] static void usage(std::FILE *to, int status);
-static int correctLog(int fd, const char *name, const TideStation *station);
+static int correctLog(int fd, const char *name, const TidePreparedStation *station);
 static Piece nextPiece(LogReader *log, std::string_view *piece);
 static void writeText(std::string_view text);
 
@@ -57,6 +57,7 @@ int main(int argc, char *argv[])
 	static const option longOptions[] = {
 		{"help", no_argument, nullptr, 'h'},
 		{"version", no_argument, nullptr, 'V'},
+		MODEL_LONG_OPTIONS,
 		{nullptr, 0, nullptr, 0},
 	};
 	ModelChoice model;
@@ -91,37 +92,40 @@ int main(int argc, char *argv[])
 	argc -= 3;
 	argv += 3;
 
-	// The loading file is read before any log, so that a bad one ends the
-	// run with nothing written.
-	TideStation station;
-	if (!prepareChosenStation(&station, model, longitude, latitude, elevation))
+	// The model's files are read before any log, so that a bad one ends
+	// the run with nothing written.
+	TidePreparedStation *station = prepareChosenStation(model, longitude,
+	    latitude, elevation);
+	if (station == nullptr)
 		return 1;
 
 	// One thread only: standard output need not lock at every line.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
 	int status = 0;
 	if (argc == 0)
-		status = correctLog(STDIN_FILENO, standardInputName, &station);
+		status = correctLog(STDIN_FILENO, standardInputName, station);
 	for (int i = 0; i < argc && status != 2; i++) {
 		int logStatus;
 		if (std::strcmp(argv[i], "-") == 0) {
-			logStatus = correctLog(STDIN_FILENO, standardInputName, &station);
+			logStatus = correctLog(STDIN_FILENO, standardInputName, station);
 		} else {
 			int fd = open(argv[i], O_RDONLY);
 			if (fd < 0) {
 				int reason = errno;
+				tideStationFree(station);
 				if (finishStandardOutput() != 0)
 					return 1;
 				errno = reason;
 				err(1, "%s", argv[i]);
 			}
-			logStatus = correctLog(fd, argv[i], &station);
+			logStatus = correctLog(fd, argv[i], station);
 			close(fd);
 		}
 		if (logStatus > status)
 			status = logStatus;
 	}
 
+	tideStationFree(station);
 	if (finishStandardOutput() != 0)
 		return 1;
 	return status == 0 ? 0 : 1;
@@ -129,11 +133,15 @@ int main(int argc, char *argv[])
 
 [[noreturn]] static void usage(std::FILE *to, int status)
 {
-	std::fputs("usage: tidecorrect [-e] [-l file.blq] lat lon elevation [file ...]\n"
+	std::fputs("usage: tidecorrect [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
+	    "                   lat lon elevation [file ...]\n"
 	    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
 	    "      positive north/east, and elevation is in meters;\n"
 	    "      each file is a feedwatch log (none or -: standard input);\n"
-	    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e.\n",
+	    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
+	    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
+	    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
+	    "      from the IERS secular pole, not the reference pole.\n",
 	    to);
 	if (to == stdout)
 		std::exit(finishStandardOutput() != 0 ? 1 : status);
@@ -147,7 +155,7 @@ int main(int argc, char *argv[])
  * as they are.  Returns 0, 1 when a line was not a record, or 2 after a
  * message when reading failed, which ends the run.
  */
-static int correctLog(int fd, const char *name, const TideStation *station)
+static int correctLog(int fd, const char *name, const TidePreparedStation *station)
 {
 	static LogReader log;
 	log.fd = fd;
@@ -209,7 +217,17 @@ static int correctLog(int fd, const char *name, const TideStation *station)
 			continue;
 		}
 		RecordStamp s = nearestSecond(stamp);
-		double tide = stationTide(station, s.year, s.month, s.day, s.hour,
+		char where[512];
+		std::snprintf(where, sizeof where, "%s:%ld", name, lineNumber);
+		if (!chosenSpanServed(station, s.year, s.month, s.day, s.hour,
+		    s.minute, s.second, 0, where)) {
+			// Copied without a value, as a line that is not a record is.
+			writeText(text);
+			writeText(end);
+			status = 1;
+			continue;
+		}
+		double tide = tideStationTide(station, s.year, s.month, s.day, s.hour,
 		    s.minute, s.second);
 
 		// ",%.3f", as printf writes it, at a fraction of printf's cost,

@@ -53,6 +53,7 @@ int main(int argc, char *argv[])
 	static const option longOptions[] = {
 		{"help", no_argument, nullptr, 'h'},
 		{"version", no_argument, nullptr, 'V'},
+		MODEL_LONG_OPTIONS,
 		{nullptr, 0, nullptr, 0},
 	};
 	ModelChoice model;
@@ -110,11 +111,24 @@ int main(int argc, char *argv[])
 		    "shorter span", static_cast<long long>(rows),
 		    static_cast<long long>(maximumRows));
 
-	// The loading file is read before anything is written, so that a bad
-	// one leaves no output.
-	TideStation station;
-	if (!prepareChosenStation(&station, model, longitude, latitude, elevation))
+	// The files are read, and the span checked against them, before
+	// anything is written, so that a bad one leaves no output.
+	TidePreparedStation *station = prepareChosenStation(model, longitude,
+	    latitude, elevation);
+	if (station == nullptr)
 		return 1;
+	const std::chrono::year_month_day startDate(std::chrono::floor<days>(start));
+	const std::chrono::hh_mm_ss startClock(start - std::chrono::floor<days>(start));
+	if (!chosenSpanServed(station, static_cast<int>(startDate.year()),
+	    static_cast<int32_t>(static_cast<unsigned>(startDate.month())),
+	    static_cast<int32_t>(static_cast<unsigned>(startDate.day())),
+	    static_cast<int32_t>(startClock.hours().count()),
+	    static_cast<int32_t>(startClock.minutes().count()),
+	    static_cast<int32_t>(startClock.seconds().count()),
+	    (rows - 1) * interval, nullptr)) {
+		tideStationFree(station);
+		return 1;
+	}
 
 	// One thread only: the stream need not lock at every row.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
@@ -133,7 +147,7 @@ int main(int argc, char *argv[])
 		const int64_t count = std::min(rows - done, inDay);
 		const std::chrono::year_month_day date(day);
 		const std::chrono::hh_mm_ss clock(at - day);
-		stationTideSeries(&station, static_cast<int>(date.year()),
+		tideStationSeries(station, static_cast<int>(date.year()),
 		    static_cast<int32_t>(static_cast<unsigned>(date.month())),
 		    static_cast<int32_t>(static_cast<unsigned>(date.day())),
 		    static_cast<int32_t>(clock.hours().count()),
@@ -146,19 +160,23 @@ int main(int argc, char *argv[])
 		done += count;
 	}
 
+	tideStationFree(station);
 	return finishStandardOutput();
 }
 
 [[noreturn]] static void usage(std::FILE *to, int status)
 {
-	std::fputs("usage: tideseries [-e] [-l file.blq] [-i interval] [-z offset]\n"
-	    "                  lat lon elevation start end\n"
+	std::fputs("usage: tideseries [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
+	    "                  [-i interval] [-z offset] lat lon elevation start end\n"
 	    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
 	    "      positive north/east, and elevation is in meters;\n"
 	    "      start and end are UTC: 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30;\n"
 	    "      -i: the step, as 30s, 10m or 1h (default 60s);\n"
 	    "      -z +02:00: times written in that offset from UTC;\n"
 	    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
+	    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
+	    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
+	    "      from the IERS secular pole, not the reference pole;\n"
 	    "      output is CSV: time and tide in microgal, start through end.\n",
 	    to);
 	std::exit(to == stdout ? finishStandardOutput() : status);

@@ -23,6 +23,7 @@ int main(int argc, char *argv[])
 	static const struct option longOptions[] = {
 		{"help", no_argument, nullptr, helpOption},
 		{"version", no_argument, nullptr, versionOption},
+		MODEL_LONG_OPTIONS,
 		{nullptr, 0, nullptr, 0},
 	};
 	const char *name = argv[0];
@@ -59,12 +60,18 @@ int main(int argc, char *argv[])
 	if (!readDayRequest(argv, &r))
 		return 1;
 
-	TideStation station;
-	if (!prepareChosenStation(&station, model, r.longitude, r.latitude,
-	    r.elevation))
+	TidePreparedStation *station = prepareChosenStation(model, r.longitude,
+	    r.latitude, r.elevation);
+	if (station == nullptr)
 		return 1;
 	static double day[24 * 60];
-	stationTideSeries(&station, r.year, r.month, r.day, 0, 0, 0, 60, 24 * 60, day);
+	if (!chosenSpanServed(station, r.year, r.month, r.day, 0, 0, 0,
+	    (24 * 60 - 1) * 60, nullptr)) {
+		tideStationFree(station);
+		return 1;
+	}
+	tideStationSeries(station, r.year, r.month, r.day, 0, 0, 0, 60, 24 * 60, day);
+	tideStationFree(station);
 
 	for (int blockStart = 0; blockStart < 24; blockStart += 8) {
 		for (int k = 0; k < 7; k++)
@@ -100,6 +107,10 @@ static void options(void)
 {
 	std::fputs("options: -e         elastic-Earth model (factors by frequency and latitude)\n", stdout);
 	std::fputs("         -l FILE    ocean loading from a BLQ file, implies -e\n", stdout);
+	std::fputs("         -p FILE    pole tide, length of day and UT1-UTC from an IERS\n", stdout);
+	std::fputs("                    C04, finals2000A or ETERNA etpolut1 file, implies -e\n", stdout);
+	std::fputs("         --mean-pole=iers2018\n", stdout);
+	std::fputs("                    the pole from the IERS secular pole, not the reference\n", stdout);
 	std::fputs("         --help     this text\n", stdout);
 	std::fputs("         --version  the version\n", stdout);
 }

@@ -14,6 +14,7 @@
  * on the ellipsoid normal; this differs from the model's radius series and
  * first-order tilt by 0.0013 microgal at most.
  */
+#include "error_figures.h"
 #include "tide.h"
 
 #include <erfa.h>
@@ -183,19 +184,6 @@ double referenceTide(const Station &st, const Sky &sky)
 	double g = dot(moon, up) + dot(sun, up);
 	return g * microgalPerMs2 * elasticFactor;
 }
-
-struct Figures {
-	double sumSquares = 0, largest = 0;
-	int count = 0;
-
-	void add(double x)
-	{
-		sumSquares += x * x;
-		largest = std::fmax(largest, std::fabs(x));
-		count++;
-	}
-	double rms() const { return std::sqrt(sumSquares / count); }
-};
 
 TEST(TideAccuracy, AgreesWithErfaEphemeris)
 {

@@ -41,12 +41,13 @@ PyObject *PyExc_OverflowError = &overflowErrorType;
 int PyArg_ParseTuple(PyObject *args, const char *format, ...)
 {
 	// tide's eleven values, or tide_elastic's five integers and four
-	// floats, the first of them its second; its optional loading file is
-	// not given, so its variable is left alone.
+	// floats, the first of them its second; its optional loading file,
+	// Earth-orientation file and mean pole are not given, so their
+	// variables are left alone.
 	int ints, doubles;
 	if (std::strcmp(format, "iiiiiiddddd") == 0)
 		ints = 6, doubles = 5;
-	else if (std::strcmp(format, "iiiiidddd|z") == 0)
+	else if (std::strcmp(format, "iiiiidddd|zzz") == 0)
 		ints = 5, doubles = 4;
 	else
 		std::abort();
@@ -88,6 +89,10 @@ int PyModule_AddStringConstant(PyObject *, const char *, const char *)
 {
 	return 0;
 }
+
+// What only a call with an Earth-orientation file, or short of memory, uses.
+void PySys_WriteStderr(const char *, ...) { std::abort(); }
+PyObject *PyErr_NoMemory() { std::abort(); }
 
 // What only the series functions use.
 int PyErr_CheckSignals() { std::abort(); }

@@ -7,7 +7,7 @@
 // A file the reference finds plainly good (one record, no place, no unit,
 // short lines, plausible numbers) must be accepted.  The tide with what
 // was read stays finite.
-#include "scratch_dir.h"
+#include "fuzz_file.h"
 #include "tide_elastic.h"
 
 #include <cctype>
@@ -99,10 +99,7 @@ Reference referenceParse(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-	static const std::string path = processScratchDir().file("station.blq");
-	std::FILE *f = std::fopen(path.c_str(), "wb");
-	if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0)
-		std::abort();
+	const std::string &path = fuzzFile("ocean_loading_fuzz", data, size);
 
 	Reference reference = referenceParse(data, size);
 	OceanLoading loading;

@@ -68,13 +68,15 @@ ELASTIC_REFERENCE = [
 
 ELASTIC_ARGS = ELASTIC_REFERENCE[0][0]
 
-ELASTIC_ARGUMENT_NAMES = ARGUMENT_NAMES[:9] + ["loadingFile"]
+ELASTIC_ARGUMENT_NAMES = ARGUMENT_NAMES[:9] + ["loadingFile", "eopFile",
+                                              "meanPole"]
 
 # The series functions' arguments: the moment, then the interval in
 # seconds and the count of values, then the station (and the loading file).
 SERIES_ARGUMENT_NAMES = (ARGUMENT_NAMES[:6] + ["interval", "count"]
                          + ARGUMENT_NAMES[6:9])
-ELASTIC_SERIES_ARGUMENT_NAMES = SERIES_ARGUMENT_NAMES + ["loadingFile"]
+ELASTIC_SERIES_ARGUMENT_NAMES = SERIES_ARGUMENT_NAMES + ["loadingFile",
+                                                         "eopFile", "meanPole"]
 SERIES_ARGS = ARGS[:6] + (60, 3) + ARGS[6:9]
 ELASTIC_SERIES_ARGS = ELASTIC_ARGS[:6] + (60, 3) + ELASTIC_ARGS[6:9]
 
@@ -95,6 +97,12 @@ SIGNATURES = [("tide", ARGUMENT_NAMES),
 MTPL_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                          "mtpl_gravity.blq")
 MTPL = (3.8657, 43.6289, 50.0)
+
+# Earth-orientation files as the IERS and ETERNA publish them.
+EOP_DIR = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(
+    __file__))), "tide", "earth-orientation")
+C04_FILE = os.path.join(EOP_DIR, "eopc04_IAU2000.2020-2021")
+FINALS_FILE = os.path.join(EOP_DIR, "finals2000A.2021-2023")
 
 # A station's ocean loading of gravity as the ocean-loading service gives
 # it: the amplitudes (nm/s2, 0.1 microgal) and Greenwich phase lags
@@ -335,7 +343,7 @@ class BadArguments(unittest.TestCase):
         for args in [ARGS[:10], ARGS + (0.0,), ()]:
             with case(self, count=len(args)):
                 self.assertRaises(TypeError, kel.tide, *args)
-        for args in [ELASTIC_ARGS[:8], ELASTIC_ARGS + ("a.blq", "b.blq"), ()]:
+        for args in [ELASTIC_ARGS[:8], ELASTIC_ARGS + ("a.blq", "b.eop", "iers2018", "d"), ()]:
             with case(self, function="tide_elastic", count=len(args)):
                 self.assertRaises(TypeError, kel.tide_elastic, *args)
 
@@ -855,6 +863,96 @@ class Threads(unittest.TestCase):
                 sys.setcheckinterval(interval)
         for index in range(count):
             self.assertEqual(results[index], expected)
+
+
+class EarthOrientation(unittest.TestCase):
+    """The pole tide, the length-of-day term and UT1-UTC from a file."""
+
+    JUNE_2020 = (2020, 6, 1, 0, 0, 0) + (10.0, 45.0, 0.0)
+
+    def test_file_and_mean_pole_by_position(self):
+        without = kel.tide_elastic(*self.JUNE_2020)
+        with_file = kel.tide_elastic(*(self.JUNE_2020 + (None, C04_FILE)))
+        secular = kel.tide_elastic(*(self.JUNE_2020 +
+                                     (None, C04_FILE, "iers2018")))
+        # -0.68 microgal of pole tide from the reference pole there and
+        # then, -0.30 from the secular pole, -0.03 of the length of day.
+        self.assertAlmostEqual(with_file - without, -0.71, delta=0.01)
+        self.assertAlmostEqual(secular - without, -0.33, delta=0.01)
+
+    @unittest.skipUnless(PYTHON3, "the Python 2 form is positional only")
+    def test_file_and_mean_pole_by_keyword(self):
+        self.assertEqual(
+            kel.tide_elastic(*self.JUNE_2020, eopFile=C04_FILE,
+                             meanPole="iers2018"),
+            kel.tide_elastic(*(self.JUNE_2020 +
+                               (None, C04_FILE, "iers2018"))))
+
+    def test_series_is_the_single_values(self):
+        start = (2020, 12, 31, 23, 0, 0)
+        station = self.JUNE_2020[6:]
+        series = kel.tide_elastic_series(*(start + (600, 12) + station +
+                                           (None, C04_FILE)))
+        for k, value in enumerate(series):
+            moment = datetime.datetime(*start) + datetime.timedelta(
+                seconds=600 * k)
+            single = kel.tide_elastic(*(moment.timetuple()[:6] + station +
+                                        (None, C04_FILE)))
+            self.assertAlmostEqual(value, single, delta=1e-5)
+
+    def test_outside_the_span_or_an_unknown_pole_is_refused(self):
+        station = self.JUNE_2020[6:]
+        for args, words in [
+                ((2022, 1, 1, 0, 0, 0) + station + (None, C04_FILE),
+                 "is outside its span, 2020-01-01T00:00Z to 2021-12-31T00:00Z"),
+                (self.JUNE_2020 + (None, C04_FILE, "iers2010"),
+                 'mean pole "iers2010" is not iers2018 or reference'),
+                (self.JUNE_2020 + (None, MTPL_FILE),
+                 MTPL_FILE + ":22: not a row of an IERS C04")]:
+            with case(self, words=words):
+                with self.assertRaises(ValueError) as raised:
+                    kel.tide_elastic(*args)
+                self.assertIn(words, str(raised.exception))
+        with self.assertRaises(ValueError) as raised:
+            kel.tide_elastic_series(*((2021, 12, 30, 0, 0, 0, 3600, 49) +
+                                      station + (None, C04_FILE)))
+        self.assertIn("2022-01-01T00:00:00Z is outside its span",
+                      str(raised.exception))
+
+    def test_signal_handler_calling_in_during_a_series(self):
+        # A handler that asks for another station while a series runs
+        # leaves the series its own station and values.
+        station = self.JUNE_2020[6:]
+        year = (2020, 1, 1, 0, 0, 0, 60, 200000) + station + (None, C04_FILE)
+        calls = []
+
+        def alarm(signum, frame):
+            calls.append(kel.tide_elastic(*((2020, 6, 1, 0, 0, 0, 20.0, -30.0,
+                                              0.0, None, C04_FILE))))
+
+        previous = signal.signal(signal.SIGALRM, alarm)
+        self.addCleanup(signal.signal, signal.SIGALRM, previous)
+        signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
+        try:
+            series = kel.tide_elastic_series(*year)
+        finally:
+            signal.setitimer(signal.ITIMER_REAL, 0)
+        self.assertTrue(calls)
+        self.assertEqual(series, kel.tide_elastic_series(*year))
+
+    def test_predicted_values_are_noted_once(self):
+        saved = sys.stderr
+        try:
+            import io
+            sys.stderr = io.StringIO() if PYTHON3 else io.BytesIO()
+            for day in (10, 11):
+                kel.tide_elastic(*((2023, 1, day, 0, 0, 0) +
+                                   self.JUNE_2020[6:] + (None, FINALS_FILE)))
+            written = sys.stderr.getvalue()
+        finally:
+            sys.stderr = saved
+        self.assertEqual(written, "kel: " + FINALS_FILE +
+                         ": predicted values used, from 2022-06-03 on\n")
 
 
 if __name__ == "__main__":

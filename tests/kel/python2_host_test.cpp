@@ -14,8 +14,10 @@
 
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
@@ -30,10 +32,12 @@
 // through which this host calls them.
 struct _object {
 	// An argument tuple: its numbers in order, the optional loading file,
-	// and whether it converts at all.
+	// Earth-orientation file and mean pole, and whether it converts at all.
 	bool parses = true;
 	std::vector<double> numbers;
 	const char *loadingFile = nullptr;
+	const char *eopFile = nullptr;
+	const char *meanPole = nullptr;
 
 	double value = 0;            // a float
 	std::string bytes;           // a str
@@ -75,6 +79,7 @@ struct Calls {
 	int errors = 0;
 	HostObject *exception = nullptr;
 	std::string message;
+	std::string stderrText;
 };
 
 Calls calls;
@@ -83,6 +88,7 @@ HostObject arrayModule;
 HostObject typeError;
 HostObject overflowError;
 HostObject valueError;
+HostObject memoryError;
 HostObject result;
 // The objects the module has this host make: strings, arrays and the
 // results of their methods.
@@ -129,18 +135,20 @@ int PyModule_AddStringConstant(HostObject *module, const char *name,
 }
 
 // The conversions the module's formats use: "i" to int, "n" to ssize_t,
-// "d" to double and, after "|", an optional "z", a string or None, which
-// as in the interpreter leaves its variable alone when it is not given.
+// "d" to double and, after "|", optional "z"s, each a string or None,
+// which as in the interpreter leave their variables alone when not given.
 // The tuple must hold as many values as the format asks for.
 int PyArg_ParseTuple(HostObject *args, const char *format, ...)
 {
 	calls.parseFormat = format;
 	std::string required(format, std::strcspn(format, "|"));
-	bool optionalFile = std::strcmp(format + required.size(), "|z") == 0;
+	bool optionalFile = std::strcmp(format + required.size(), "|zzz") == 0;
 	bool known = required.find_first_not_of("ind") == std::string::npos &&
 	    (format[required.size()] == '\0' || optionalFile);
+	bool strings = args->loadingFile != nullptr || args->eopFile != nullptr ||
+	    args->meanPole != nullptr;
 	if (!args->parses || !known || args->numbers.size() != required.size() ||
-	    (args->loadingFile != nullptr && !optionalFile)) {
+	    (strings && !optionalFile)) {
 		calls.exception = &typeError;
 		return 0;
 	}
@@ -161,9 +169,11 @@ int PyArg_ParseTuple(HostObject *args, const char *format, ...)
 		}
 	}
 	if (optionalFile) {
-		const char **loadingFile = va_arg(ap, const char **);
-		if (args->loadingFile != nullptr)
-			*loadingFile = args->loadingFile;
+		for (const char *given : {args->loadingFile, args->eopFile, args->meanPole}) {
+			const char **to = va_arg(ap, const char **);
+			if (given != nullptr)
+				*to = given;
+		}
 	}
 	va_end(ap);
 	return 1;
@@ -185,6 +195,23 @@ void PyErr_SetString(HostObject *exception, const char *message)
 	calls.errors++;
 	calls.exception = exception;
 	calls.message = message;
+}
+
+HostObject *PyErr_NoMemory(void)
+{
+	calls.errors++;
+	calls.exception = &memoryError;
+	return nullptr;
+}
+
+void PySys_WriteStderr(const char *format, ...)
+{
+	va_list ap;
+	va_start(ap, format);
+	char text[1001];
+	std::vsnprintf(text, sizeof text, format, ap);
+	va_end(ap);
+	calls.stderrText += text;
 }
 
 // A signal's handler raises at the given check, if any.
@@ -379,7 +406,7 @@ TEST_F(Python2Module, FunctionsGiveTheReferenceResults)
 	};
 	const Function functions[] = {
 		{0, "iiiiiiddddd", 11, reference, std::size(reference), 0.00005},
-		{1, "iiiiidddd|z", 9, elasticReference, std::size(elasticReference), 0.01},
+		{1, "iiiiidddd|zzz", 9, elasticReference, std::size(elasticReference), 0.01},
 	};
 	for (const Function &f : functions) {
 		for (const Case &c : std::span(f.cases, f.count)) {
@@ -411,7 +438,7 @@ TEST_F(Python2Module, SeriesAreArraysOfTheSingleValues)
 		double tolerance;
 	};
 	for (const Series &s : {Series{2, 0, "iiiiiiinddd", 0.0},
-	                        Series{3, 1, "iiiiiiinddd|z", 1e-5}}) {
+	                        Series{3, 1, "iiiiiiinddd|zzz", 1e-5}}) {
 		made.clear();
 		HostObject args = seriesTuple({2004, 2, 28, 23, 58, 0}, 60, 5000,
 		                              {-150.75, 60.25, 1200});
@@ -505,6 +532,37 @@ TEST_F(Python2Module, UnreadableLoadingFileRaisesValueErrorWithItsName)
 	EXPECT_EQ(calls.errors, 1);
 	EXPECT_EQ(calls.exception, &valueError);
 	EXPECT_EQ(calls.message, path + ": No such file or directory");
+}
+
+// Python 2 takes the Earth-orientation file and the mean pole as the
+// tenth and eleventh positional arguments after the loading file.
+TEST_F(Python2Module, EarthOrientationFileAndMeanPoleArePositional)
+{
+	auto elasticAt = [this](std::initializer_list<double> numbers, const char *eopFile,
+	                        const char *meanPole) {
+		calls.errors = 0;
+		HostObject args;
+		args.numbers = numbers;
+		args.eopFile = eopFile;
+		args.meanPole = meanPole;
+		HostObject *value = call(1, &args);
+		return value != nullptr ? value->value : NAN;
+	};
+	const std::initializer_list<double> june2020 = {2020, 6, 1, 0, 0, 0, 10, 45, 0};
+	double without = elasticAt(june2020, nullptr, nullptr);
+	double with = elasticAt(june2020, SAMPLE_C04, nullptr);
+	double secular = elasticAt(june2020, SAMPLE_C04, "iers2018");
+	// The pole tide there and then: -0.68 microgal from the reference
+	// pole, -0.30 from the secular one, the length of day -0.03 in both.
+	EXPECT_NEAR(with - without, -0.71, 0.01);
+	EXPECT_NEAR(secular - without, -0.33, 0.01);
+
+	EXPECT_TRUE(std::isnan(elasticAt({2022, 1, 1, 0, 0, 0, 10, 45, 0}, SAMPLE_C04, nullptr)));
+	EXPECT_EQ(calls.exception, &valueError);
+	EXPECT_NE(calls.message.find("is outside its span, 2020-01-01T00:00Z to 2021-12-31T00:00Z"),
+	          std::string::npos) << calls.message;
+	EXPECT_TRUE(std::isnan(elasticAt(june2020, SAMPLE_C04, "iers2010")));
+	EXPECT_EQ(calls.message, "mean pole \"iers2010\" is not iers2018 or reference");
 }
 
 TEST_F(Python2Module, FailedParseReturnsNullAndComputesNothing)

@@ -9,6 +9,7 @@
 #include "suite_version.h"
 #include "tide.h"
 #include "tide_elastic.h"
+#include "tide_station.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +33,15 @@ namespace {
 
 const std::string tidecorrect = TIDECORRECT_PATH;
 const std::string usageText =
-    "usage: tidecorrect [-e] [-l file.blq] lat lon elevation [file ...]\n"
+    "usage: tidecorrect [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
+    "                   lat lon elevation [file ...]\n"
     "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
     "      positive north/east, and elevation is in meters;\n"
     "      each file is a feedwatch log (none or -: standard input);\n"
-    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e.\n";
+    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
+    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
+    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
+    "      from the IERS secular pole, not the reference pole.\n";
 
 ProgramResult run(std::vector<std::string> args, const std::string &input = {})
 {
@@ -689,6 +694,38 @@ TEST(TidecorrectElastic, BadLoadingFileEndsTheRunBeforeAnyOutput)
 			EXPECT_EQ(r.err, "tidecorrect: " + c.message + "\n");
 		}
 	}
+}
+
+}  // namespace
+
+namespace {
+
+// With -p each record gets the library's value with the Earth's
+// orientation at its rounded second; a record outside the file's span is
+// copied without one and named, and the other records go on.
+TEST(TidecorrectEarthOrientation, RecordsOutsideTheFilesSpanAreNamedAndCopied)
+{
+	const std::string c04 = EARTH_ORIENTATION_DIR "/eopc04_IAU2000.2020-2021";
+	const std::string log =
+	    "2021-12-30,23:59:58.500000,01 4217.113,7\n"
+	    "2022-01-01,00:00:00.400000,02 4217.114,7\n"
+	    "2021-12-31,00:00:00.400000,03 4217.115,7\n";
+	TempFile file("orientation.log", log);
+	ProgramResult r = run({"-p", c04, "45.5", "-73.6", "40", file.path});
+	TidePreparedStation *station = tideStationNew(elasticModel, -73.6, 45.5, 40);
+	char message[512];
+	ASSERT_EQ(tideStationSetEarthOrientation(station, c04.c_str(), message, sizeof message), 0);
+	char first[64], last[64];
+	std::snprintf(first, sizeof first, ",%.3f",
+	              tideStationTide(station, 2021, 12, 30, 23, 59, 59));
+	std::snprintf(last, sizeof last, ",%.3f", tideStationTide(station, 2021, 12, 31, 0, 0, 0));
+	tideStationFree(station);
+	std::vector<std::string> lines = splitLines(log);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, lines[0] + first + "\n" + lines[1] + "\n" + lines[2] + last + "\n");
+	EXPECT_EQ(r.err, "tidecorrect: " + file.path + ":2: " + c04 +
+	                     ": 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to "
+	                     "2021-12-31T00:00Z\n");
 }
 
 }  // namespace

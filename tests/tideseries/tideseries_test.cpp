@@ -36,14 +36,17 @@ const std::string tidetable = TIDETABLE_PATH;
 const std::string loadingFile = LOADING_FIXTURE;
 
 const std::string usageText =
-    "usage: tideseries [-e] [-l file.blq] [-i interval] [-z offset]\n"
-    "                  lat lon elevation start end\n"
+    "usage: tideseries [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
+    "                  [-i interval] [-z offset] lat lon elevation start end\n"
     "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
     "      positive north/east, and elevation is in meters;\n"
     "      start and end are UTC: 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30;\n"
     "      -i: the step, as 30s, 10m or 1h (default 60s);\n"
     "      -z +02:00: times written in that offset from UTC;\n"
     "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
+    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
+    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
+    "      from the IERS secular pole, not the reference pole;\n"
     "      output is CSV: time and tide in microgal, start through end.\n";
 
 ProgramResult series(std::vector<std::string> args)
@@ -679,6 +682,113 @@ TEST(Tideseries, MemoryDoesNotGrowWithTheSpan)
 		    << hour.maximumKilobytes << " kB for an hour, "
 		    << days.maximumKilobytes << " kB for ten days";
 	}
+}
+
+}  // namespace
+
+namespace {
+
+const std::string c04File = EARTH_ORIENTATION_DIR "/eopc04_IAU2000.2020-2021";
+const std::string finalsFile = EARTH_ORIENTATION_DIR "/finals2000A.2021-2023";
+
+// -p brings the elastic model with the Earth's orientation; with -l the
+// loading and the orientation add, each as alone; the values are the
+// library's at the same moments.
+TEST(TideseriesEarthOrientation, FileImpliesTheElasticModelAndCombinesWithLoading)
+{
+	const std::vector<std::string> span = {"43.6289", "3.8657", "50", "2021-12-30T22:00",
+	                                       "2021-12-31T00:00"};
+	auto rows = [&](std::vector<std::string> options) {
+		ProgramResult r = series(concat(concat(options, {"-i", "7m"}), span));
+		EXPECT_EQ(r.status, 0) << r.err;
+		EXPECT_EQ(r.err, "");
+		return rowsOf(r.out);
+	};
+	std::vector<Row> elastic = rows({"-e"}), orientation = rows({"-p", c04File}),
+	                 loading = rows({"-l", loadingFile}),
+	                 both = rows({"-l", loadingFile, "-p", c04File}),
+	                 secular = rows({"-p", c04File, "--mean-pole=iers2018"});
+	ASSERT_EQ(orientation.size(), 18u);
+	ASSERT_EQ(both.size(), orientation.size());
+	TidePreparedStation *station = tideStationNew(elasticModel, 3.8657, 43.6289, 50);
+	char message[512];
+	ASSERT_EQ(tideStationSetEarthOrientation(station, c04File.c_str(), message, sizeof message), 0);
+	for (std::size_t k = 0; k < orientation.size(); k++) {
+		double effect = orientation[k].value - elastic[k].value;
+		// The pole tide of the end of 2021 at Montpellier, -0.74 microgal
+		// from x 0.0576" and y 0.2747", and the length of day's -0.01.
+		EXPECT_NEAR(effect, -0.74, 0.03) << orientation[k].time;
+		EXPECT_NEAR(both[k].value - loading[k].value, effect, 0.0015) << both[k].time;
+		EXPECT_GT(std::fabs(secular[k].value - orientation[k].value), 0.2);
+		int minutes = 22 * 60 + 7 * static_cast<int>(k);
+		EXPECT_NEAR(orientation[k].value, tideStationTide(station, 2021, 12, 30, minutes / 60,
+		                                                  minutes % 60, 0), 0.0005);
+	}
+	tideStationFree(station);
+}
+
+TEST(TideseriesEarthOrientation, SpanBeyondTheFileIsRefusedBeforeAnyOutput)
+{
+	struct Case {
+		std::vector<std::string> args;
+		std::string err;
+	};
+	const Case cases[] = {
+		{{"-p", c04File, "45", "10", "0", "2021-12-30", "2021-12-31T00:01"},
+		 "tideseries: " + c04File + ": 2021-12-31T00:01:00Z is outside its span, "
+		 "2020-01-01T00:00Z to 2021-12-31T00:00Z\n"},
+		{{"-p", c04File, "45", "10", "0", "2019-12-31T23:59", "2020-01-02"},
+		 "tideseries: " + c04File + ": 2019-12-31T23:59:00Z is outside its span, "
+		 "2020-01-01T00:00Z to 2021-12-31T00:00Z\n"},
+		{{"--mean-pole=iers2018", "45", "10", "0", "2020-01-01", "2020-01-02"},
+		 "tideseries: --mean-pole needs an Earth-orientation file (-p)\n"},
+		{{"-p", c04File, "--mean-pole=iers2010", "45", "10", "0", "2020-01-01", "2020-01-02"},
+		 "tideseries: mean pole \"iers2010\" is not iers2018 or reference\n"},
+		{{"-p", loadingFile, "45", "10", "0", "2020-01-01", "2020-01-02"},
+		 "tideseries: " + loadingFile + ":26: not a row of an IERS C04 or finals2000A file, "
+		 "nor of ETERNA's etpolut1.dat\n"},
+	};
+	for (const Case &c : cases) {
+		ProgramResult r = series(c.args);
+		EXPECT_EQ(r.status, 1) << c.err;
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, c.err);
+	}
+}
+
+// Predicted rows give values, and one line on standard error says so.
+TEST(TideseriesEarthOrientation, PredictedValuesAreNamedOnceARun)
+{
+	ProgramResult r = series({"-i", "1h", "-p", finalsFile, "45", "10", "0", "2022-06-01",
+	                          "2022-06-09"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "tideseries: " + finalsFile + ": predicted values used, from 2022-06-03 on\n");
+	EXPECT_EQ(rowsOf(r.out).size(), 8u * 24 + 1);
+	r = series({"-i", "1h", "-p", finalsFile, "45", "10", "0", "2022-05-01", "2022-05-30"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+}
+
+// tidetable prints the same values as tideseries with the file.
+TEST(TideseriesEarthOrientation, TidetableShowsTheSameValues)
+{
+	ProgramResult table = runProgram({tidetable, "-p", c04File, "45", "10", "0", "2021", "6", "1"});
+	ProgramResult csv = series({"-i", "1h", "-p", c04File, "45", "10", "0", "2021-06-01",
+	                            "2021-06-01T07:00"});
+	ASSERT_EQ(table.status, 0) << table.err;
+	std::vector<Row> rows = rowsOf(csv.out);
+	ASSERT_EQ(rows.size(), 8u);
+	std::string firstLine = splitLines(table.out)[2];
+	for (int hour = 0; hour < 8; hour++) {
+		char cell[32];
+		std::snprintf(cell, sizeof cell, "%02d:00 %4.0f", hour, rows[static_cast<std::size_t>(hour)].value);
+		EXPECT_NE(firstLine.find(cell), std::string::npos) << cell << " in " << firstLine;
+	}
+	ProgramResult last = runProgram({tidetable, "-p", c04File, "45", "10", "0", "2021", "12", "31"});
+	EXPECT_EQ(last.status, 1);
+	EXPECT_EQ(last.out, "");
+	EXPECT_NE(last.err.find(": 2021-12-31T23:59:00Z is outside its span"), std::string::npos)
+	    << last.err;
 }
 
 }  // namespace

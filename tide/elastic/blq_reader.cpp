@@ -1,7 +1,7 @@
 // Reading a station's ocean-loading coefficients from a BLQ file, as the
 // ocean-loading service writes it: the unit from its header, the record
 // of the station nearest the one asked for, every record checked.
-#include "number_prefix.h"
+#include "file_lines.h"
 #include "tide_elastic.h"
 
 #include <algorithm>
@@ -14,11 +14,15 @@
 
 namespace {
 
-constexpr int coefficientRows = 6;  // three amplitude rows, three phase rows
+using tide::fail;
+using tide::isBlank;
+using tide::LineRead;
+using tide::longestLine;
+using tide::nextLine;
+using tide::readNumbers;
+using tide::trimmed;
 
-// Longer than any line the service writes (its longest are its 80-column
-// header lines); anything longer is not a BLQ file.
-constexpr std::size_t longestLine = 1024;
+constexpr int coefficientRows = 6;  // three amplitude rows, three phase rows
 
 // A record farther than this from the station is another station's.
 constexpr double nearestRecordKm = 10.0;
@@ -46,20 +50,6 @@ constexpr AmplitudeUnit amplitudeUnits[] = {
 };
 constexpr double serviceUnitMicrogal = 0.1;
 
-bool isBlank(char c)
-{
-	return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
-
-std::string_view trimmed(std::string_view text)
-{
-	while (!text.empty() && isBlank(text.front()))
-		text.remove_prefix(1);
-	while (!text.empty() && isBlank(text.back()))
-		text.remove_suffix(1);
-	return text;
-}
-
 char lower(char c)
 {
 	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -83,25 +73,6 @@ bool containsWord(std::string_view text, std::string_view word)
 	return false;
 }
 
-// Exactly count numbers separated by blanks, nothing else on the line.
-// The one place where the numbers of a line are read.
-bool readNumbers(std::string_view text, int count, double number[])
-{
-	const char *p = text.data(), *end = text.data() + text.size();
-	for (int j = 0; j < count; j++) {
-		while (p < end && isBlank(*p))
-			p++;
-		std::size_t length = numberPrefix({p, static_cast<std::size_t>(end - p)}, &number[j]);
-		if (length == 0 || !std::isfinite(number[j]) ||
-		    (p + length < end && !isBlank(p[length])))
-			return false;
-		p += length;
-	}
-	while (p < end && isBlank(*p))
-		p++;
-	return p == end;
-}
-
 // Whether a line begins as a row of numbers does, to tell a damaged row
 // from the next station's name.
 bool looksLikeNumbers(std::string_view text)
@@ -109,27 +80,6 @@ bool looksLikeNumbers(std::string_view text)
 	if (!text.empty() && (text.front() == '+' || text.front() == '-'))
 		text.remove_prefix(1);
 	return !text.empty() && ((text.front() >= '0' && text.front() <= '9') || text.front() == '.');
-}
-
-enum class LineRead { line, end, tooLong, failed };
-
-// One line into buffer, without its line end.  By hand, since getline
-// would grow without bound on a file with no line ends (/dev/zero).
-LineRead readLine(std::FILE *file, char (&buffer)[longestLine + 1], std::size_t *length)
-{
-	std::size_t n = 0;
-	int c;
-	while ((c = std::getc(file)) != EOF && c != '\n') {
-		if (n == longestLine)
-			return LineRead::tooLong;
-		buffer[n++] = static_cast<char>(c);
-	}
-	*length = n;
-	if (c == EOF && std::ferror(file))
-		return LineRead::failed;
-	if (c == EOF && n == 0)
-		return LineRead::end;
-	return LineRead::line;
 }
 
 // Great-circle distance on the mean sphere, km, by the haversine formula.
@@ -152,12 +102,8 @@ struct Record {
 	long rowLine[coefficientRows];
 };
 
-struct Reading {
-	const char *path;
+struct Reading : tide::FileReading {
 	double longitude, latitude;  // the station asked for
-	char *message;
-	std::size_t size;
-	long line;
 	double unit;  // microgal per unit of the gravity amplitudes; 0 if unstated
 	long unitLine;
 	int records, unlocated;
@@ -166,19 +112,6 @@ struct Reading {
 	double chosenDistance;
 	char unlocatedName[sizeof OceanLoading{}.station];
 };
-
-// The message: the file's name, then what format says.
-[[gnu::format(printf, 2, 3)]] bool fail(Reading &r, const char *format, ...)
-{
-	int n = std::snprintf(r.message, r.size, "%s", r.path);
-	if (n >= 0 && static_cast<std::size_t>(n) < r.size) {
-		std::va_list arguments;
-		va_start(arguments, format);
-		std::vsnprintf(r.message + n, r.size - static_cast<std::size_t>(n), format, arguments);
-		va_end(arguments);
-	}
-	return false;
-}
 
 // A "$$" line: the header's kind and unit; in a record, its coordinates.
 bool readComment(Reading &r, std::string_view comment)
@@ -268,13 +201,9 @@ bool readLines(Reading &r, std::FILE *file)
 	char buffer[longestLine + 1];
 	std::size_t length;
 	for (;;) {
-		LineRead got = readLine(file, buffer, &length);
-		if (got == LineRead::failed)
-			return fail(r, ": %s", std::strerror(errno));
-		r.line++;
-		if (got == LineRead::tooLong)
-			return fail(r, ":%ld: line longer than %zu characters, not a BLQ file",
-			            r.line, longestLine);
+		LineRead got = nextLine(r, file, buffer, &length, "a BLQ file");
+		if (got == LineRead::failed || got == LineRead::tooLong)
+			return false;
 		if (got == LineRead::end)
 			break;
 		std::string_view text = trimmed(std::string_view(buffer, length));

@@ -62,11 +62,16 @@ FundamentalArguments fundamentalArguments(const Moment &m, double longitude)
 	// longitude, less s.  The Earth turns by UT while h is taken at TT, so
 	// h's motion over TT - UT is taken back; s stays at TT, the Moon's own
 	// time.
+	// With UT1 - UTC the Earth is turned on by it at the rotation rate,
+	// 15 degrees an hour of UT and h's rate, as UT1 = UTC + (UT1 - UTC).
 	double s = a.degrees[sArgument], h = a.degrees[hArgument];
-	double ut = m.secondOfDay / 3600;
+	double ut = (m.secondOfDay + m.ut1MinusUtc) / 3600;
 	a.degrees[tauArgument] = h - s + longitude + 15 * ut -
-	                         a.rate[hArgument] * m.ttMinusUtc / (secondsPerDay * daysPerCentury);
-	a.rate[tauArgument] = a.rate[hArgument] - a.rate[sArgument] + 15 * 24 * daysPerCentury;
+	                         a.rate[hArgument] * (m.ttMinusUtc - m.ut1MinusUtc) /
+	                         (secondsPerDay * daysPerCentury);
+	double rotation = 15 * 24 * daysPerCentury + a.rate[hArgument];
+	a.rate[tauArgument] = a.rate[hArgument] - a.rate[sArgument] + 15 * 24 * daysPerCentury +
+	                      rotation * m.ut1Rate;
 	return a;
 }
 

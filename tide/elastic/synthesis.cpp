@@ -271,6 +271,12 @@ extern "C" void elasticTideSeries(const ElasticStation *station, int32_t year,
 	}
 }
 
+void tide::elasticDaySeries(const ElasticStation &station, const Moment &m,
+                            int32_t step, size_t count, double *values)
+{
+	daySeries(station, m, step, count, values);
+}
+
 extern "C" double gravimetricFactor(int degreeOfWave, int order, double frequency,
                                     double latitude, double elevation)
 {
@@ -316,7 +322,11 @@ double tide::elasticTideAt(const ElasticStation &station, int32_t year,
 {
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
 		return NAN;
-	Moment m = utcMoment(year, month, day, hour, minute, second);
+	return elasticTideAt(station, utcMoment(year, month, day, hour, minute, second));
+}
+
+double tide::elasticTideAt(const ElasticStation &station, const Moment &m)
+{
 	FundamentalArguments a = fundamentalArguments(m, station.longitude);
 	double g = bodyTide(station, argumentTables(a.degrees), m.t);
 	if (station.hasLoading)

@@ -6,7 +6,9 @@
 #define TIDE_ELASTIC_SYNTHESIS_H
 
 #include "tide_elastic.h"
+#include "time/time_scale.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tide {
@@ -17,6 +19,15 @@ namespace tide {
 double elasticTideAt(const ElasticStation &station, int32_t year,
                      int32_t month, int32_t day, int32_t hour, int32_t minute,
                      double second);
+
+// The same at a moment of the time scale, which may carry UT1 - UTC.
+double elasticTideAt(const ElasticStation &station, const Moment &m);
+
+// count values from moment m on, step seconds apart, all within m's UTC
+// day, as elasticTideSeries makes them; UT1 - UTC and its rate turn the
+// Earth through the day.
+void elasticDaySeries(const ElasticStation &station, const Moment &m,
+                      int32_t step, size_t count, double *values);
 
 }  // namespace tide
 

@@ -19,9 +19,11 @@
  *    microgal by readOceanLoading), each with its nodal modulation (the
  *    18.6-year swell of the lunar waves, up to a fifth for O1 and K1)
  *    taken from its sidelines in the catalogue.
- * What they leave out: the pole tide, the atmosphere (tide and loading),
- * the loading of the waves besides the eleven, the difference UT1 - UTC
- * (taken as 0; it stays below 0.9 s and costs up to 0.012 microgal).
+ * What they leave out: the atmosphere (tide and loading), the loading of
+ * the waves besides the eleven, and here the pole tide, the length of day
+ * and the difference UT1 - UTC (taken as 0; it stays below 0.9 s and costs
+ * up to 0.016 microgal), which a station of tide_station.h adds from an
+ * Earth-orientation file.
  *
  * Accuracy of the body tide, measured: against an independent
  * elastic-Earth predictor over a year, about 0.01 microgal RMS, 0.06 at

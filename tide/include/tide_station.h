@@ -29,7 +29,13 @@ enum TideModel {
 	elasticModel = 1     /* the elastic Earth, ocean loading when given */
 };
 
-/* A prepared station.  The members are the library's own; read none. */
+/*
+ * A prepared station of fixed layout, as the library first offered it:
+ * the model, the place and the ocean loading.  Programs built against it
+ * keep working; the corrections added since (the Earth's orientation) and
+ * any added later come only through the handle below.  The members are
+ * the library's own; read none.
+ */
 struct TideStation {
 	enum TideModel model;
 	double longitude;  /* degrees, positive east */
@@ -73,6 +79,110 @@ void stationTideSeries(const struct TideStation *station, int32_t year,
                        int32_t month, int32_t day, int32_t hour,
                        int32_t minute, int32_t second, int32_t stepSeconds,
                        size_t count, double *values);
+
+/*
+ * A station behind a handle, which grows by functions: one is made for a
+ * model and a place, then given what the front end asks for, each by its
+ * own function (the ocean loading, the Earth's orientation, the mean
+ * pole), then asked for tides.  A correction added later adds a function
+ * here and changes none.  The handle is the library's; free it with
+ * tideStationFree.  Once prepared it may be used from any thread.
+ *
+ * Earth orientation (the elastic model only): with a file of the IERS or
+ * of ETERNA (IERS EOP 14 C04, Bulletin A finals2000A, ETERNA's
+ * etpolut1.dat, told from their content), the values include
+ *  - the pole tide, -1.16 Omega^2 a sin 2 phi (x cos lambda - y sin lambda)
+ *    (IERS Conventions 2010, 7.1.4, in gravity), 2-7 microgal at middle
+ *    latitudes, x and y as published, relative to the IERS reference pole,
+ *    as gravimetry takes them, or from the secular pole of the Conventions
+ *    (as of 2018) when that mean pole is chosen;
+ *  - the effect of the length of day on the centrifugal acceleration,
+ *    -1.16 * 2 Omega^2 a cos^2 phi * LOD / 86400 s, about 0.1 microgal;
+ *  - UT1 - UTC in the Earth's rotation angle of the tide, up to 0.016
+ *    microgal.
+ * x and y are interpolated cubically through four days, UT1 - UTC and the
+ * length of day linearly between the day and the next, UT1 - UTC after
+ * taking out the leap second's jump.  A moment before 0 h UTC of the
+ * file's first day or after 0 h of its last day with values has no value
+ * (NaN); tideStationCovers tells a front end before it asks.
+ */
+struct TidePreparedStation;
+
+/*
+ * A station for a model at longitude and geodetic latitude in decimal
+ * degrees (positive east and north) and elevation in metres above the
+ * ellipsoid; the body tide alone.  NULL when memory is short.
+ */
+struct TidePreparedStation *tideStationNew(enum TideModel model, double longitude,
+                                           double latitude, double elevation);
+
+void tideStationFree(struct TidePreparedStation *station);
+
+/*
+ * The ocean loading of the BLQ file at path (readOceanLoading), from the
+ * record within 10 km of the station; the elastic model only.  Returns 0,
+ * or -1 after a one-line message without a newline in message (size
+ * bytes, cut to fit) that names the file: the reader's, or "FILE: ocean
+ * loading needs the elastic model".  On failure the station is unchanged.
+ */
+int tideStationSetLoading(struct TidePreparedStation *station, const char *path,
+                          char *message, size_t size);
+
+/*
+ * The Earth's orientation from the file at path, read and checked once,
+ * here; the elastic model only.  Only a regular file of at most 16 MiB is
+ * read.  Returns 0, or -1 after a message as above naming the file and,
+ * for a malformed row, its line: "FILE:12: expected 16 numbers in a C04
+ * row", "FILE: Earth orientation needs the elastic model".  On failure the
+ * station is unchanged.
+ */
+int tideStationSetEarthOrientation(struct TidePreparedStation *station,
+                                   const char *path, char *message, size_t size);
+
+/*
+ * The pole that x and y are taken from: "reference", the IERS reference
+ * pole, x and y as published (the default, as gravimetry takes them), or
+ * "iers2018", the secular pole of the IERS Conventions 2010 as updated in
+ * 2018, x = 55.0 + 1.677 t, y = 320.5 + 3.460 t (milliarcseconds, t in
+ * years from 2000.0).  Returns 0, or -1 after the message "mean pole
+ * "NAME" is not iers2018 or reference".
+ */
+int tideStationSetMeanPole(struct TidePreparedStation *station, const char *name,
+                           char *message, size_t size);
+
+/*
+ * Whether the station's files serve every moment from the UTC moment
+ * given to seconds (>= 0) later.  Returns 0 when they do; 1 when they do
+ * but predicted values of the Earth's orientation are among those used,
+ * with the note "FILE: predicted values used, from YYYY-MM-DD on" in
+ * message; -1 when a moment lies outside the file's span, with "FILE:
+ * 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to
+ * 2021-12-31T00:00Z".  Without an Earth-orientation file, 0.  A month
+ * outside 1-12 gives -1 with "month 13 is not in 1-12".
+ */
+int tideStationCovers(const struct TidePreparedStation *station, int32_t year,
+                      int32_t month, int32_t day, int32_t hour, int32_t minute,
+                      double second, int64_t seconds, char *message, size_t size);
+
+/*
+ * The tide at the station at a moment in UTC, microgal; as stationTide,
+ * with the corrections the station was given.  NaN as stationTide's, and
+ * at a moment outside the Earth-orientation file's span.
+ */
+double tideStationTide(const struct TidePreparedStation *station, int32_t year,
+                       int32_t month, int32_t day, int32_t hour, int32_t minute,
+                       double second);
+
+/*
+ * count values of the tide, the first at the UTC moment given and each
+ * next stepSeconds (> 0) later, into values; microgal.  tideStationTide's
+ * values at the same moments (the elastic model's to 1e-5 microgal); NaN
+ * for the moments outside the Earth-orientation file's span.
+ */
+void tideStationSeries(const struct TidePreparedStation *station, int32_t year,
+                       int32_t month, int32_t day, int32_t hour, int32_t minute,
+                       int32_t second, int32_t stepSeconds, size_t count,
+                       double *values);
 
 #pragma GCC visibility pop
 

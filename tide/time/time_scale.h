@@ -12,6 +12,12 @@ struct Moment {
 	double secondOfDay;  // UTC, from 0 to below 86400
 	double ttMinusUtc;   // seconds
 	double t;            // TT, Julian centuries from J2000
+	// UT1 - UTC (seconds) and its rate (seconds per second) through the
+	// moment's day, from an Earth-orientation file; 0 leaves the Earth
+	// turning with UTC.  The Earth's rotation angle follows UT1, the Moon
+	// and the Sun stay at TT.
+	double ut1MinusUtc = 0;
+	double ut1Rate = 0;
 };
 
 // The moment `later` seconds after a UTC clock time: Gregorian date,

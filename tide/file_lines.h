@@ -1,0 +1,58 @@
+/*
+ * The pieces the library's readers of text files share (the BLQ loading
+ * file, the Earth-orientation files): lines of bounded length, blanks, and
+ * rows of numbers.  Internal to the library; not installed.
+ */
+#ifndef TIDE_FILE_LINES_H
+#define TIDE_FILE_LINES_H
+
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+namespace tide {
+
+// Longer than any line of the files read (the longest are the 187
+// columns of finals2000A); anything longer is some other file.
+inline constexpr std::size_t longestLine = 1024;
+
+enum class LineRead { line, end, tooLong, failed };
+
+// One line into buffer, without its line feed (a CR before it stays).  By
+// hand, since getline would grow without bound on a file with no line
+// ends.
+LineRead readLine(std::FILE *file, char (&buffer)[longestLine + 1], std::size_t *length);
+
+inline bool isBlank(char c)
+{
+	return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+// text without its leading and trailing blanks.
+std::string_view trimmed(std::string_view text);
+
+// What a reader of a file keeps for its messages.
+struct FileReading {
+	const char *path;
+	char *message;      // the message on failure, size bytes
+	std::size_t size;
+	long line;          // the line read last, from 1
+};
+
+// Writes the message, the file's name and then what format says (cut to
+// the message's size), and returns false.
+[[gnu::format(printf, 2, 3)]] bool fail(FileReading &r, const char *format, ...);
+
+// The next line, counted, as readLine reads it; on failure, or for a line
+// too long, the message, "FILE:9: line longer than 1024 characters, not
+// a KIND" for the latter.
+LineRead nextLine(FileReading &r, std::FILE *file, char (&buffer)[longestLine + 1],
+                  std::size_t *length, const char *kind);
+
+// Exactly count numbers separated by blanks, nothing else on the line;
+// each finite.  The one place where the numbers of a row are read.
+bool readNumbers(std::string_view text, int count, double number[]);
+
+}  // namespace tide
+
+#endif

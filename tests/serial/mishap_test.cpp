@@ -220,9 +220,10 @@ void stoppedThenRunByAnotherUser(MishapRun &run)
 	kill(logger.pid, Signal);
 	EXPECT_EQ(waitForExit(logger), 128 + Signal);
 	std::vector<std::string> lines = run.fileLines();
+	// The line begun is not written: only its beginning came.
 	std::vector<std::string> sent = {numberedLine(1), numberedLine(2)};
-	if (isDownload(run.program))
-		sent.push_back("L03 begun");  // part of the dump
+	EXPECT_NE(logger.screen.find("(stopped in the middle of a line: its 9 bytes not written)\n"),
+	    std::string::npos) << logger.screen;
 	ASSERT_EQ(lines.size(), sent.size()) << readFile(run.outputFile);
 	for (std::size_t i = 0; i < sent.size(); i++)
 		EXPECT_EQ(fileText(run.program, lines[i]), expectedText(run.program, sent[i]));

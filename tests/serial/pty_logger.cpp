@@ -252,14 +252,48 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 	logger.err = err[0];
 }
 
-std::vector<std::string> termiosSpyEnvironment(const std::string &logPath)
+namespace {
+
+// LD_PRELOAD with library, and what a sanitized program needs to take it.
+std::vector<std::string> preloadEnvironment(const std::string &library)
 {
 	// A sanitized program would refuse a library loaded ahead of the
 	// sanitizers' run-time.
 	std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
 	if (const char *options = std::getenv("ASAN_OPTIONS"))
 		asan += std::string(":") + options;
-	return {"LD_PRELOAD=" TERMIOS_SPY_PATH, "TERMIOS_SPY=" + logPath, asan};
+	return {"LD_PRELOAD=" + library, asan};
+}
+
+}  // namespace
+
+std::vector<std::string> termiosSpyEnvironment(const std::string &logPath)
+{
+	std::vector<std::string> environment = preloadEnvironment(TERMIOS_SPY_PATH);
+	environment.push_back("TERMIOS_SPY=" + logPath);
+	return environment;
+}
+
+std::vector<std::string> fileSpyEnvironment(const std::string &syncLog,
+                                            const std::string &clockShift)
+{
+	std::vector<std::string> environment = preloadEnvironment(FILE_SPY_PATH);
+	if (!syncLog.empty())
+		environment.push_back("SYNC_SPY=" + syncLog);
+	if (!clockShift.empty())
+		environment.push_back("CLOCK_SHIFT=" + clockShift);
+	return environment;
+}
+
+std::vector<SpiedCall> spiedCalls(const std::string &syncLog)
+{
+	std::vector<SpiedCall> calls;
+	std::istringstream in(readFile(syncLog));
+	std::string call, size;
+	long ms;
+	while (in >> call >> ms >> size)
+		calls.push_back({call, ms, size == "dir" ? -1 : std::stoll(size)});
+	return calls;
 }
 
 std::vector<RequestedSettings> requestedSettings(const std::string &logPath)

@@ -202,18 +202,8 @@ static int correctLog(int fd, const char *name, const TideStation *station)
 			continue;
 		}
 
-		if (torn) {
-			writeText(text);
-			writeText(end);
-			if (std::fflush(stdout) != 0)
-				failStandardOutput();
-			warnx("%s:%ld: torn: no line feed at its end", name, lineNumber);
-			status = 1;
-			continue;
-		}
-
 		RecordStamp stamp;
-		if (kind == Piece::overlong || !readRecordStamp(text, &stamp)) {
+		if (torn || kind == Piece::overlong || !readRecordStamp(text, &stamp)) {
 			// Copied, so that nothing of the log is lost, and named.
 			writeText(text);
 			if (kind == Piece::overlong)
@@ -222,7 +212,8 @@ static int correctLog(int fd, const char *name, const TideStation *station)
 				writeText(end);
 			if (std::fflush(stdout) != 0)
 				failStandardOutput();
-			warnx("%s:%ld: not a record", name, lineNumber);
+			warnx("%s:%ld: %s", name, lineNumber,
+			    torn ? "torn: no line feed at its end" : "not a record");
 			status = 1;
 			continue;
 		}

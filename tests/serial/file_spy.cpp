@@ -8,6 +8,8 @@
 // - with CLOCK_SHIFT naming a file, the whole seconds written in it are
 //   added to the system clock (CLOCK_REALTIME) at each reading, so the
 //   test steps the clock by writing the file.
+#include "next_function.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -21,15 +23,6 @@
 #include <unistd.h>
 
 namespace {
-
-template <typename Function>
-Function real(const char *name)
-{
-	auto function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-	if (function == nullptr)
-		std::abort();
-	return function;
-}
 
 long monotonicMs()
 {
@@ -85,7 +78,7 @@ long clockShift()
 extern "C" ssize_t write(int fd, const void *bytes, size_t count)
 {
 	using Real = ssize_t (*)(int, const void *, size_t);
-	static Real writeReal = real<Real>("write");
+	static Real writeReal = nextFunction<Real>("write");
 	ssize_t n = writeReal(fd, bytes, count);
 	if (n > 0)
 		logCall("write", fd);
@@ -95,7 +88,7 @@ extern "C" ssize_t write(int fd, const void *bytes, size_t count)
 extern "C" ssize_t writev(int fd, const iovec *parts, int count)
 {
 	using Real = ssize_t (*)(int, const iovec *, int);
-	static Real writevReal = real<Real>("writev");
+	static Real writevReal = nextFunction<Real>("writev");
 	ssize_t n = writevReal(fd, parts, count);
 	if (n > 0)
 		logCall("write", fd);
@@ -105,7 +98,7 @@ extern "C" ssize_t writev(int fd, const iovec *parts, int count)
 extern "C" int fdatasync(int fd)
 {
 	using Real = int (*)(int);
-	static Real fdatasyncReal = real<Real>("fdatasync");
+	static Real fdatasyncReal = nextFunction<Real>("fdatasync");
 	int result = fdatasyncReal(fd);
 	if (result == 0)
 		logCall("fdatasync", fd);
@@ -115,7 +108,7 @@ extern "C" int fdatasync(int fd)
 extern "C" int fsync(int fd)
 {
 	using Real = int (*)(int);
-	static Real fsyncReal = real<Real>("fsync");
+	static Real fsyncReal = nextFunction<Real>("fsync");
 	int result = fsyncReal(fd);
 	if (result == 0)
 		logCall("fsync", fd);
@@ -125,7 +118,7 @@ extern "C" int fsync(int fd)
 extern "C" int clock_gettime(clockid_t clock, timespec *now)
 {
 	using Real = int (*)(clockid_t, timespec *);
-	static Real clockGettimeReal = real<Real>("clock_gettime");
+	static Real clockGettimeReal = nextFunction<Real>("clock_gettime");
 	int result = clockGettimeReal(clock, now);
 	if (result == 0 && clock == CLOCK_REALTIME)
 		now->tv_sec += clockShift();

@@ -612,6 +612,15 @@ void downloadOnAPseudoTerminal(MishapRun &run)
 	}
 }
 
+// Starts the program and has it log the first numbered line.
+void startWithOneRecord(const MishapRun &run, PtyLogger &logger)
+{
+	run.start(logger);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+}
+
 // The texts of the file's lines, as fileText gives them.
 std::vector<std::string> fileTexts(const MishapRun &run, const std::string &path)
 {
@@ -711,10 +720,7 @@ void unpluggedInTheMiddleOfALine(MishapRun &run)
 void restartedWithTheRestOfATornLineWaiting(MishapRun &run)
 {
 	PtyLogger logger;
-	run.start(logger);
-	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
-	sendBytes(logger, numberedLine(1));
-	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
 	sendUnfinished(logger, "L02 4217.0");
 	kill(logger.pid, SIGINT);
 	EXPECT_EQ(waitForExit(logger), 128 + SIGINT);
@@ -747,10 +753,7 @@ template <LogChange change>
 void logChangedUnderTheLogger(MishapRun &run)
 {
 	PtyLogger logger;
-	run.start(logger);
-	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
-	sendBytes(logger, numberedLine(1));
-	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
 	const std::string first = readFile(run.outputFile);
 	const std::string log = run.outputFile;
 	std::vector<std::string> before;  // the texts at the name before record 2
@@ -777,17 +780,14 @@ void logChangedUnderTheLogger(MishapRun &run)
 		    " to 0 bytes by another program";
 		break;
 	case LogChange::noteAppended:
-		std::ofstream(log, std::ios::app) << "NOTE battery changed\n";
-		before = {expectedText(run.program, numberedLine(1)), "not a record: NOTE battery changed"};
-		if (isDownload(run.program))
-			before[1] = "NOTE battery changed";
+	case LogChange::noteWithoutLineFeed: {
+		const std::string note = "NOTE battery changed";
+		std::ofstream(log, std::ios::app) << note <<
+		    (change == LogChange::noteAppended ? "\n" : "");
+		before = {expectedText(run.program, numberedLine(1)),
+		    isDownload(run.program) ? note : "not a record: " + note};
 		break;
-	case LogChange::noteWithoutLineFeed:
-		std::ofstream(log, std::ios::app) << "NOTE";
-		before = {expectedText(run.program, numberedLine(1)), "not a record: NOTE"};
-		if (isDownload(run.program))
-			before[1] = "NOTE";
-		break;
+	}
 	case LogChange::movedAway:
 		ASSERT_EQ(rename(log.c_str(), (log + ".old").c_str()), 0);
 		said = reopened;

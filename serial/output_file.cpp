@@ -232,10 +232,17 @@ static void syncFolder(const char *name)
 	close(fd);
 }
 
+// A file system that cannot sync at all (EINVAL) is said once, and the
+// lines go on: the system writes them out in its own time.
 static void syncFile(OutputFile *file)
 {
-	if (fdatasync(file->fd) < 0)
-		failWrite(file, -1, errno);
+	if (!file->cannotSync && fdatasync(file->fd) < 0) {
+		if (errno != EINVAL)
+			failWrite(file, -1, errno);
+		file->cannotSync = true;
+		say(file, "%s: its file system cannot sync: the lines reach the disk "
+		    "when the system writes them out", file->name);
+	}
 	file->syncPending = false;
 	file->lastSyncMs = monotonicMs();
 }

@@ -13,7 +13,8 @@
  *   synced at once (fdatasync); later ones are synced syncIntervalMs
  *   after that, by tendOutputFile, so that a power cut loses at most
  *   about a second of lines however fast they come.  The folder is synced
- *   when the file is created or renamed.
+ *   when the file is created or renamed.  A file system that takes no
+ *   syncs is said once, and the lines go on unsynced.
  * - The file is watched: when its name no longer names it (deleted,
  *   rewritten by an editor, moved away), that is said on the screen and
  *   on standard error and the name is opened again, appending, so that no
@@ -44,6 +45,7 @@ struct OutputFile {
 	dev_t device;          // the file that name named when it was opened
 	ino_t inode;
 	bool syncPending;      // lines written since the last sync
+	bool cannotSync;       // the file system takes no syncs: said, and not tried again
 	std::int64_t lastSyncMs;   // monotonic milliseconds of the last sync
 	std::int64_t nextCheckMs;  // when the name is checked next
 	Screen *screen;        // where messages are shown besides stderr; may be nullptr

@@ -147,7 +147,7 @@ static void printUsage(std::FILE *out)
 	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", out);
 	std::fputs("  -b BAUD\tSet the serial port baud rate\n", out);
 	std::fputs("  -B BITS\tSet the serial port byte size (7 or 8 bits)\n", out);
-	std::fputs("  -a\t\tAppend to outputfile instead of emptying it\n", out);
+	std::fputs("  -a\t\tAppend to outputfile instead of starting a new one\n", out);
 	std::fputs("\n", out);
 	std::fputs("Parity bits are ignored!\n", out);
 	std::fputs("Transmission should end with 0x04 (ASCII EOT)\n", out);

@@ -168,7 +168,7 @@ static void printUsage(std::FILE *out)
 	std::fputs("options:\n", out);
 	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", out);
 	std::fputs("  -b BAUD\tSet the serial port baud rate\n", out);
-	std::fputs("  -a\t\tAppend to outputfile instead of emptying it\n", out);
+	std::fputs("  -a\t\tAppend to outputfile instead of starting a new one\n", out);
 	std::fputs("\n", out);
 	std::fputs("Aliod is always 8 bits, no parity\n", out);
 }

@@ -33,6 +33,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -292,6 +293,21 @@ Result runPlainReader(const std::string &text, const std::string &dir)
 	return r;
 }
 
+// Waits until the program waits for the port in its receive loop (in
+// ppoll): bytes that come before it has begun logging are dropped as
+// left over from before the run.
+bool waitUntilLogging(pid_t pid, Clock::time_point end)
+{
+	while (Clock::now() < end) {
+		std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+		long call = -1;
+		if (in >> call && call == SYS_ppoll)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	return false;
+}
+
 Result runLogger(const std::string &program, std::vector<std::string> operands,
                  const std::string &text, off_t expectedSize,
                  const std::string &dir, bool endsAtEot)
@@ -305,8 +321,9 @@ Result runLogger(const std::string &program, std::vector<std::string> operands,
 	pid_t pid = startProgram(args, dir + "/" + name + ".err");
 
 	Result r;
-	if (!waitUntilRaw(pty.master, Clock::now() + drainDeadline))
-		std::fprintf(stderr, "%s: never set up the line\n", name.c_str());
+	if (!waitUntilRaw(pty.master, Clock::now() + drainDeadline) ||
+	    !waitUntilLogging(pid, Clock::now() + drainDeadline))
+		std::fprintf(stderr, "%s: never began logging\n", name.c_str());
 	auto start = Clock::now();
 	std::size_t sent = push(pty.master, text, start + pushDeadline);
 	if (sent < text.size())

@@ -7,6 +7,17 @@
 // reader), CPU seconds per MB, lines lost (must be 0) and idle CPU seconds
 // over 5 s (should be close to 0).  Each phase has its own deadline, so a
 // run takes some seconds per program whatever happens.
+//
+// Then the cost of getting the records to the disk, at the fastest line
+// rate a port brings (38400 baud, lines of two bytes): the loggers' own
+// output file code writes a record per line at that pace, in interleaved
+// rounds against plain unsynced appends and against a sync per record.
+// Prints the time spent per line (min/median/max over the rounds and the
+// ratio to the unsynced appends) and the longest single wait, which must
+// stay below what the port's input queue holds while the logger waits.
+// The file goes in the folder given as the first argument (the field
+// computer's disk), by default in the temporary folder.
+#include "output_file.h"
 #include "process_cpu.h"
 
 #include <cerrno>
@@ -22,9 +33,12 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/vfs.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <thread>
+#include <algorithm>
 #include <unistd.h>
 #include <vector>
 
@@ -279,6 +293,21 @@ Result runPlainReader(const std::string &text, const std::string &dir)
 	return r;
 }
 
+// Waits until the program waits for the port in its receive loop (in
+// ppoll): bytes that come before it has begun logging are dropped as
+// left over from before the run.
+bool waitUntilLogging(pid_t pid, Clock::time_point end)
+{
+	while (Clock::now() < end) {
+		std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+		long call = -1;
+		if (in >> call && call == SYS_ppoll)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	return false;
+}
+
 Result runLogger(const std::string &program, std::vector<std::string> operands,
                  const std::string &text, off_t expectedSize,
                  const std::string &dir, bool endsAtEot)
@@ -292,8 +321,9 @@ Result runLogger(const std::string &program, std::vector<std::string> operands,
 	pid_t pid = startProgram(args, dir + "/" + name + ".err");
 
 	Result r;
-	if (!waitUntilRaw(pty.master, Clock::now() + drainDeadline))
-		std::fprintf(stderr, "%s: never set up the line\n", name.c_str());
+	if (!waitUntilRaw(pty.master, Clock::now() + drainDeadline) ||
+	    !waitUntilLogging(pid, Clock::now() + drainDeadline))
+		std::fprintf(stderr, "%s: never began logging\n", name.c_str());
 	auto start = Clock::now();
 	std::size_t sent = push(pty.master, text, start + pushDeadline);
 	if (sent < text.size())
@@ -321,9 +351,119 @@ Result runLogger(const std::string &program, std::vector<std::string> operands,
 	return r;
 }
 
+
+// The fastest line rate: 38400 baud, ten bits a character, lines of a
+// character and a line feed.
+constexpr int fastestBaud = 38400;
+constexpr int bytesPerSecond = fastestBaud / 10;
+constexpr int linesPerSecond = bytesPerSecond / 2;
+// What the kernel keeps of a port's input while nobody reads (the line
+// discipline's queue): the longest a logger may wait before bytes are lost.
+constexpr int inputQueueBytes = 4096;
+constexpr int syncRounds = 5;
+constexpr int roundLines = 2 * linesPerSecond;
+
+enum class Syncing { none, perRecord, logger };
+
+struct SyncRound {
+	double busyUsPerLine;  // time in the writes and syncs, per line
+	double longestWaitMs;  // the longest single line's write and sync
+};
+
+// Two seconds of records at the fastest line rate into a fresh file in
+// folder, each line due at its own moment.
+SyncRound syncRound(const std::string &folder, Syncing syncing, int round)
+{
+	std::string path = folder + "/sync_round" + std::to_string(round) + ".log";
+	unlink(path.c_str());
+	OutputFile file;
+	int plain = -1;
+	if (syncing == Syncing::logger)
+		openOutputFile(&file, path.c_str(), false, nullptr);
+	else if ((plain = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644)) < 0)
+		die("open");
+	const std::string record = "2026-12-22,06:00:00.000001,1,7";
+	const std::string line = record + "\n";
+	SyncRound r = {0, 0};
+	auto start = Clock::now();
+	auto busy = Clock::duration::zero();
+	for (int i = 0; i < roundLines; i++) {
+		auto due = start + std::chrono::nanoseconds(1000000000LL * i / linesPerSecond);
+		std::this_thread::sleep_until(due);
+		auto before = Clock::now();
+		if (syncing == Syncing::logger) {
+			if (outputFileDueInMs(&file) == 0)
+				tendOutputFile(&file);  // as the receive loop does between reads
+			writeOutputLine(&file, record.c_str());
+		} else {
+			if (write(plain, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+				die("write");
+			if (syncing == Syncing::perRecord && fdatasync(plain) < 0)
+				die("fdatasync");
+		}
+		auto took = Clock::now() - before;
+		busy += took;
+		r.longestWaitMs = std::max(r.longestWaitMs, seconds(took) * 1e3);
+	}
+	if (syncing == Syncing::logger)
+		closeOutputFile(&file);
+	else
+		close(plain);
+	r.busyUsPerLine = seconds(busy) * 1e6 / roundLines;
+	unlink(path.c_str());
+	return r;
+}
+
+double median(std::vector<double> v)
+{
+	std::sort(v.begin(), v.end());
+	return v[v.size() / 2];
+}
+
+// Interleaved rounds of the three ways; returns false when the loggers'
+// longest wait outgrows the input queue.
+bool reportSyncCost(const std::string &folder)
+{
+	struct statfs fs;
+	constexpr long tmpfsMagic = 0x01021994;
+	bool inMemory = statfs(folder.c_str(), &fs) == 0 && fs.f_type == tmpfsMagic;
+	std::printf("\nsync cost at %d baud, %d lines/s, %d rounds of 2 s in %s%s\n",
+	    fastestBaud, linesPerSecond, syncRounds, folder.c_str(),
+	    inMemory ? " (tmpfs: give a folder on the disk to measure it)" : "");
+	const Syncing ways[] = {Syncing::none, Syncing::perRecord, Syncing::logger};
+	const char *names[] = {"unsynced", "per record", "loggers"};
+	std::vector<double> busy[3], longest[3];
+	for (int round = 0; round < syncRounds; round++)
+		for (int w = 0; w < 3; w++) {
+			SyncRound r = syncRound(folder, ways[w], round);
+			busy[w].push_back(r.busyUsPerLine);
+			longest[w].push_back(r.longestWaitMs);
+		}
+	std::printf("%-11s %28s %26s %16s\n", "writes", "us per line min/median/max",
+	    "ratio min/median/max", "longest wait ms");
+	for (int w = 0; w < 3; w++) {
+		std::vector<double> ratio;
+		for (int round = 0; round < syncRounds; round++)
+			ratio.push_back(busy[w][round] / busy[0][round]);
+		std::printf("%-11s %9.2f %8.2f %9.2f %8.1f %8.1f %8.1f %16.2f\n", names[w],
+		    *std::min_element(busy[w].begin(), busy[w].end()), median(busy[w]),
+		    *std::max_element(busy[w].begin(), busy[w].end()),
+		    *std::min_element(ratio.begin(), ratio.end()), median(ratio),
+		    *std::max_element(ratio.begin(), ratio.end()),
+		    *std::max_element(longest[w].begin(), longest[w].end()));
+	}
+	double budgetMs = 1e3 * inputQueueBytes / bytesPerSecond;
+	double loggersLongest = *std::max_element(longest[2].begin(), longest[2].end());
+	std::printf("a sync per record takes %.0f%% of the %.0f us between lines; the "
+	    "loggers' longest wait is %.1f%% of the %.0f ms the input queue holds\n",
+	    100 * median(busy[1]) * linesPerSecond / 1e6, 1e6 / linesPerSecond,
+	    100 * loggersLongest / budgetMs, budgetMs);
+	return loggersLongest < budgetMs;
+}
+
 }  // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
 	std::size_t lines;
 	std::string text = makeText(&lines);
@@ -352,7 +492,9 @@ int main()
 	    dir, true);
 	report("download", dump, lines, text.size(), plainRate);
 
+	bool syncsAfford = reportSyncCost(argc > 1 ? argv[1] : dir);
+
 	std::error_code ignored;
 	std::filesystem::remove_all(dir, ignored);
-	return feed.linesIn == lines && dump.linesIn == lines ? 0 : 1;
+	return feed.linesIn == lines && dump.linesIn == lines && syncsAfford ? 0 : 1;
 }

@@ -4,7 +4,8 @@
  * the screen as it arrives.  The dump ends with the end-of-transmission
  * byte; then the number of records (lines with a letter or digit) and of
  * lines is reported.  Stopped from outside (SIGINT, SIGTERM or SIGHUP), it
- * writes the line it had begun, gives up the port and ends by that signal.
+ * drops the line it had begun, of which only the beginning came, says so,
+ * gives up the port and ends by that signal.
  */
 #include "failures.h"
 #include "logger_options.h"
@@ -101,25 +102,22 @@ int main(int argc, char *argv[])
 
 	RecordBuffer buffer = {};
 
-	// Last of the steps that can fail: it empties the file.
+	// Last of the steps that can fail: it sets an earlier file aside.
 	Dump dump = {};
 	dump.screen = &screen;
-	if (!openOutputFile(&dump.file, argv[0], append)) {
+	if (!openOutputFile(&dump.file, argv[0], append, &screen)) {
 		closeSerialPort(&port);
 		endBySignal(stopSignal());
 	}
+	dropWaitingInput(&port, &buffer, &screen);
 
 	showLine(&screen, "LINE    DATA\n");
 	showLine(&screen, "---- ----------\n");
 
 	ReceiveEnd end = receiveLines(&port, &buffer, ReceiveMode{true, false},
-	    storeLine, &dump, &screen);
-	if (end == ReceiveEnd::stopped && buffer.fill > 0) {
-		// The line begun is part of the dump.
-		LineArea line;
-		finishLine(&buffer, line);
-		storeLine(line.data(), buffer.continued, &dump);
-	}
+	    storeLine, &dump, &screen, &dump.file);
+	if (end == ReceiveEnd::stopped)
+		dropLineAtStop(&buffer, &screen);
 
 	closeOutputFile(&dump.file);
 	closeSerialPort(&port);
@@ -149,7 +147,7 @@ static void printUsage(std::FILE *out)
 	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", out);
 	std::fputs("  -b BAUD\tSet the serial port baud rate\n", out);
 	std::fputs("  -B BITS\tSet the serial port byte size (7 or 8 bits)\n", out);
-	std::fputs("  -a\t\tAppend to outputfile instead of emptying it\n", out);
+	std::fputs("  -a\t\tAppend to outputfile instead of starting a new one\n", out);
 	std::fputs("\n", out);
 	std::fputs("Parity bits are ignored!\n", out);
 	std::fputs("Transmission should end with 0x04 (ASCII EOT)\n", out);

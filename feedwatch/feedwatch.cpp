@@ -23,8 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <err.h>
 #include <getopt.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 static const char *version = "1.0special";
@@ -50,19 +50,32 @@ constexpr std::size_t recordTextSize = recordStampLength + maxLineLength + 1 +
     (counterValueSize - 1) + 1;
 static_assert(recordTextSize + 16 < screenLineSize);
 
+// The system clock against one that only runs forward: a step of the
+// system clock (set from GPS or NTP in the middle of a run) shows as a
+// change of their difference.  The boot-time clock counts a suspend too,
+// which the system clock goes through without a step.
+struct ClockWatch {
+	bool started;
+	long long offsetUs;  // system clock less boot-time clock, microseconds
+};
+
+constexpr long long clockStepUs = 1000000;  // what is said: over a second
+
 struct FeedLog {
 	OutputFile file;
 	char counterValue[counterValueSize];
 	int records;
-	bool droppingLine;  // the first piece of the line held no letter or digit
+	bool droppingLine;  // the line's pieces so far held no letter or digit
+	ClockWatch clock;
 	Screen *screen;
 };
 
 [[noreturn]] static void usage();
 static void printUsage(std::FILE *out);
 static void logRecord(const char *line, bool continued, void *context);
-static void formatRecord(char *record, std::size_t size, const char *text,
-                         const char *counterValue);
+static void formatRecord(FeedLog *log, char *record, std::size_t size,
+                         const char *text);
+static bool holdsControlCharacter(const char *text);
 
 int main(int argc, char *argv[])
 {
@@ -104,6 +117,12 @@ int main(int argc, char *argv[])
 
 	showLine(&screen, "Using port %s at baud %s.\n", portName, speed.text);
 
+	// A line feed in it would split every record in two.
+	if (holdsControlCharacter(argv[0])) {
+		std::fflush(stdout);
+		std::fputs("The counter value may not hold control characters.\n", stderr);
+		return 1;
+	}
 	FeedLog log = {};
 	std::strncpy(log.counterValue, argv[0], counterValueSize - 1);
 	log.screen = &screen;
@@ -115,11 +134,12 @@ int main(int argc, char *argv[])
 
 	RecordBuffer buffer = {};
 
-	// Last of the steps that can fail: it empties the file.
-	if (!openOutputFile(&log.file, argv[1], append)) {
+	// Last of the steps that can fail: it sets an earlier log aside.
+	if (!openOutputFile(&log.file, argv[1], append, &screen)) {
 		closeSerialPort(&port);
 		endBySignal(stopSignal());
 	}
+	dropWaitingInput(&port, &buffer, &screen);
 
 	showLine(&screen, "LINE   RECORD \n");
 	showLine(&screen, "---- ----------\n");
@@ -127,7 +147,8 @@ int main(int argc, char *argv[])
 	// Only a signal ends the run.  A line begun and not ended is no
 	// record: its reading may be cut short.
 	receiveLines(&port, &buffer, ReceiveMode{false, false}, logRecord, &log,
-	    &screen);
+	    &screen, &log.file);
+	dropLineAtStop(&buffer, &screen);
 	closeOutputFile(&log.file);
 	closeSerialPort(&port);
 	flushScreen(&screen);
@@ -147,7 +168,7 @@ static void printUsage(std::FILE *out)
 	std::fputs("options:\n", out);
 	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", out);
 	std::fputs("  -b BAUD\tSet the serial port baud rate\n", out);
-	std::fputs("  -a\t\tAppend to outputfile instead of emptying it\n", out);
+	std::fputs("  -a\t\tAppend to outputfile instead of starting a new one\n", out);
 	std::fputs("\n", out);
 	std::fputs("Aliod is always 8 bits, no parity\n", out);
 }
@@ -155,19 +176,21 @@ static void printUsage(std::FILE *out)
 // A line with a letter or digit becomes a record: time stamp, the line
 // less its first three characters, counter value.  The later pieces of an
 // overlong line are the rest of its text, written whole, and follow its
-// first piece: only that piece is tested for a letter or digit.
+// first piece.  The record begins at the first piece with a letter or
+// digit: those before it hold blanks and punctuation only (noise cleaned
+// to blanks, say) and are dropped as a line without one is.
 static void logRecord(const char *line, bool continued, void *context)
 {
 	FeedLog *log = static_cast<FeedLog *>(context);
 
-	if (!continued)
+	if (!continued || log->droppingLine)
 		log->droppingLine = !isRecord(line);
 	if (log->droppingLine)
 		return;
 
 	const char *text = continued ? line : std::strlen(line) > 3 ? line + 3 : "";
 	char record[recordTextSize];
-	formatRecord(record, sizeof record, text, log->counterValue);
+	formatRecord(log, record, sizeof record, text);
 	if (!writeOutputLine(&log->file, record))
 		return;
 	log->records++;
@@ -175,17 +198,40 @@ static void logRecord(const char *line, bool continued, void *context)
 }
 
 // The record's line: the UTC date and time of now to the microsecond, the
-// text and the counter value, separated by commas.
-static void formatRecord(char *record, std::size_t size, const char *text,
-                         const char *counterValue)
+// text and the counter value, separated by commas.  A step of the system
+// clock since the record before is said on the screen and standard error;
+// the stamp is the system clock's all the same.
+static void formatRecord(FeedLog *log, char *record, std::size_t size,
+                         const char *text)
 {
-	timeval now;
-	gettimeofday(&now, nullptr);
+	timespec now, sinceBoot;
+	clock_gettime(CLOCK_REALTIME, &now);
+	clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
+	long long offsetUs = (static_cast<long long>(now.tv_sec) - sinceBoot.tv_sec) *
+	    1000000 + (now.tv_nsec - sinceBoot.tv_nsec) / 1000;
+	long long stepUs = offsetUs - log->clock.offsetUs;
+	if (log->clock.started && (stepUs > clockStepUs || stepUs < -clockStepUs)) {
+		double step = static_cast<double>(stepUs) / 1e6;
+		showLine(log->screen, "(the system clock stepped by %+.3f s; the stamps "
+		    "follow it)\n", step);
+		warnx("the system clock stepped by %+.3f s; the stamps follow it", step);
+	}
+	log->clock = {true, offsetUs};
+
 	std::tm calendar;
 	char stamp[recordStampLength + 1] = "";
 	if (gmtime_r(&now.tv_sec, &calendar) != nullptr) {
-		writeRecordStamp(stamp, calendar, now.tv_usec);
+		writeRecordStamp(stamp, calendar, now.tv_nsec / 1000);
 		stamp[recordStampLength] = '\0';
 	}
-	std::snprintf(record, size, "%s%s,%s", stamp, text, counterValue);
+	std::snprintf(record, size, "%s%s,%s", stamp, text, log->counterValue);
+}
+
+// Control characters of ASCII: below the blank, and DEL.
+static bool holdsControlCharacter(const char *text)
+{
+	for (; *text != '\0'; text++)
+		if (static_cast<unsigned char>(*text) < 0x20 || *text == 0x7f)
+			return true;
+	return false;
 }

@@ -1,5 +1,6 @@
 #include "receive_loop.h"
 
+#include "output_file.h"
 #include "screen.h"
 #include "stop_signals.h"
 
@@ -16,7 +17,8 @@ constexpr int backgroundRetryMs = 1000;  // a terminal shows no sign of fg
 static int msUntil(Clock::time_point when);
 
 ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode,
-                        LineHandler handle, void *context, Screen *screen)
+                        LineHandler handle, void *context, Screen *screen,
+                        OutputFile *file)
 {
 	LineArea line;
 	const auto checkInterval = std::chrono::seconds(holderCheckSeconds);
@@ -32,6 +34,9 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 			timeout = reopenRetryMs;
 		else if (port->watched)
 			timeout = msUntil(nextCheck);
+		int fileDue = file != nullptr ? outputFileDueInMs(file) : -1;
+		if (fileDue >= 0 && (timeout < 0 || fileDue < timeout))
+			timeout = fileDue;
 		if (screenWaits && screen->background)
 			timeout = timeout < 0 || timeout > backgroundRetryMs ?
 			    backgroundRetryMs : timeout;
@@ -46,6 +51,8 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 		}
 		if (screenWaits && (ready[1].revents != 0 || screen->background))
 			flushScreen(screen);
+		if (file != nullptr)
+			tendOutputFile(file);
 		if (port->fd < 0) {
 			if (events == 0 && reopenSerialPort(port))
 				nextCheck = Clock::now() + checkInterval;
@@ -60,7 +67,7 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 		// A hung-up line holds nothing more to read, and a read would fail
 		// or not depending on how far the hang-up has got.
 		if (port->watched && (ready[0].revents & (POLLHUP | POLLERR | POLLNVAL))) {
-			losePort(port);
+			losePort(port, dropUnfinishedLine(buffer));
 			continue;
 		}
 
@@ -82,6 +89,22 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 		}
 		waitForEvents(nullptr, 0, idleReadPauseMs);
 	}
+}
+
+void dropWaitingInput(SerialPort *port, RecordBuffer *buffer, Screen *screen)
+{
+	long dropped = discardWaitingInput(port, &buffer->skippingLine);
+	if (dropped > 0)
+		showLine(screen, "(%ld bytes that waited in the port dropped%s)\n",
+		    dropped, buffer->skippingLine ? ", with the rest of their line" : "");
+}
+
+void dropLineAtStop(RecordBuffer *buffer, Screen *screen)
+{
+	int dropped = dropUnfinishedLine(buffer);
+	if (dropped > 0)
+		showLine(screen, "(stopped in the middle of a line: its %d bytes not "
+		    "written)\n", dropped);
 }
 
 static int msUntil(Clock::time_point when)

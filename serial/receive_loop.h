@@ -10,6 +10,7 @@
 #include "record_buffer.h"
 #include "serial_port.h"
 
+struct OutputFile;
 struct Screen;
 
 /* What the receive loop watches for. */
@@ -43,13 +44,32 @@ using LineHandler = void (*)(const char *line, bool continued, void *context);
  *   holderCheckSeconds (reportNewHolders).
  * - When a watched port hangs up (the device was unplugged), it is given
  *   up (losePort) and opened again under its name, tried twice a second,
- *   as soon as the device is back (reopenSerialPort).
+ *   as soon as the device is back (reopenSerialPort).  The line begun when
+ *   it went is dropped, and said: the rest of it is lost, and what the
+ *   device sends once it is back begins another line.
+ * - The output file (if not nullptr) is tended when it is due
+ *   (tendOutputFile): its lines synced, its name checked.
  * - After a read that fails or brings no bytes the loop waits a tenth of a
  *   second before reading again, so a line in that state costs no CPU.
  */
 ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode,
-                        LineHandler handle, void *context, Screen *screen);
+                        LineHandler handle, void *context, Screen *screen,
+                        OutputFile *file = nullptr);
 
 constexpr int holderCheckSeconds = 3;
+
+/*
+ * At the start of logging: drops what waits in the port from before the
+ * run, with the rest of the line it tore (discardWaitingInput), and says
+ * how much on screen, "(N bytes that waited in the port dropped)".
+ */
+void dropWaitingInput(SerialPort *port, RecordBuffer *buffer, Screen *screen);
+
+/*
+ * At a stop from outside: the line begun is not written, since only its
+ * beginning came; said on screen, "(stopped in the middle of a line: its
+ * N bytes not written)".
+ */
+void dropLineAtStop(RecordBuffer *buffer, Screen *screen);
 
 #endif

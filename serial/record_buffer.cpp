@@ -34,6 +34,17 @@ int takeLine(RecordBuffer *buffer, LineArea &line, bool watchEot)
 {
 	if (buffer->finished)
 		return 0;
+	if (buffer->skippingLine) {
+		const void *end = std::memchr(buffer->data, '\n',
+		    static_cast<size_t>(buffer->fill));
+		int dropped = end == nullptr ? buffer->fill :
+		    static_cast<int>(static_cast<const char *>(end) - buffer->data) + 1;
+		std::memmove(buffer->data, buffer->data + dropped,
+		    static_cast<size_t>(buffer->fill - dropped));
+		buffer->fill -= dropped;
+		buffer->scanned = 0;
+		buffer->skippingLine = end == nullptr;
+	}
 	for (; buffer->scanned < buffer->fill; buffer->scanned++) {
 		char *byte = &buffer->data[buffer->scanned];
 		if (*byte == '\n') {
@@ -57,6 +68,15 @@ int takeLine(RecordBuffer *buffer, LineArea &line, bool watchEot)
 		return 1;
 	}
 	return 0;
+}
+
+int dropUnfinishedLine(RecordBuffer *buffer)
+{
+	int dropped = buffer->fill;
+	buffer->fill = 0;
+	buffer->scanned = 0;
+	buffer->pieceCut = false;
+	return dropped;
 }
 
 int finishLine(RecordBuffer *buffer, LineArea &line)

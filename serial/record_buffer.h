@@ -45,6 +45,8 @@ struct RecordBuffer {
 	bool pieceCut;          // the last line cut was a piece: its line goes on
 	bool continued;         // the last line cut continues the piece before it
 	int lastError;          // errno of the last read error reported, 0 after bytes came
+	bool skippingLine;      // the bytes up to the next line feed are the rest
+	                        // of a line torn before the run: dropped
 };
 
 /*
@@ -57,13 +59,21 @@ int receiveBytes(int fd, RecordBuffer *buffer);
 
 /*
  * Cuts the next line out of buffer into line (terminated) and returns 1,
- * or returns 0 when no complete line is held.  A full buffer without a line
+ * or returns 0 when no complete line is held.  While skippingLine is set,
+ * the bytes up to and including the next line feed are dropped first.
+ * A full buffer without a line
  * feed gives a piece of maxLineLength characters; continued then tells
  * whether the line cut continues such a piece.  With watchEot, an EOT
  * byte sets endSeen; the EOT's line then ends the transmission (see above)
  * and sets finished, after which nothing more is handed out.
  */
 int takeLine(RecordBuffer *buffer, LineArea &line, bool watchEot);
+
+/*
+ * Drops the unfinished line held (the device went away in the middle of
+ * it) and returns how many bytes it had; the next byte begins a line.
+ */
+int dropUnfinishedLine(RecordBuffer *buffer);
 
 /*
  * Ends the transmission: the unfinished line held (cleaned, any line feed

@@ -64,15 +64,22 @@ void openSerialPort(SerialPort *port, const char *name)
 	if (port->fd < 0) {
 		int error = errno;
 		struct stat st;
+		// A line in exclusive mode that no process holds: the run that
+		// claimed it was killed, and a pseudo-terminal keeps the claim
+		// while its far end stays.
 		if (error == EBUSY && stat(name, &st) == 0 && S_ISCHR(st.st_mode))
-			failInUse(name, st.st_rdev, std::strerror(error));
+			failInUse(name, st.st_rdev, "busy, but no process holds it: an "
+			    "earlier run was killed and left it claimed; unplug it and plug "
+			    "it back (for a pseudo-terminal, restart the program at its far "
+			    "end), or run the logger once as root to give the claim up");
 		failWith(name, std::strerror(error), "Cannot open port.\n");
 	}
 	struct stat st;
 	if (fstat(port->fd, &st) < 0)
 		failWith(name, std::strerror(errno), "Cannot open port.\n");
-	// Not a terminal: initSerialPort says so in its own words.
-	if (!S_ISCHR(st.st_mode))
+	// Not a terminal (a regular file, /dev/null): initSerialPort says so in
+	// its own words.
+	if (!S_ISCHR(st.st_mode) || !isatty(port->fd))
 		return;
 	port->watched = true;
 	port->device = st.st_rdev;
@@ -114,6 +121,23 @@ void makeraw(termios *attributes, int byteSize)
 		attributes->c_cflag |= CS8;
 }
 
+long discardWaitingInput(SerialPort *port, bool *lineTorn)
+{
+	*lineTorn = false;
+	int flags = fcntl(port->fd, F_GETFL);
+	if (flags < 0 || fcntl(port->fd, F_SETFL, flags | O_NONBLOCK) < 0)
+		return 0;
+	long discarded = 0;
+	char bytes[4096];
+	ssize_t n;
+	while ((n = read(port->fd, bytes, sizeof bytes)) > 0) {
+		discarded += n;
+		*lineTorn = bytes[n - 1] != '\n';
+	}
+	fcntl(port->fd, F_SETFL, flags);
+	return discarded;
+}
+
 void reportNewHolders(SerialPort *port)
 {
 	PortHolder now[maxPortHolders];
@@ -131,10 +155,14 @@ void reportNewHolders(SerialPort *port)
 	port->otherCount = count;
 }
 
-void losePort(SerialPort *port)
+void losePort(SerialPort *port, int droppedBytes)
 {
 	closeSerialPort(port);
-	warnx("%s: gone; waiting for it to come back", port->name);
+	if (droppedBytes > 0)
+		warnx("%s: gone in the middle of a line; its %d bytes dropped; "
+		    "waiting for it to come back", port->name, droppedBytes);
+	else
+		warnx("%s: gone; waiting for it to come back", port->name);
 }
 
 bool reopenSerialPort(SerialPort *port)

@@ -57,6 +57,9 @@ SerialPort descriptorPort(int fd);
  * by PID 812 (cat)"); then an exclusive flock on the descriptor and
  * TIOCEXCL, so that no other process but root's can open it while the
  * run lasts (root's is reported while logging: see reportNewHolders).
+ * A line in exclusive mode that no process holds (a run killed by SIGKILL
+ * leaves a pseudo-terminal so) is refused with that said, and how to
+ * free it.
  * Cannot open or claim: "Cannot open port.\n".
  */
 void openSerialPort(SerialPort *port, const char *name);
@@ -88,6 +91,16 @@ void initSerialPort(SerialPort *port, speed_t speed, int byteSize);
 void makeraw(termios *attributes, int byteSize);
 
 /*
+ * Reads and drops what waits in the port already: bytes that the device
+ * sent before this run (the rest of a line torn when an earlier run was
+ * stopped, lines sent between two runs) belong to no run, and would get
+ * this run's stamps.  Returns how many bytes were dropped; lineTorn tells
+ * whether the last of them ended inside a line, whose rest the caller
+ * drops too (RecordBuffer's skippingLine).
+ */
+long discardWaitingInput(SerialPort *port, bool *lineTorn);
+
+/*
  * Says once on standard error each process that has opened the port since
  * the last check, "PORT: opened by PID 812 (cat) too, which takes part of
  * the lines"; the run goes on.
@@ -96,9 +109,11 @@ void reportNewHolders(SerialPort *port);
 
 /*
  * The device is gone (unplugged: the line hung up): gives it up and says
- * so on standard error, "PORT: gone; waiting for it to come back".
+ * so on standard error, "PORT: gone; waiting for it to come back", or
+ * when droppedBytes of an unfinished line went with it, "PORT: gone in the
+ * middle of a line; its N bytes dropped; waiting for it to come back".
  */
-void losePort(SerialPort *port);
+void losePort(SerialPort *port, int droppedBytes);
 
 /*
  * Opens the port again under its name, claims it and sets it up as before;

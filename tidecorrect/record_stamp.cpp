@@ -102,3 +102,11 @@ RecordStamp nearestSecond(RecordStamp stamp)
 	    static_cast<int32_t>(time.minutes().count()),
 	    static_cast<int32_t>(time.seconds().count()), 0};
 }
+
+std::int64_t stampMicroseconds(const RecordStamp &stamp)
+{
+	cal::sys_seconds at = cal::sys_days{dateOf(stamp)} + cal::hours{stamp.hour} +
+	    cal::minutes{stamp.minute} + cal::seconds{stamp.second};
+	return static_cast<std::int64_t>(at.time_since_epoch().count()) * 1000000 +
+	    stamp.microsecond;
+}

@@ -29,4 +29,7 @@ bool readRecordStamp(std::string_view line, RecordStamp *stamp);
 // year, so 2026-12-31 23:59:59.5 becomes 2027-01-01 00:00:00.
 RecordStamp nearestSecond(RecordStamp stamp);
 
+// The stamp as microseconds since 1970-01-01 00:00:00 UTC.
+std::int64_t stampMicroseconds(const RecordStamp &stamp);
+
 #endif

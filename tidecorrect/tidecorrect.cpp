@@ -152,8 +152,12 @@ int main(int argc, char *argv[])
  * Writes every line of the log with the tide value for its stamp appended
  * before its line end, from the prepared station's model.  Empty lines,
  * and lines that are not records after a message naming them, are copied
- * as they are.  Returns 0, 1 when a line was not a record, or 2 after a
- * message when reading failed, which ends the run.
+ * as they are.  A last line without a line feed was torn in mid-write (the
+ * logger stopped or the power cut then), so it is not taken as a record
+ * either.  A stamp more than a second before the record before it (the
+ * logging computer's clock set back) is named as a warning; its value is
+ * that of its stamp all the same.  Returns 0, 1 when a line was not a
+ * record, or 2 after a message when reading failed, which ends the run.
  */
 static int correctLog(int fd, const char *name, const TidePreparedStation *station)
 {
@@ -165,6 +169,9 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 	long lineNumber = 0;
 	bool inOverlong = false;  // the pieces of a line too long for a record
 	int status = 0;
+	long lastRecordLine = 0;  // the record before, and its stamp
+	std::int64_t lastStampUs = 0;
+	constexpr std::int64_t backwardsWarningUs = 1000000;
 
 	for (;;) {
 		std::string_view text;
@@ -190,6 +197,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		// The line end is written back as it came: "\r\n" in a log that
 		// went through another system, and "\n" for a last line without.
 		std::string_view end = "\n";
+		bool torn = kind == Piece::line && !text.ends_with('\n');
 		if (kind == Piece::line && text.ends_with('\n')) {
 			text.remove_suffix(1);
 			if (text.ends_with('\r')) {
@@ -203,7 +211,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		}
 
 		RecordStamp stamp;
-		if (kind == Piece::overlong || !readRecordStamp(text, &stamp)) {
+		if (torn || kind == Piece::overlong || !readRecordStamp(text, &stamp)) {
 			// Copied, so that nothing of the log is lost, and named.
 			writeText(text);
 			if (kind == Piece::overlong)
@@ -212,10 +220,21 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 				writeText(end);
 			if (std::fflush(stdout) != 0)
 				failStandardOutput();
-			warnx("%s:%ld: not a record", name, lineNumber);
+			warnx("%s:%ld: %s", name, lineNumber,
+			    torn ? "torn: no line feed at its end" : "not a record");
 			status = 1;
 			continue;
 		}
+		std::int64_t stampUs = stampMicroseconds(stamp);
+		if (lastRecordLine > 0 && stampUs < lastStampUs - backwardsWarningUs) {
+			if (std::fflush(stdout) != 0)
+				failStandardOutput();
+			warnx("%s:%ld: stamp %.6f s before that of line %ld", name,
+			    lineNumber, static_cast<double>(lastStampUs - stampUs) / 1e6,
+			    lastRecordLine);
+		}
+		lastRecordLine = lineNumber;
+		lastStampUs = stampUs;
 		RecordStamp s = nearestSecond(stamp);
 		char where[512];
 		std::snprintf(where, sizeof where, "%s:%ld", name, lineNumber);

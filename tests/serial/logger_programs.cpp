@@ -10,7 +10,7 @@ const LoggerProgram feedwatchProgram{"feedwatch", FEEDWATCH_PATH,
     "options:\n"
     "  -p PORT\tSet the serial port to device PORT; full path\n"
     "  -b BAUD\tSet the serial port baud rate\n"
-    "  -a\t\tAppend to outputfile instead of emptying it\n"
+    "  -a\t\tAppend to outputfile instead of starting a new one\n"
     "\n"
     "Aliod is always 8 bits, no parity\n",
     "LINE   RECORD \n---- ----------\n",
@@ -25,7 +25,7 @@ const LoggerProgram downloadProgram{"download", DOWNLOAD_PATH,
     "  -p PORT\tSet the serial port to device PORT; full path\n"
     "  -b BAUD\tSet the serial port baud rate\n"
     "  -B BITS\tSet the serial port byte size (7 or 8 bits)\n"
-    "  -a\t\tAppend to outputfile instead of emptying it\n"
+    "  -a\t\tAppend to outputfile instead of starting a new one\n"
     "\n"
     "Parity bits are ignored!\n"
     "Transmission should end with 0x04 (ASCII EOT)\n",

@@ -192,21 +192,25 @@ TEST_P(Logger, SecondLoggerOnThePortIsRefused)
 	EXPECT_TRUE(waitForScreen(first, "   1:")) << first.screen;
 }
 
-TEST_P(Logger, RegularFileIsNoPort)
+// A regular file, or a device that is no terminal (/dev/null, which every
+// shell holds open too): no port, whoever holds it.
+TEST_P(Logger, RegularFileOrOtherDeviceIsNoPort)
 {
-	std::string port = dir.file("port.txt");
-	std::ofstream(port) << "not a terminal\n";
-	ProgramResult r = runProgram([&] {
-		std::vector<std::string> argv = arguments(GetParam(), port, outputFile);
-		argv.insert(argv.begin(), GetParam().path);
-		return argv;
-	}());
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "Can't get terminal attributes.\n" + port +
-	    ": Inappropriate ioctl for device\n");
-	EXPECT_EQ(r.out.rfind(GetParam().banner + "Using port " + port + " at baud ", 0), 0u)
-	    << r.out;
-	EXPECT_EQ(splitLines(r.out).size(), 3u);
+	std::string regularFile = dir.file("port.txt");
+	std::ofstream(regularFile) << "not a terminal\n";
+	for (const std::string &port : {regularFile, std::string("/dev/null")}) {
+		ProgramResult r = runProgram([&] {
+			std::vector<std::string> argv = arguments(GetParam(), port, outputFile);
+			argv.insert(argv.begin(), GetParam().path);
+			return argv;
+		}());
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err, "Can't get terminal attributes.\n" + port +
+		    ": Inappropriate ioctl for device\n");
+		EXPECT_EQ(r.out.rfind(GetParam().banner + "Using port " + port + " at baud ", 0), 0u)
+		    << r.out;
+		EXPECT_EQ(splitLines(r.out).size(), 3u);
+	}
 }
 
 TEST_P(Logger, OutputFileThatCannotBeOpened)
@@ -362,6 +366,8 @@ TEST_P(Logger, AppendKeepsWhatTheFileHolds)
 		std::size_t kept = append ? 2 : 0;
 		ASSERT_EQ(lines.size(), kept + 2) << file;
 		EXPECT_EQ(file.rfind(keptRecords, 0) == 0, append) << file;
+		// Without -a the earlier records are set aside, not destroyed.
+		EXPECT_EQ(readFile(outputFile + ".~1~"), append ? "" : keptRecords);
 		EXPECT_NE(lines[kept].find("line 01"), std::string::npos) << file;
 		EXPECT_NE(lines[kept + 1].find("line 02"), std::string::npos) << file;
 	}

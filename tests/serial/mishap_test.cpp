@@ -1,8 +1,9 @@
 // A field day's mishaps with the loggers, each as the user meets it: the
 // run stopped from the keyboard, another program on the port, the adapter
-// unplugged, a line without carrier, a full disk, a restart after it, a
-// background job, an overlong line, a FIFO nobody reads, a pseudo-terminal
-// for a port.  The test plays the instrument on a pseudo-terminal and
+// unplugged (in the middle of a line too), a line without carrier, a full
+// disk, a restart after it, a background job, an overlong line, a FIFO
+// nobody reads, a pseudo-terminal for a port, a power cut, the log
+// changed under the logger, a stepped clock.  The test plays the instrument on a pseudo-terminal and
 // writes at its own pace; every wait is for a condition.
 #include "logger_programs.h"
 #include "pty_logger.h"
@@ -14,6 +15,8 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +24,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -200,6 +204,7 @@ struct MishapCase {
 	const char *name;
 	void (*play)(MishapRun &run);
 	bool downloadOnly;
+	bool feedwatchOnly = false;
 };
 
 // Stopped from outside, the program gives up the port and ends by the
@@ -220,9 +225,10 @@ void stoppedThenRunByAnotherUser(MishapRun &run)
 	kill(logger.pid, Signal);
 	EXPECT_EQ(waitForExit(logger), 128 + Signal);
 	std::vector<std::string> lines = run.fileLines();
+	// The line begun is not written: only its beginning came.
 	std::vector<std::string> sent = {numberedLine(1), numberedLine(2)};
-	if (isDownload(run.program))
-		sent.push_back("L03 begun");  // part of the dump
+	EXPECT_NE(logger.screen.find("(stopped in the middle of a line: its 9 bytes not written)\n"),
+	    std::string::npos) << logger.screen;
 	ASSERT_EQ(lines.size(), sent.size()) << readFile(run.outputFile);
 	for (std::size_t i = 0; i < sent.size(); i++)
 		EXPECT_EQ(fileText(run.program, lines[i]), expectedText(run.program, sent[i]));
@@ -611,6 +617,446 @@ void downloadOnAPseudoTerminal(MishapRun &run)
 	}
 }
 
+// Starts the program and has it log the first numbered line.
+void startWithOneRecord(const MishapRun &run, PtyLogger &logger)
+{
+	run.start(logger);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+}
+
+// The texts of the file's lines, as fileText gives them.
+std::vector<std::string> fileTexts(const MishapRun &run, const std::string &path)
+{
+	std::vector<std::string> texts;
+	for (const std::string &line : splitLines(readFile(path)))
+		texts.push_back(fileText(run.program, line));
+	return texts;
+}
+
+// A power cut loses at most about a second of records: each record is
+// synced within a second of its write, in batches when they come fast,
+// and the folder is synced once the file is made.
+void recordsReachTheDiskWithinASecond(MishapRun &run)
+{
+	constexpr int records = 30;
+	std::string syncLog = run.dir.file("syncs.log");
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger),
+	    fileSpyEnvironment(syncLog, ""), {}});
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	for (int i = 1; i <= records; i++) {
+		sendBytes(logger, numberedLine(i));
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));  // 10 a second
+	}
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(records))) << logger.screen;
+	// The last records are synced without a further line to push them.
+	long long size = static_cast<long long>(readFile(run.outputFile).size());
+	ASSERT_TRUE(waitFor([&] {
+		std::vector<SpiedCall> calls = spiedCalls(syncLog);
+		return !calls.empty() && calls.back().call == "fdatasync" &&
+		    calls.back().size == size;
+	}, logger)) << readFile(syncLog);
+	EXPECT_TRUE(running(logger));
+
+	std::vector<SpiedCall> calls = spiedCalls(syncLog);
+	int writes = 0, syncs = 0;
+	bool folderSynced = false;
+	long long synced = 0;
+	std::vector<const SpiedCall *> unsynced;  // writes not synced yet
+	for (const SpiedCall &c : calls) {
+		if (c.call == "fsync" && c.size < 0) {
+			folderSynced = folderSynced || writes == 0;
+			continue;
+		}
+		if (c.call == "write") {
+			writes++;
+			unsynced.push_back(&c);
+			continue;
+		}
+		syncs++;
+		synced = c.size;
+		for (const SpiedCall *w : unsynced)
+			EXPECT_TRUE(w->size > synced || c.ms - w->ms <= 1500)
+			    << "a record waited " << c.ms - w->ms << " ms for the disk";
+		std::erase_if(unsynced, [&](const SpiedCall *w) { return w->size <= synced; });
+	}
+	EXPECT_TRUE(folderSynced) << readFile(syncLog);
+	EXPECT_EQ(writes, records);
+	EXPECT_TRUE(unsynced.empty());
+	// Ten a second come in batches: at least one sync a second, fewer
+	// than one a record.
+	EXPECT_GE(syncs, 2) << readFile(syncLog);
+	EXPECT_LT(syncs, records / 2) << readFile(syncLog);
+}
+
+// The adapter unplugged in the middle of a line and plugged back: the half
+// line is dropped and said, never glued to the first line after.
+void unpluggedInTheMiddleOfALine(MishapRun &run)
+{
+	PtyLogger logger;
+	linkPort(logger, run.dir.file("ttyUSB0"));
+	run.start(logger);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	sendUnfinished(logger, "N2 42");
+	ASSERT_TRUE(waitUntilReading(logger));
+	unplug(logger);
+	std::string gone = run.message(logger.port +
+	    ": gone in the middle of a line; its 5 bytes dropped; waiting for it to come back");
+	ASSERT_TRUE(waitForErrors(logger, gone)) << logger.errors;
+	ASSERT_TRUE(waitUntilWaitingForDevice(logger));
+	plugBack(logger);
+	ASSERT_TRUE(waitForErrors(logger, run.message(logger.port + ": back"))) << logger.errors;
+	sendBytes(logger, "N5 4217.005 mGal\n");
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;
+	terminate(logger);
+	EXPECT_EQ(fileTexts(run, run.outputFile), (std::vector<std::string>{
+	    expectedText(run.program, numberedLine(1)),
+	    expectedText(run.program, "N5 4217.005 mGal")}));
+}
+
+// Stopped with Ctrl-C in the middle of a line, restarted with -a: the rest
+// of that line and what the instrument sent between the runs waited in
+// the port.  None of it is logged with the new run's stamps; the torn
+// line after it is dropped to its end, and the count is said.
+void restartedWithTheRestOfATornLineWaiting(MishapRun &run)
+{
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	sendUnfinished(logger, "L02 4217.0");
+	kill(logger.pid, SIGINT);
+	EXPECT_EQ(waitForExit(logger), 128 + SIGINT);
+	EXPECT_NE(logger.screen.find("(stopped in the middle of a line: its 10 bytes not written)\n"),
+	    std::string::npos) << logger.screen;
+
+	const std::string waiting = "02 mGal,7\nL03 sent between the runs\nL04 4217";
+	sendBytes(logger, waiting);
+	logger.screen.clear();
+	run.start(logger, {"-a"});
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	EXPECT_NE(logger.screen.find("(" + std::to_string(waiting.size()) +
+	    " bytes that waited in the port dropped, with the rest of their line)\n"),
+	    std::string::npos) << logger.screen;
+	sendBytes(logger, ".009 mGal\n" + numberedLine(5));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	terminate(logger);
+	EXPECT_EQ(fileTexts(run, run.outputFile), (std::vector<std::string>{
+	    expectedText(run.program, numberedLine(1)),
+	    expectedText(run.program, numberedLine(5))}));
+	EXPECT_EQ(logger.errors, "");
+}
+
+// What happens to the log under the logger, and what the file at its
+// name then holds before the next record.
+enum class LogChange { deleted, rewrittenByAnEditor, emptied, noteAppended,
+    noteWithoutLineFeed, movedAway };
+
+template <LogChange change>
+void logChangedUnderTheLogger(MishapRun &run)
+{
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	const std::string first = readFile(run.outputFile);
+	const std::string log = run.outputFile;
+	std::vector<std::string> before;  // the texts at the name before record 2
+	std::string said;                 // on the screen and standard error
+	const std::string reopened = log +
+	    ": no longer names the log (deleted, replaced or moved); opened again, appending";
+	switch (change) {
+	case LogChange::deleted:
+		ASSERT_EQ(unlink(log.c_str()), 0);
+		said = reopened;
+		break;
+	case LogChange::rewrittenByAnEditor: {  // sed -i: a new file renamed over
+		std::string edited = first;
+		edited.replace(edited.find("line"), 4, "LINE");
+		std::ofstream(log + ".tmp", std::ios::binary) << edited;
+		ASSERT_EQ(rename((log + ".tmp").c_str(), log.c_str()), 0);
+		before = {fileText(run.program, splitLines(edited)[0])};
+		said = reopened;
+		break;
+	}
+	case LogChange::emptied:
+		ASSERT_EQ(truncate(log.c_str(), 0), 0);
+		said = log + ": cut from " + std::to_string(first.size()) +
+		    " to 0 bytes by another program";
+		break;
+	case LogChange::noteAppended:
+	case LogChange::noteWithoutLineFeed: {
+		const std::string note = "NOTE battery changed";
+		std::ofstream(log, std::ios::app) << note <<
+		    (change == LogChange::noteAppended ? "\n" : "");
+		before = {expectedText(run.program, numberedLine(1)),
+		    isDownload(run.program) ? note : "not a record: " + note};
+		break;
+	}
+	case LogChange::movedAway:
+		ASSERT_EQ(rename(log.c_str(), (log + ".old").c_str()), 0);
+		said = reopened;
+		// Noticed at the next check of the name, with no record to wait for.
+		ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+		EXPECT_EQ(readFile(log + ".old"), first);
+		break;
+	}
+	sendBytes(logger, numberedLine(2));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;
+	terminate(logger);
+
+	std::vector<std::string> expected = before;
+	expected.push_back(expectedText(run.program, numberedLine(2)));
+	std::string file = readFile(log);
+	EXPECT_EQ(file.find('\0'), std::string::npos) << "a hole in the file";
+	EXPECT_EQ(fileTexts(run, log), expected) << file;
+	EXPECT_EQ(logger.errors, said.empty() ? "" : run.message(said));
+	if (!said.empty()) {
+		EXPECT_NE(logger.screen.find(said + "\n"), std::string::npos) << logger.screen;
+	}
+}
+
+// Yesterday's log name typed again without -a: its records are kept under
+// the next backup name beside it, and said; an empty file is simply used.
+void restartWithoutAppendKeepsTheEarlierLog(MishapRun &run)
+{
+	const std::string yesterday = "2026-12-21,16:00:00.000001,evening 1,7\n";
+	std::ofstream(run.outputFile, std::ios::binary) << yesterday;
+	std::ofstream(run.outputFile + ".~1~", std::ios::binary) << "older\n";
+	std::ofstream(run.outputFile + ".~x~", std::ios::binary) << "not a backup\n";
+	for (int runNumber = 1; runNumber <= 2; runNumber++) {
+		PtyLogger logger;
+		run.start(logger);
+		ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+		sendBytes(logger, numberedLine(runNumber));
+		ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+		terminate(logger);
+		std::string kept = run.outputFile + ".~" + std::to_string(runNumber + 1) + "~";
+		EXPECT_NE(logger.screen.find(run.outputFile + " held an earlier log: kept as " +
+		    kept + "\n"), std::string::npos) << logger.screen;
+		EXPECT_EQ(fileTexts(run, run.outputFile),
+		    std::vector<std::string>{expectedText(run.program, numberedLine(runNumber))});
+	}
+	EXPECT_EQ(readFile(run.outputFile + ".~1~"), "older\n");
+	EXPECT_EQ(readFile(run.outputFile + ".~2~"), yesterday);
+	EXPECT_EQ(fileTexts(run, run.outputFile + ".~3~"),
+	    std::vector<std::string>{expectedText(run.program, numberedLine(1))});
+
+	// Empty: no backup.
+	std::ofstream(run.outputFile, std::ios::trunc);
+	PtyLogger logger;
+	run.start(logger);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	EXPECT_EQ(logger.screen.find("held an earlier log"), std::string::npos) << logger.screen;
+	EXPECT_FALSE(std::filesystem::exists(run.outputFile + ".~4~"));
+}
+
+// A small file system of its own for the full-disk rows: a tmpfs of size
+// bytes, which needs the right to mount.
+struct SmallDisk {
+	std::string path;
+	std::string whyNot;  // empty once mounted
+	SmallDisk(const std::string &where, long size) : path(where)
+	{
+		if (mkdir(path.c_str(), 0755) < 0) {
+			whyNot = std::string("mkdir: ") + std::strerror(errno);
+			return;
+		}
+		std::string options = "size=" + std::to_string(size);
+		if (mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) < 0)
+			whyNot = std::string("cannot mount a small tmpfs (") + std::strerror(errno) + ")";
+	}
+	~SmallDisk()
+	{
+		if (whyNot.empty())
+			umount2(path.c_str(), MNT_DETACH);
+	}
+};
+
+// Fills the disk that holds folder to its last page.
+void fillDisk(const std::string &folder)
+{
+	int fd = open((folder + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+	ASSERT_GE(fd, 0);
+	std::string page(4096, 'f');
+	while (write(fd, page.data(), page.size()) > 0)
+		;
+	EXPECT_EQ(errno, ENOSPC);
+	close(fd);
+}
+
+// With -a, the operator appends a note to the log while it runs, and then
+// the disk fills up in the middle of a record: the record is cut off again,
+// back to the file's real size, and the note stays.
+void diskFullAfterAnOperatorsNote(MishapRun &run)
+{
+	SmallDisk disk(run.dir.file("disk"), 256 * 1024);
+	if (!disk.whyNot.empty())
+		GTEST_SKIP() << disk.whyNot;
+	const std::string log = disk.path + "/out.txt";
+	const std::string kept = "2026-12-22,06:00:00.000001,morning 1,7\n";
+	std::ofstream(log, std::ios::binary) << kept;
+	PtyLogger logger;
+	std::vector<std::string> args = loggerArguments(run.program, logger.port, log);
+	args.insert(args.begin(), "-a");
+	startLogger(logger, {run.program.path, args, {}, {}});
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+
+	// The note leaves 5 bytes in the file's last page, and the filler takes
+	// every other page.
+	std::size_t size = readFile(log).size();
+	std::string note = "NOTE tripod moved ";
+	note += std::string(4096 - 5 - (size + note.size() + 1) % 4096, '.') + "\n";
+	std::ofstream(log, std::ios::app) << note;
+	const std::string before = readFile(log);
+	ASSERT_EQ(before.size() % 4096, 4091u);
+	fillDisk(disk.path);
+
+	sendBytes(logger, numberedLine(2));
+	EXPECT_EQ(waitForExit(logger), 1);
+	EXPECT_EQ(logger.errors, "Cannot write output file " + log + ".\n" + log +
+	    ": No space left on device\n");
+	EXPECT_TRUE(readFile(log) == before) << "the note lost or a torn record left";
+	EXPECT_FALSE(portExclusive(logger));
+}
+
+// -a on a log that may be written but not read (mode 0200): it is appended
+// to, and it is said that its last line could not be looked at.
+void appendToAWriteOnlyFile(MishapRun &run)
+{
+	const std::string kept = "2026-12-22,06:00:00.000001,morning 1,7\n";
+	std::ofstream(run.outputFile, std::ios::binary) << kept;
+	ASSERT_EQ(chmod(run.outputFile.c_str(), 0200), 0);
+	PtyLogger logger;
+	LoggerStart start{run.program.path, run.args(logger, {"-a"}), {}, {}};
+	if (geteuid() == 0) {  // root reads any file: run as a user who cannot
+		lendPortToOtherUser(logger);
+		ASSERT_EQ(chmod(run.dir.path.c_str(), 0777), 0);
+		ASSERT_EQ(chown(run.outputFile.c_str(), otherUser, otherGroup), 0);
+		start.user = otherUser;
+	}
+	startLogger(logger, start);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	std::string said = run.outputFile +
+	    ": cannot be read, so whether its last line is whole is not known; appending";
+	EXPECT_NE(logger.screen.find(said + "\n"), std::string::npos) << logger.screen;
+	EXPECT_EQ(logger.errors, run.message(said));
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	terminate(logger);
+	ASSERT_EQ(chmod(run.outputFile.c_str(), 0600), 0);
+	std::string file = readFile(run.outputFile);
+	ASSERT_EQ(file.rfind(kept, 0), 0u) << file;
+	EXPECT_EQ(fileText(run.program, splitLines(file).back()),
+	    expectedText(run.program, numberedLine(1)));
+}
+
+// A run killed with SIGKILL cannot give up its claim, and a pseudo-terminal
+// keeps the line in exclusive mode: the next run, not root's, is told why
+// the port is busy and how to free it.
+void portLeftClaimedByAKilledRun(MishapRun &run)
+{
+	PtyLogger logger;
+	int fd = open(logger.device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(ioctl(fd, TIOCEXCL), 0);
+	close(fd);
+	LoggerStart start{run.program.path, run.args(logger), {}, {}};
+	if (geteuid() == 0) {  // root opens a claimed line all the same
+		lendPortToOtherUser(logger);
+		ASSERT_EQ(chmod(run.dir.path.c_str(), 0777), 0);
+		start.user = otherUser;
+	}
+	startLogger(logger, start);
+	EXPECT_EQ(waitForExit(logger), 1);
+	EXPECT_EQ(logger.errors, "Cannot open port.\n" + logger.port + ": busy, but no process "
+	    "holds it: an earlier run was killed and left it claimed; unplug it and plug it back "
+	    "(for a pseudo-terminal, restart the program at its far end), or run the logger once "
+	    "as root to give the claim up\n");
+	EXPECT_FALSE(std::filesystem::exists(run.outputFile));
+}
+
+// A line longer than the buffer whose first 1023 characters are blanks
+// (noise on the line) and whose tail holds the reading: the tail is kept.
+void overlongLineWithABlankStart(MishapRun &run)
+{
+	const std::string reading = "N5 4217.005 mGal";
+	const std::string line = std::string(1100, ' ') + reading;
+	PtyLogger logger;
+	run.start(logger);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	sendBytes(logger, line + "\n" + numberedLine(1));
+	int shown = isDownload(run.program) ? 3 : 2;
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(shown))) << logger.screen;
+	terminate(logger);
+	std::vector<std::string> texts = fileTexts(run, run.outputFile);
+	ASSERT_EQ(texts.size(), static_cast<std::size_t>(shown));
+	EXPECT_TRUE(texts[shown - 2].ends_with(std::string(10, ' ') + reading)) << texts[shown - 2];
+	if (isDownload(run.program)) {
+		EXPECT_EQ(texts[0] + texts[1], line);
+	}
+	EXPECT_EQ(texts.back(), expectedText(run.program, numberedLine(1)));
+}
+
+// The field computer sets its clock from GPS in the middle of a run: back
+// an hour, then forward a day.  Each step is said with its size; the
+// stamps stay those of the system clock.
+void clockSteppedDuringTheRun(MishapRun &run)
+{
+	std::string shift = run.dir.file("clock-shift");
+	std::ofstream(shift) << "0\n";
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger), fileSpyEnvironment("", shift), {}});
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	std::ofstream(shift) << "-3600\n";
+	sendBytes(logger, numberedLine(2));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;
+	std::ofstream(shift) << "82800\n";  // a day after the first
+	sendBytes(logger, numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+	sendBytes(logger, numberedLine(4));  // no step
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(4))) << logger.screen;
+	terminate(logger);
+
+	std::vector<std::string> said = splitLines(logger.errors);
+	ASSERT_EQ(said.size(), 2u) << logger.errors;
+	EXPECT_EQ(said[0].rfind("feedwatch: the system clock stepped by -3600.0", 0), 0u) << said[0];
+	EXPECT_EQ(said[1].rfind("feedwatch: the system clock stepped by +86400.0", 0), 0u) << said[1];
+	for (const std::string &line : said)
+		EXPECT_TRUE(line.ends_with(" s; the stamps follow it")) << line;
+	EXPECT_NE(logger.screen.find("(the system clock stepped by -3600.0"), std::string::npos);
+
+	// The stamps: the first three a step apart, as the clock was.
+	std::vector<std::string> lines = run.fileLines();
+	ASSERT_EQ(lines.size(), 4u);
+	auto seconds = [](const std::string &line) {
+		std::tm t = {};
+		int microsecond;
+		std::sscanf(line.c_str(), "%d-%d-%d,%d:%d:%d.%d", &t.tm_year, &t.tm_mon, &t.tm_mday,
+		    &t.tm_hour, &t.tm_min, &t.tm_sec, &microsecond);
+		t.tm_year -= 1900;
+		t.tm_mon -= 1;
+		return static_cast<double>(timegm(&t)) + microsecond / 1e6;
+	};
+	EXPECT_NEAR(seconds(lines[1]) - seconds(lines[0]), -3600, 30);
+	EXPECT_NEAR(seconds(lines[2]) - seconds(lines[0]), 82800, 30);
+}
+
+// A counter value that holds a line feed would split every record in two.
+void counterValueWithALineFeed(MishapRun &run)
+{
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, {"-p", logger.port, "7\n8", run.outputFile}, {}, {}});
+	EXPECT_EQ(waitForExit(logger), 1);
+	EXPECT_EQ(logger.errors, "The counter value may not hold control characters.\n");
+	EXPECT_FALSE(std::filesystem::exists(run.outputFile));
+	EXPECT_FALSE(portExclusive(logger));
+}
+
 const MishapCase mishaps[] = {
     {"CtrlCThenRunByAnotherUser", stoppedThenRunByAnotherUser<SIGINT>, false},
     {"KilledThenRunByAnotherUser", stoppedThenRunByAnotherUser<SIGTERM>, false},
@@ -625,6 +1071,22 @@ const MishapCase mishaps[] = {
     {"OverlongLineWithADashedTail", overlongLineWithADashedTail, false},
     {"FifoWithoutAReader", fifoWithoutAReader, false},
     {"DownloadOnAPseudoTerminal", downloadOnAPseudoTerminal, true},
+    {"RecordsReachTheDiskWithinASecond", recordsReachTheDiskWithinASecond, false},
+    {"UnpluggedInTheMiddleOfALine", unpluggedInTheMiddleOfALine, false},
+    {"RestartedWithTheRestOfATornLineWaiting", restartedWithTheRestOfATornLineWaiting, false},
+    {"LogDeleted", logChangedUnderTheLogger<LogChange::deleted>, false},
+    {"LogRewrittenByAnEditor", logChangedUnderTheLogger<LogChange::rewrittenByAnEditor>, false},
+    {"LogEmptied", logChangedUnderTheLogger<LogChange::emptied>, false},
+    {"NoteAppendedToTheLog", logChangedUnderTheLogger<LogChange::noteAppended>, false},
+    {"NoteWithoutLineFeedAppended", logChangedUnderTheLogger<LogChange::noteWithoutLineFeed>, false},
+    {"LogMovedAway", logChangedUnderTheLogger<LogChange::movedAway>, false},
+    {"RestartWithoutAppendKeepsTheEarlierLog", restartWithoutAppendKeepsTheEarlierLog, false},
+    {"DiskFullAfterAnOperatorsNote", diskFullAfterAnOperatorsNote, false},
+    {"AppendToAWriteOnlyFile", appendToAWriteOnlyFile, false},
+    {"PortLeftClaimedByAKilledRun", portLeftClaimedByAKilledRun, false},
+    {"OverlongLineWithABlankStart", overlongLineWithABlankStart, false},
+    {"ClockSteppedDuringTheRun", clockSteppedDuringTheRun, false, true},
+    {"CounterValueWithALineFeed", counterValueWithALineFeed, false, true},
 };
 
 struct MishapParam {
@@ -642,7 +1104,8 @@ std::vector<MishapParam> mishapParams()
 	std::vector<MishapParam> params;
 	for (const Program *program : {&feedwatchProgram, &downloadProgram})
 		for (const MishapCase &mishap : mishaps)
-			if (!mishap.downloadOnly || isDownload(*program))
+			if ((!mishap.downloadOnly || isDownload(*program)) &&
+			    (!mishap.feedwatchOnly || !isDownload(*program)))
 				params.push_back({program, &mishap});
 	return params;
 }

@@ -276,6 +276,28 @@ std::vector<std::string> termiosSpyEnvironment(const std::string &logPath)
 	return environment;
 }
 
+std::vector<std::string> fileSpyEnvironment(const std::string &syncLog,
+                                            const std::string &clockShift)
+{
+	std::vector<std::string> environment = preloadEnvironment(FILE_SPY_PATH);
+	if (!syncLog.empty())
+		environment.push_back("SYNC_SPY=" + syncLog);
+	if (!clockShift.empty())
+		environment.push_back("CLOCK_SHIFT=" + clockShift);
+	return environment;
+}
+
+std::vector<SpiedCall> spiedCalls(const std::string &syncLog)
+{
+	std::vector<SpiedCall> calls;
+	std::istringstream in(readFile(syncLog));
+	std::string call, size;
+	long ms;
+	while (in >> call >> ms >> size)
+		calls.push_back({call, ms, size == "dir" ? -1 : std::stoll(size)});
+	return calls;
+}
+
 std::vector<RequestedSettings> requestedSettings(const std::string &logPath)
 {
 	std::vector<RequestedSettings> calls;

@@ -86,6 +86,21 @@ struct RequestedSettings {
 	tcflag_t iflag, oflag, cflag, lflag;
 };
 std::vector<std::string> termiosSpyEnvironment(const std::string &logPath);
+
+// The environment of a program started with file_spy (see there): its
+// writes and syncs logged in syncLog, its system clock shifted by the
+// seconds in the file clockShift (each may be empty).
+std::vector<std::string> fileSpyEnvironment(const std::string &syncLog,
+                                            const std::string &clockShift);
+
+// One line of the sync log: the call ("write", "fdatasync", "fsync"), the
+// monotonic milliseconds, the file's size after it (-1 for a folder).
+struct SpiedCall {
+	std::string call;
+	long ms;
+	long long size;
+};
+std::vector<SpiedCall> spiedCalls(const std::string &syncLog);
 std::vector<RequestedSettings> requestedSettings(const std::string &logPath);
 
 // Waits until the screen (or standard error) holds text, collecting output

@@ -194,6 +194,54 @@ void collect(const char *line, bool, void *context)
 	static_cast<Collected *>(context)->lines.emplace_back(line);
 }
 
+// The rest of a line torn before the run is dropped up to its line feed,
+// however it is split into reads and however long it is.
+TEST(Splitting, RestOfATornLineIsDropped)
+{
+	const std::vector<std::pair<std::string, Lines>> cases = {
+	    {"002 mGal,7\nL01 next\nL02\n", {"L01 next", "L02"}},
+	    {"\nL01\n", {"L01"}},
+	    {repeat(1500) + "\nL01\n", {"L01"}},
+	    {repeat(1024) + "\n\n", {""}},
+	};
+	for (const auto &[bytes, lines] : cases) {
+		for (std::size_t size : {std::size_t{1}, std::size_t{7}, bytes.size()}) {
+			Pipe pipe;
+			RecordBuffer buffer = {};
+			buffer.skippingLine = true;
+			LineArea line;
+			Lines got;
+			for (const std::string &chunk : inChunksOf(bytes, size)) {
+				pipe.put(chunk);
+				while (receiveBytes(pipe.read, &buffer) > 0)
+					while (takeLine(&buffer, line, false))
+						got.emplace_back(line.data());
+			}
+			EXPECT_EQ(got, lines) << bytes.substr(0, 20) << " in reads of " << size;
+			EXPECT_FALSE(buffer.skippingLine);
+		}
+	}
+}
+
+// The device gone in the middle of a line: its beginning goes, and the
+// next bytes begin a line of their own, not a later piece.
+TEST(Splitting, UnfinishedLineDroppedBeginsAFreshLine)
+{
+	Pipe pipe;
+	RecordBuffer buffer = {};
+	LineArea line;
+	pipe.put(repeat(1030) + "N2 42");
+	while (receiveBytes(pipe.read, &buffer) > 0)
+		while (takeLine(&buffer, line, false))
+			;
+	EXPECT_EQ(dropUnfinishedLine(&buffer), 12);
+	pipe.put("N5 4217.005\n");
+	ASSERT_GT(receiveBytes(pipe.read, &buffer), 0);
+	ASSERT_EQ(takeLine(&buffer, line, false), 1);
+	EXPECT_STREQ(line.data(), "N5 4217.005");
+	EXPECT_FALSE(buffer.continued);
+}
+
 TEST(ReceiveLoop, EndsAtTheEot)
 {
 	Pipe pipe;

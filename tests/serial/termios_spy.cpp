@@ -6,6 +6,8 @@
 //   the path and the open flags, in octal;
 // - with TERMIOS_SPY_REAL_PORT set, a pseudo-terminal passes for a real
 //   serial port: fstatfs reports no devpts file system.
+#include "next_function.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,15 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-template <typename Function>
-Function real(const char *name)
-{
-	auto function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
-	if (function == nullptr)
-		std::abort();
-	return function;
-}
 
 void logOpen(const char *path, int flags)
 {
@@ -42,7 +35,7 @@ void logOpen(const char *path, int flags)
 int openWith(const char *path, int flags, va_list arguments)
 {
 	using Real = int (*)(const char *, int, ...);
-	static Real openReal = real<Real>("open");
+	static Real openReal = nextFunction<Real>("open");
 	mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
 	int fd = openReal(path, flags, mode);
 	if (fd >= 0 && isatty(fd))
@@ -55,7 +48,7 @@ int openWith(const char *path, int flags, va_list arguments)
 extern "C" int tcsetattr(int fd, int action, const termios *attributes)
 {
 	using Real = int (*)(int, int, const termios *);
-	static Real tcsetattrReal = real<Real>("tcsetattr");
+	static Real tcsetattrReal = nextFunction<Real>("tcsetattr");
 	if (const char *path = std::getenv("TERMIOS_SPY")) {
 		if (std::FILE *log = std::fopen(path, "a")) {
 			std::fprintf(log, "%o %o %o %o\n", attributes->c_iflag,
@@ -87,7 +80,7 @@ extern "C" int open64(const char *path, int flags, ...)
 extern "C" int fstatfs(int fd, struct statfs *fs)
 {
 	using Real = int (*)(int, struct statfs *);
-	static Real fstatfsReal = real<Real>("fstatfs");
+	static Real fstatfsReal = nextFunction<Real>("fstatfs");
 	int result = fstatfsReal(fd, fs);
 	if (result == 0 && std::getenv("TERMIOS_SPY_REAL_PORT") != nullptr &&
 	    fs->f_type == DEVPTS_SUPER_MAGIC)

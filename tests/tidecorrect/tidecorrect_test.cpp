@@ -225,12 +225,38 @@ TEST(Tidecorrect, RecordsGetTheirValueAndEmptyLinesPassThrough)
 	    appended(montreal, 2026, 12, 22, 10, 15, 3));
 }
 
-TEST(Tidecorrect, LastLineWithoutNewlineIsCompleted)
+// The logger killed in mid-write leaves a last line without its line
+// feed, which may have lost its end: no record, though it looks like one.
+TEST(Tidecorrect, LastLineWithoutNewlineIsTornAndNamed)
 {
 	ProgramResult r = run(montrealArgs, "2026-12-22,10:15:02.123456,x,1");
-	EXPECT_EQ(r.status, 0);
-	EXPECT_EQ(r.out, "2026-12-22,10:15:02.123456,x,1" +
-	    appended(montreal, 2026, 12, 22, 10, 15, 2) + "\n");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "2026-12-22,10:15:02.123456,x,1\n");
+	EXPECT_EQ(r.err, "tidecorrect: standard input:1: torn: no line feed at its end\n");
+}
+
+// The logging computer's clock set back (from GPS or NTP): each stamp more
+// than a second before the one of the record before it is named, with the
+// size of the step, and still gets the value of its own stamp.
+TEST(Tidecorrect, StampGoingBackIsAWarning)
+{
+	const std::string log =
+	    "2026-12-22,10:15:02.123456,01 4217.113,7\n"
+	    "2026-12-22,10:15:01.500000,02 4217.114,7\n"     // 0.62 s back: jitter
+	    "note\n"
+	    "2026-12-22,09:15:02.000000,03 4217.115,7\n"     // an hour back
+	    "2026-12-22,09:15:03.000000,04 4217.116,7\n"
+	    "2026-12-21,23:59:59.000000,05 4217.117,7\n";    // over midnight
+	ProgramResult r = run(montrealArgs, log);
+	EXPECT_EQ(r.status, 1);  // for the note alone
+	EXPECT_EQ(r.err,
+	    "tidecorrect: standard input:3: not a record\n"
+	    "tidecorrect: standard input:4: stamp 3599.500000 s before that of line 2\n"
+	    "tidecorrect: standard input:6: stamp 33304.000000 s before that of line 5\n");
+	std::vector<std::string> out = splitLines(r.out);
+	ASSERT_EQ(out.size(), 6u);
+	EXPECT_TRUE(out[3].ends_with(appended(montreal, 2026, 12, 22, 9, 15, 2))) << out[3];
+	EXPECT_TRUE(out[5].ends_with(appended(montreal, 2026, 12, 21, 23, 59, 59))) << out[5];
 }
 
 // A log that crosses midnight into a leap day and out of it, and the turn
@@ -279,6 +305,7 @@ struct LogInput {
 	std::string log;
 	std::string out;
 	std::vector<int> notRecords;  // line numbers named on standard error
+	int tornLast = 0;             // the last line's number, when it has no line feed
 };
 
 void PrintTo(const LogInput &c, std::ostream *os)
@@ -288,21 +315,24 @@ void PrintTo(const LogInput &c, std::ostream *os)
 
 class TidecorrectInput : public testing::TestWithParam<LogInput> {};
 
-std::string messages(const std::string &name, const std::vector<int> &lines)
+std::string messages(const std::string &name, const LogInput &c)
 {
 	std::string text;
-	for (int line : lines)
+	for (int line : c.notRecords)
 		text += "tidecorrect: " + name + ":" + std::to_string(line) + ": not a record\n";
+	if (c.tornLast > 0)
+		text += "tidecorrect: " + name + ":" + std::to_string(c.tornLast) +
+		    ": torn: no line feed at its end\n";
 	return text;
 }
 
 TEST_P(TidecorrectInput, EveryLineIsWrittenAndEveryOtherLineNamed)
 {
 	const LogInput &c = GetParam();
-	int status = c.notRecords.empty() ? 0 : 1;
+	int status = c.notRecords.empty() && c.tornLast == 0 ? 0 : 1;
 	ProgramResult r = run(montrealArgs, c.log);
 	EXPECT_EQ(r.status, status);
-	EXPECT_EQ(r.err, messages("standard input", c.notRecords));
+	EXPECT_EQ(r.err, messages("standard input", c));
 	EXPECT_TRUE(r.out == c.out) << testing::PrintToString(r.out.substr(0, 200));
 
 	// The same from a named file, under the name as given.
@@ -311,7 +341,7 @@ TEST_P(TidecorrectInput, EveryLineIsWrittenAndEveryOtherLineNamed)
 	    file.path.substr(file.path.rfind('/') + 1);
 	ProgramResult named = run({"45.5", "-73.6", "40", given});
 	EXPECT_EQ(named.status, status);
-	EXPECT_EQ(named.err, messages(given, c.notRecords));
+	EXPECT_EQ(named.err, messages(given, c));
 	EXPECT_TRUE(named.out == c.out);
 }
 
@@ -322,7 +352,7 @@ const std::string longest = good1 + std::string(longestRecord - good1.size(), ' 
 INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectInput, testing::Values(
     LogInput{"Records", good1 + "\n" + good2 + "\n", corrected1 + "\n" + corrected2 + "\n", {}},
     LogInput{"EmptyLines", "\n" + good1 + "\n\n\n", "\n" + corrected1 + "\n\n\n", {}},
-    LogInput{"LastLineCompleted", good1 + "\n" + good2, corrected1 + "\n" + corrected2 + "\n", {}},
+    LogInput{"LastLineTorn", good1 + "\n" + good2, corrected1 + "\n" + good2 + "\n", {}, 2},
     LogInput{"NoteTypedIntoTheLog", good1 + "\nchanged battery\n" + good2 + "\n",
         corrected1 + "\nchanged battery\n" + corrected2 + "\n", {2}},
     LogInput{"Blanks", good1 + "\n   \n" + good2 + "\n", corrected1 + "\n   \n" + corrected2 + "\n", {2}},
@@ -338,7 +368,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectInput, testing::Values(
     LogInput{"NoLeapDay", "2026-02-29,10:15:02.123456,x,7\n", "2026-02-29,10:15:02.123456,x,7\n", {1}},
     LogInput{"Hour24", "2026-12-22,24:00:00.000000,x,7\n" + good1 + "\n",
         "2026-12-22,24:00:00.000000,x,7\n" + corrected1 + "\n", {1}},
-    LogInput{"CutShortAtTheEnd", good1 + "\n2026-12-22,10:15:02.12", corrected1 + "\n2026-12-22,10:15:02.12\n", {2}},
+    LogInput{"CutShortAtTheEnd", good1 + "\n2026-12-22,10:15:02.12", corrected1 + "\n2026-12-22,10:15:02.12\n", {}, 2},
+    LogInput{"TornAfterItsCarriageReturn", good1 + "\r\n" + good2 + "\r", corrected1 + "\r\n" + good2 + "\r\n", {}, 2},
     LogInput{"SeveralNamed", "a\n" + good1 + "\nb\n\nc\n", "a\n" + corrected1 + "\nb\n\nc\n", {1, 3, 5}},
     // A log that went through another system: the value before the CR.
     LogInput{"CarriageReturnLineFeed", good1 + "\r\n" + good2 + "\r\n",
@@ -708,8 +739,8 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheFilesSpanAreNamedAndCopied)
 	const std::string c04 = EARTH_ORIENTATION_DIR "/eopc04_IAU2000.2020-2021";
 	const std::string log =
 	    "2021-12-30,23:59:58.500000,01 4217.113,7\n"
-	    "2022-01-01,00:00:00.400000,02 4217.114,7\n"
-	    "2021-12-31,00:00:00.400000,03 4217.115,7\n";
+	    "2021-12-31,00:00:00.400000,02 4217.114,7\n"
+	    "2022-01-01,00:00:00.400000,03 4217.115,7\n";
 	TempFile file("orientation.log", log);
 	ProgramResult r = run({"-p", c04, "45.5", "-73.6", "40", file.path});
 	TidePreparedStation *station = tideStationNew(elasticModel, -73.6, 45.5, 40);
@@ -722,8 +753,8 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheFilesSpanAreNamedAndCopied)
 	tideStationFree(station);
 	std::vector<std::string> lines = splitLines(log);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, lines[0] + first + "\n" + lines[1] + "\n" + lines[2] + last + "\n");
-	EXPECT_EQ(r.err, "tidecorrect: " + file.path + ":2: " + c04 +
+	EXPECT_EQ(r.out, lines[0] + first + "\n" + lines[1] + last + "\n" + lines[2] + "\n");
+	EXPECT_EQ(r.err, "tidecorrect: " + file.path + ":3: " + c04 +
 	                     ": 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to "
 	                     "2021-12-31T00:00Z\n");
 }

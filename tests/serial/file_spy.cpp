@@ -1,0 +1,126 @@
+// Preloaded into a logger, shows when its lines reach the disk and plays a
+// system clock that is stepped:
+// - with SYNC_SPY naming a file, each write to a regular file and each
+//   sync is logged there, one a line: "write MS SIZE", "fdatasync MS SIZE"
+//   or "fsync MS SIZE" for a file and "fsync MS dir" for a folder, MS the
+//   monotonic clock in milliseconds and SIZE the file's size after the
+//   call;
+// - with CLOCK_SHIFT naming a file, the whole seconds written in it are
+//   added to the system clock (CLOCK_REALTIME) at each reading, so the
+//   test steps the clock by writing the file.
+#include "next_function.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+namespace {
+
+long monotonicMs()
+{
+	timespec now;
+	syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
+	return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// Appends one line to the log, with system calls of its own, so that
+// nothing here passes through the calls it watches.
+void logCall(const char *call, int fd)
+{
+	int saved = errno;
+	const char *path = std::getenv("SYNC_SPY");
+	struct stat st;
+	if (path != nullptr && fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) ||
+	    S_ISDIR(st.st_mode))) {
+		char line[128];
+		int n = S_ISDIR(st.st_mode) ?
+		    std::snprintf(line, sizeof line, "%s %ld dir\n", call, monotonicMs()) :
+		    std::snprintf(line, sizeof line, "%s %ld %lld\n", call, monotonicMs(),
+		        static_cast<long long>(st.st_size));
+		long log = syscall(SYS_openat, AT_FDCWD, path,
+		    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+		if (log >= 0) {
+			syscall(SYS_write, log, line, n);
+			syscall(SYS_close, log);
+		}
+	}
+	errno = saved;
+}
+
+// The seconds in the CLOCK_SHIFT file, 0 without one.
+long clockShift()
+{
+	const char *path = std::getenv("CLOCK_SHIFT");
+	if (path == nullptr)
+		return 0;
+	int saved = errno;
+	char text[32] = "";
+	long fd = syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
+	if (fd >= 0) {
+		long n = syscall(SYS_read, fd, text, sizeof text - 1);
+		text[n > 0 ? n : 0] = '\0';
+		syscall(SYS_close, fd);
+	}
+	errno = saved;
+	return std::strtol(text, nullptr, 10);
+}
+
+}  // namespace
+
+extern "C" ssize_t write(int fd, const void *bytes, size_t count)
+{
+	using Real = ssize_t (*)(int, const void *, size_t);
+	static Real writeReal = nextFunction<Real>("write");
+	ssize_t n = writeReal(fd, bytes, count);
+	if (n > 0)
+		logCall("write", fd);
+	return n;
+}
+
+extern "C" ssize_t writev(int fd, const iovec *parts, int count)
+{
+	using Real = ssize_t (*)(int, const iovec *, int);
+	static Real writevReal = nextFunction<Real>("writev");
+	ssize_t n = writevReal(fd, parts, count);
+	if (n > 0)
+		logCall("write", fd);
+	return n;
+}
+
+extern "C" int fdatasync(int fd)
+{
+	using Real = int (*)(int);
+	static Real fdatasyncReal = nextFunction<Real>("fdatasync");
+	int result = fdatasyncReal(fd);
+	if (result == 0)
+		logCall("fdatasync", fd);
+	return result;
+}
+
+extern "C" int fsync(int fd)
+{
+	using Real = int (*)(int);
+	static Real fsyncReal = nextFunction<Real>("fsync");
+	int result = fsyncReal(fd);
+	if (result == 0)
+		logCall("fsync", fd);
+	return result;
+}
+
+extern "C" int clock_gettime(clockid_t clock, timespec *now)
+{
+	using Real = int (*)(clockid_t, timespec *);
+	static Real clockGettimeReal = nextFunction<Real>("clock_gettime");
+	int result = clockGettimeReal(clock, now);
+	if (result == 0 && clock == CLOCK_REALTIME)
+		now->tv_sec += clockShift();
+	return result;
+}

@@ -651,7 +651,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TideseriesRefuses, testing::Values(
         "start \"2026-06-15T09:40+0200\" is not a date or date-time (2026-06-15T09:40:30)"},
     Refused{"EndBeforeStartByTheirOffsets",
         station({"2026-06-15T12:00+02:00", "2026-06-15T09:59:59Z"}),
-        "end \"2026-06-15T10:59:59Z\" is before the start"},
+        "end \"2026-06-15T09:59:59Z\" is before the start"},
     Refused{"SkippedByTheClocks",
         concat({"-z", "Europe/Paris"}, station({"2026-03-29T02:30", "2026-03-30"})),
         "start \"2026-03-29T02:30\" is skipped by the clocks of Europe/Paris"},

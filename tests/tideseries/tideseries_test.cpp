@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -32,6 +33,7 @@ namespace {
 
 const std::string tideseries = TIDESERIES_PATH;
 const std::string tidetable = TIDETABLE_PATH;
+const std::string tidecorrect = TIDECORRECT_PATH;
 // MTPL, Montpellier, as the ocean-loading service sends its gravity record.
 const std::string loadingFile = LOADING_FIXTURE;
 
@@ -209,6 +211,69 @@ TEST(TideseriesAgainstTidetable, EveryMinuteOfTheSurveyIsTheDayTablesCell)
 	}
 	EXPECT_GT(classicalElastic, 100);
 	EXPECT_GT(elasticLoaded, 700);
+}
+
+// tideseries and tidecorrect over the same instants, a day at one
+// second: the default model gives both the same doubles, the elastic
+// model's day series steps its waves' phases from the day's first instant
+// and differs from tidecorrect's single values by up to 1e-5 microgal,
+// which turns the third decimal of the values within that of a half.  The
+// figure of the manual page is printed here.
+TEST(TideseriesAgainstTidecorrect, SameValuesOrTheLastDecimalOfAFew)
+{
+	std::string log;
+	for (int second = 0; second < 86400; second++) {
+		char line[64];
+		std::snprintf(line, sizeof line, "2026-06-15,%02d:%02d:%02d.000000,4217.113 mGal ,17\n",
+		    second / 3600, second / 60 % 60, second % 60);
+		log += line;
+	}
+	std::string folder = (std::filesystem::temp_directory_path() / "tideseriesXXXXXX").string();
+	ASSERT_NE(mkdtemp(folder.data()), nullptr);
+	const std::string logPath = folder + "/day.log";
+	{
+		std::FILE *file = std::fopen(logPath.c_str(), "w");
+		ASSERT_NE(file, nullptr);
+		ASSERT_EQ(std::fwrite(log.data(), 1, log.size(), file), log.size());
+		ASSERT_EQ(std::fclose(file), 0);
+	}
+	struct Removed {
+		std::string folder;
+		~Removed() { std::filesystem::remove_all(folder); }
+	} removed{folder};
+	const std::vector<std::string> models[] = {{}, {"-e"}, {"-l", loadingFile}};
+	for (const std::vector<std::string> &options : models) {
+		const std::string name = options.empty() ? "default" : options[0];
+		ProgramResult r = series(concat(concat(options, {"-i", "1s"}),
+		    concat(mtpl, {"2026-06-15", "2026-06-15T23:59:59"})));
+		ASSERT_EQ(r.status, 0) << r.err;
+		ProgramResult corrected = runProgram(concat(concat({tidecorrect}, options),
+		    concat(mtpl, {logPath})));
+		ASSERT_EQ(corrected.status, 0) << corrected.err;
+		std::vector<std::string> rows = splitLines(r.out), records = splitLines(corrected.out);
+		ASSERT_EQ(rows.size(), 86401u);
+		ASSERT_EQ(records.size(), 86400u);
+		int differing = 0;
+		double largest = 0;
+		for (std::size_t k = 0; k < records.size(); k++) {
+			const std::string value = rows[k + 1].substr(rows[k + 1].find(',') + 1);
+			const std::string appended = records[k].substr(records[k].rfind(',') + 1);
+			if (value != appended) {
+				differing++;
+				largest = std::fmax(largest, std::fabs(std::stod(value) - std::stod(appended)));
+			}
+		}
+		std::printf("tideseries %s against tidecorrect, a day at 1 s: %d of %zu values differ "
+		    "in the third decimal (1 in %.0f), by %.3f at most\n", name.c_str(), differing,
+		    records.size(), differing ? records.size() / static_cast<double>(differing) : 0.0,
+		    largest);
+		if (options.empty())
+			EXPECT_EQ(differing, 0);
+		else {
+			EXPECT_LT(differing, 86400 / 1000) << name;
+			EXPECT_LE(largest, 0.001 + 1e-9) << name;
+		}
+	}
 }
 
 struct Grid {

@@ -5,6 +5,7 @@
 // offset, over the ends of days, months, years and leap days, before 1970
 // and at the ends of the models' span, through several blocks of output.
 #include "csv_rows.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 
@@ -92,18 +93,6 @@ std::string timeText(time_t at, int32_t offset)
 	char text[32];
 	std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &t);
 	return text;
-}
-
-time_t utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-	std::tm t{};
-	t.tm_year = year - 1900;
-	t.tm_mon = month - 1;
-	t.tm_mday = day;
-	t.tm_hour = hour;
-	t.tm_min = minute;
-	t.tm_sec = second;
-	return timegm(&t);
 }
 
 struct Span {

@@ -8,6 +8,7 @@
 // and Kiribati's Line Islands, which left out 1994-12-31 to cross the date
 // line.  They need tzdata (tools/install-deps test).
 #include "local_time.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 
@@ -21,16 +22,10 @@ namespace {
 
 using std::chrono::sys_seconds;
 
-sys_seconds utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+sys_seconds utcInstant(int year, int month, int day, int hour = 0, int minute = 0,
+    int second = 0)
 {
-	std::tm t{};
-	t.tm_year = year - 1900;
-	t.tm_mon = month - 1;
-	t.tm_mday = day;
-	t.tm_hour = hour;
-	t.tm_min = minute;
-	t.tm_sec = second;
-	return sys_seconds(std::chrono::seconds(timegm(&t)));
+	return sys_seconds(std::chrono::seconds(utc(year, month, day, hour, minute, second)));
 }
 
 bool haveZones()
@@ -120,11 +115,11 @@ TEST(Zone, OffsetInForceAndItsChanges)
 		sys_seconds at;           // the first instant of the new offset
 		int32_t before, after;    // seconds east
 	} changes[] = {
-	    {"Europe/Paris", utc(2026, 3, 29, 1), 3600, 7200},
-	    {"Europe/Paris", utc(2026, 10, 25, 1), 7200, 3600},
-	    {"Pacific/Chatham", utc(2026, 4, 4, 14), 13 * 3600 + 2700, 12 * 3600 + 2700},
-	    {"Pacific/Chatham", utc(2026, 9, 26, 14), 12 * 3600 + 2700, 13 * 3600 + 2700},
-	    {"Pacific/Kiritimati", utc(1994, 12, 31, 10), -10 * 3600, 14 * 3600},
+	    {"Europe/Paris", utcInstant(2026, 3, 29, 1), 3600, 7200},
+	    {"Europe/Paris", utcInstant(2026, 10, 25, 1), 7200, 3600},
+	    {"Pacific/Chatham", utcInstant(2026, 4, 4, 14), 13 * 3600 + 2700, 12 * 3600 + 2700},
+	    {"Pacific/Chatham", utcInstant(2026, 9, 26, 14), 12 * 3600 + 2700, 13 * 3600 + 2700},
+	    {"Pacific/Kiritimati", utcInstant(1994, 12, 31, 10), -10 * 3600, 14 * 3600},
 	};
 	for (const Change &c : changes) {
 		const Zone zone = zoneOf(c.zone);
@@ -146,8 +141,8 @@ TEST(Zone, OffsetInForceAndItsChanges)
 		}
 	}
 	const Zone fixed = zoneOf("+05:45");
-	EXPECT_EQ(zoneOffset(fixed, utc(2026, 6, 15)), 5 * 3600 + 2700);
-	EXPECT_EQ(nextOffsetChange(fixed, utc(2026, 3, 28), 1, 200000), 200001);
+	EXPECT_EQ(zoneOffset(fixed, utcInstant(2026, 6, 15)), 5 * 3600 + 2700);
+	EXPECT_EQ(nextOffsetChange(fixed, utcInstant(2026, 3, 28), 1, 200000), 200001);
 }
 
 TEST(Zone, OffsetTextAsWritten)
@@ -181,14 +176,14 @@ TEST(Instant, ReadInTheZoneOrWithItsOwnOffset)
 	const std::string outside = "not within 1900-03-01 to 2100-02-28";
 	const sys_seconds none{};
 	const Reading cases[] = {
-	    {"+00:00", "2026-06-15", utc(2026, 6, 15), ""},
-	    {"-05:30", "2026-06-15T09:40", utc(2026, 6, 15, 15, 10), ""},
-	    {"-05:30", "2026-06-15T09:40Z", utc(2026, 6, 15, 9, 40), ""},
-	    {"-05:30", "2026-06-15Z", utc(2026, 6, 15), ""},
-	    {"+00:00", "2026-06-15T09:40:30+05:45", utc(2026, 6, 15, 3, 55, 30), ""},
-	    {"+00:00", "2026-06-15T09:40-09:30", utc(2026, 6, 15, 19, 10), ""},
-	    {"+00:00", "2026-06-15T00:10:00+00:09:21", utc(2026, 6, 15, 0, 0, 39), ""},
-	    {"+14:00", "2027-01-01T00:00", utc(2026, 12, 31, 10), ""},
+	    {"+00:00", "2026-06-15", utcInstant(2026, 6, 15), ""},
+	    {"-05:30", "2026-06-15T09:40", utcInstant(2026, 6, 15, 15, 10), ""},
+	    {"-05:30", "2026-06-15T09:40Z", utcInstant(2026, 6, 15, 9, 40), ""},
+	    {"-05:30", "2026-06-15Z", utcInstant(2026, 6, 15), ""},
+	    {"+00:00", "2026-06-15T09:40:30+05:45", utcInstant(2026, 6, 15, 3, 55, 30), ""},
+	    {"+00:00", "2026-06-15T09:40-09:30", utcInstant(2026, 6, 15, 19, 10), ""},
+	    {"+00:00", "2026-06-15T00:10:00+00:09:21", utcInstant(2026, 6, 15, 0, 0, 39), ""},
+	    {"+14:00", "2027-01-01T00:00", utcInstant(2026, 12, 31, 10), ""},
 	    {"+00:00", "2026-06-15+02:00", none, form},
 	    {"+00:00", "2026-06-15T09:40+2:00", none, form},
 	    {"+00:00", "2026-06-15T09:40+0200", none, form},
@@ -201,44 +196,44 @@ TEST(Instant, ReadInTheZoneOrWithItsOwnOffset)
 	    // The models' span is in UTC.
 	    {"+00:00", "1900-03-01T00:30+01:00", none, outside},
 	    {"+01:00", "1900-03-01T00:30", none, outside},
-	    {"-01:00", "1900-02-28T23:30", utc(1900, 3, 1, 0, 30), ""},
+	    {"-01:00", "1900-02-28T23:30", utcInstant(1900, 3, 1, 0, 30), ""},
 	    {"-01:00", "2100-02-28T23:30", none, outside},
-	    {"+00:00", "2100-02-28T23:59:59Z", utc(2100, 2, 28, 23, 59, 59), ""},
+	    {"+00:00", "2100-02-28T23:59:59Z", utcInstant(2100, 2, 28, 23, 59, 59), ""},
 	    // Paris puts its clocks from 02:00 to 03:00 on 2026-03-29 and
 	    // back from 03:00 to 02:00 on 2026-10-25.
-	    {"Europe/Paris", "2026-06-15", utc(2026, 6, 14, 22), ""},
-	    {"Europe/Paris", "2026-01-15T12:00", utc(2026, 1, 15, 11), ""},
-	    {"Europe/Paris", "2026-03-29T01:59:59", utc(2026, 3, 29, 0, 59, 59), ""},
+	    {"Europe/Paris", "2026-06-15", utcInstant(2026, 6, 14, 22), ""},
+	    {"Europe/Paris", "2026-01-15T12:00", utcInstant(2026, 1, 15, 11), ""},
+	    {"Europe/Paris", "2026-03-29T01:59:59", utcInstant(2026, 3, 29, 0, 59, 59), ""},
 	    {"Europe/Paris", "2026-03-29T02:00", none, "skipped by the clocks of Europe/Paris"},
 	    {"Europe/Paris", "2026-03-29T02:59:59", none, "skipped by the clocks of Europe/Paris"},
-	    {"Europe/Paris", "2026-03-29T03:00", utc(2026, 3, 29, 1), ""},
-	    {"Europe/Paris", "2026-03-29T02:30+01:00", utc(2026, 3, 29, 1, 30), ""},
-	    {"Europe/Paris", "2026-10-25T01:59:59", utc(2026, 10, 24, 23, 59, 59), ""},
+	    {"Europe/Paris", "2026-03-29T03:00", utcInstant(2026, 3, 29, 1), ""},
+	    {"Europe/Paris", "2026-03-29T02:30+01:00", utcInstant(2026, 3, 29, 1, 30), ""},
+	    {"Europe/Paris", "2026-10-25T01:59:59", utcInstant(2026, 10, 24, 23, 59, 59), ""},
 	    {"Europe/Paris", "2026-10-25T02:00", none,
 	        "shown twice by the clocks of Europe/Paris: add +02:00 or +01:00"},
 	    {"Europe/Paris", "2026-10-25T02:59:59", none,
 	        "shown twice by the clocks of Europe/Paris: add +02:00 or +01:00"},
-	    {"Europe/Paris", "2026-10-25T02:30+02:00", utc(2026, 10, 25, 0, 30), ""},
-	    {"Europe/Paris", "2026-10-25T02:30+01:00", utc(2026, 10, 25, 1, 30), ""},
-	    {"Europe/Paris", "2026-10-25T03:00", utc(2026, 10, 25, 2), ""},
-	    {"Europe/Paris", "2026-10-25T02:30Z", utc(2026, 10, 25, 2, 30), ""},
+	    {"Europe/Paris", "2026-10-25T02:30+02:00", utcInstant(2026, 10, 25, 0, 30), ""},
+	    {"Europe/Paris", "2026-10-25T02:30+01:00", utcInstant(2026, 10, 25, 1, 30), ""},
+	    {"Europe/Paris", "2026-10-25T03:00", utcInstant(2026, 10, 25, 2), ""},
+	    {"Europe/Paris", "2026-10-25T02:30Z", utcInstant(2026, 10, 25, 2, 30), ""},
 	    // Paris kept its mean solar time until 1911.
-	    {"Europe/Paris", "1900-03-01T00:10", utc(1900, 3, 1, 0, 0, 39), ""},
+	    {"Europe/Paris", "1900-03-01T00:10", utcInstant(1900, 3, 1, 0, 0, 39), ""},
 	    {"Europe/Paris", "1900-03-01T00:09", none, outside},
 	    // The Chatham Islands go back from 03:45 to 02:45 and forward from
 	    // 02:45 to 03:45.
-	    {"Pacific/Chatham", "2026-04-05T02:44:59", utc(2026, 4, 4, 12, 59, 59), ""},
+	    {"Pacific/Chatham", "2026-04-05T02:44:59", utcInstant(2026, 4, 4, 12, 59, 59), ""},
 	    {"Pacific/Chatham", "2026-04-05T03:00", none,
 	        "shown twice by the clocks of Pacific/Chatham: add +13:45 or +12:45"},
-	    {"Pacific/Chatham", "2026-04-05T03:45", utc(2026, 4, 4, 15), ""},
-	    {"Pacific/Chatham", "2026-09-27T02:44:59", utc(2026, 9, 26, 13, 59, 59), ""},
+	    {"Pacific/Chatham", "2026-04-05T03:45", utcInstant(2026, 4, 4, 15), ""},
+	    {"Pacific/Chatham", "2026-09-27T02:44:59", utcInstant(2026, 9, 26, 13, 59, 59), ""},
 	    {"Pacific/Chatham", "2026-09-27T03:00", none, "skipped by the clocks of Pacific/Chatham"},
-	    {"Pacific/Chatham", "2026-09-27T03:45", utc(2026, 9, 26, 14), ""},
-	    {"Pacific/Chatham", "2026-06-15", utc(2026, 6, 14, 11, 15), ""},
+	    {"Pacific/Chatham", "2026-09-27T03:45", utcInstant(2026, 9, 26, 14), ""},
+	    {"Pacific/Chatham", "2026-06-15", utcInstant(2026, 6, 14, 11, 15), ""},
 	    // A day that was not.
-	    {"Pacific/Kiritimati", "1994-12-30T23:59:59", utc(1994, 12, 31, 9, 59, 59), ""},
+	    {"Pacific/Kiritimati", "1994-12-30T23:59:59", utcInstant(1994, 12, 31, 9, 59, 59), ""},
 	    {"Pacific/Kiritimati", "1994-12-31T12:00", none, "skipped by the clocks of Pacific/Kiritimati"},
-	    {"Pacific/Kiritimati", "1995-01-01", utc(1994, 12, 31, 10), ""},
+	    {"Pacific/Kiritimati", "1995-01-01", utcInstant(1994, 12, 31, 10), ""},
 	};
 	for (const Reading &c : cases) {
 		const Zone zone = zoneOf(c.zone);

@@ -8,6 +8,7 @@
 #include "run_program.h"
 #include "suite_version.h"
 #include "tide_station.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 
@@ -89,20 +90,6 @@ std::vector<std::string> concat(std::vector<std::string> a,
 {
 	a.insert(a.end(), b.begin(), b.end());
 	return a;
-}
-
-// UTC seconds since 1970 of a calendar moment.
-time_t utc(int year, int month, int day, int hour = 0, int minute = 0,
-           int second = 0)
-{
-	std::tm t{};
-	t.tm_year = year - 1900;
-	t.tm_mon = month - 1;
-	t.tm_mday = day;
-	t.tm_hour = hour;
-	t.tm_min = minute;
-	t.tm_sec = second;
-	return timegm(&t);
 }
 
 // An instant as tideseries writes it, in the offset of offsetMinutes

@@ -161,11 +161,12 @@ int main(int argc, char *argv[])
 	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 
-// The reader of the interval (the station's numbers are the suite's,
-// number_argument.h, the times and the zone local_time.h).  Each takes the whole argument or
-// refuses it, and returns nullptr or what is wrong, for the message
-// "NAME "TEXT" is PROBLEM" in the manner of the suite's readers: a slip such as 45,5 or 2026-02-30 must not become a series of
-// some other station or day.
+// The reader of the interval; the station's numbers are the suite's
+// (number_argument.h), the times and the zone tideseries' own
+// (local_time.h).  Each takes the whole argument or refuses it, and
+// returns nullptr or what is wrong, for the message "NAME "TEXT" is
+// PROBLEM" in the manner of the suite's readers: a slip such as 45,5 or
+// 2026-02-30 must not become a series of some other station or day.
 
 // A positive whole number of seconds, or of minutes or hours with the unit
 // m or h (s for seconds may be given).

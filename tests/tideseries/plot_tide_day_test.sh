@@ -17,9 +17,8 @@ fail() {
 is_png() {
 	[ "$(od -An -c -N4 "$1" | tr -d ' ')" = "211PNG" ]
 }
-tree_before=$(cd "$source" && find . -name '*.png' -newer "$source/tools/plot-tide-day" | sort)
-
 cd "$work"
+touch started
 "$source/tools/plot-tide-day" > out.txt 2> err.txt || fail "default run: $(cat err.txt)"
 is_png tide-day-2026-06-15.png || fail "no picture in the current folder"
 grep -qx "plot-tide-day: tide-day-2026-06-15.png" out.txt || fail "not named: $(cat out.txt)"
@@ -38,6 +37,6 @@ fi
 grep -q 'zone "Europe/Pariss" is not a time zone' err.txt || fail "message: $(cat err.txt)"
 [ ! -e tide-day-2026-06-17.png ] || fail "a picture of a refused run"
 
-tree_after=$(cd "$source" && find . -name '*.png' -newer "$source/tools/plot-tide-day" | sort)
-[ "$tree_before" = "$tree_after" ] || fail "wrote into the source tree: $tree_after"
+written=$(find "$source" -name '*.png' -newer started)
+[ -z "$written" ] || fail "wrote into the source tree: $written"
 echo "plot-tide-day: pictures in the current folder, with -o and -z"

@@ -4,6 +4,8 @@
  * programs and scripts; by default from TamEarthTide, with -e from the
  * elastic-Earth model, with -l and the station's ocean loading besides.
  */
+#include "csv_rows.h"
+#include "local_time.h"
 #include "model_options.h"
 #include "number_argument.h"
 #include "standard_output.h"
@@ -21,7 +23,6 @@
 #include <cstdlib>
 #include <err.h>
 #include <getopt.h>
-#include <stdio_ext.h>
 #include <string_view>
 
 using std::chrono::days;
@@ -32,21 +33,15 @@ using std::chrono::sys_seconds;
 // or the interval, more likely than a wish.
 constexpr int64_t maximumRows = 100'000'000;
 
-// The span both models serve with right dates: the default model counts
-// every fourth year as a leap year, 1900 and 2100 too.
-constexpr sys_days firstDay = std::chrono::year(1900) / 3 / 1;
-constexpr sys_days lastDay = std::chrono::year(2100) / 2 / 28;
-
 // Instants of one UTC day at the finest interval, 1 s: the most the model
 // is asked for at once, so that memory stays the same for any span.
 constexpr int64_t secondsPerDay = 86400;
 static std::array<double, secondsPerDay> values;
 
 [[noreturn]] static void usage(std::FILE *to, int status);
-static const char *readInstant(const char *text, sys_seconds *at);
 static const char *readInterval(const char *text, int32_t *seconds);
-static const char *readOffset(const char *text, int32_t *minutes);
-static void writeRow(sys_seconds local, std::string_view zone, double value);
+static void writeRows(RowWriter *writer, const Zone &zone, sys_seconds first,
+    int32_t step, int64_t count, const double *values);
 
 int main(int argc, char *argv[])
 {
@@ -58,9 +53,9 @@ int main(int argc, char *argv[])
 	};
 	ModelChoice model;
 	int32_t interval = 60;            // seconds
-	int32_t offset = 0;               // minutes east of UTC
-	std::string_view zone = "Z";      // written after each time
+	Zone zone;                        // UTC unless -z
 	const char *problem;
+	char message[128];
 	int ch;
 
 	// A southern latitude such as -33.9 is the first operand, not an
@@ -75,9 +70,8 @@ int main(int argc, char *argv[])
 				errx(1, "interval \"%s\" is %s", optarg, problem);
 			break;
 		case 'z':
-			if ((problem = readOffset(optarg, &offset)) != nullptr)
-				errx(1, "offset \"%s\" is %s", optarg, problem);
-			zone = optarg;
+			if ((problem = readZone(optarg, &zone)) != nullptr)
+				errx(1, "zone \"%s\" is %s", optarg, problem);
 			break;
 		case 'h':
 			usage(stdout, 0);
@@ -99,9 +93,11 @@ int main(int argc, char *argv[])
 	    !numberArgument("longitude", argv[1], -360, 360, &longitude) ||
 	    !numberArgument("elevation", argv[2], -HUGE_VAL, HUGE_VAL, &elevation))
 		return 1;
-	if ((problem = readInstant(argv[3], &start)) != nullptr)
+	if ((problem = readInstant(argv[3], zone, &start, message,
+	    sizeof message)) != nullptr)
 		errx(1, "start \"%s\" is %s", argv[3], problem);
-	if ((problem = readInstant(argv[4], &end)) != nullptr)
+	if ((problem = readInstant(argv[4], zone, &end, message,
+	    sizeof message)) != nullptr)
 		errx(1, "end \"%s\" is %s", argv[4], problem);
 	if (end < start)
 		errx(1, "end \"%s\" is before the start", argv[4]);
@@ -130,15 +126,15 @@ int main(int argc, char *argv[])
 		return 1;
 	}
 
-	// One thread only: the stream need not lock at every row.
-	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
+	// The rows go out in large blocks of their own.
+	static RowWriter writer;
+	writer.out = stdout;
 	if (std::fputs("time,tide_ugal\n", stdout) == EOF)
 		failStandardOutput();
 
 	// A UTC day at a time: the elastic model steps its arguments through a
 	// day from the day's first instant, as for tidetable's table.
 	const std::chrono::seconds step(interval);
-	const std::chrono::minutes toLocal(offset);
 	int64_t done = 0;
 	while (done < rows) {
 		const sys_seconds at = start + done * step;
@@ -154,11 +150,11 @@ int main(int argc, char *argv[])
 		    static_cast<int32_t>(clock.minutes().count()),
 		    static_cast<int32_t>(clock.seconds().count()), interval,
 		    static_cast<std::size_t>(count), values.data());
-		for (int64_t k = 0; k < count; k++)
-			writeRow(at + k * step + toLocal, zone,
-			    values[static_cast<std::size_t>(k)]);
+		writeRows(&writer, zone, at, interval, count, values.data());
 		done += count;
 	}
+	if (!flushRows(&writer))
+		failStandardOutput();
 
 	tideStationFree(station);
 	return finishStandardOutput();
@@ -167,12 +163,13 @@ int main(int argc, char *argv[])
 [[noreturn]] static void usage(std::FILE *to, int status)
 {
 	std::fputs("usage: tideseries [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
-	    "                  [-i interval] [-z offset] lat lon elevation start end\n"
+	    "                  [-i interval] [-z zone] lat lon elevation start end\n"
 	    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
 	    "      positive north/east, and elevation is in meters;\n"
-	    "      start and end are UTC: 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30;\n"
+	    "      start and end are 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30\n"
+	    "      in the zone of -z (UTC without), or with Z or an offset such as +02:00;\n"
 	    "      -i: the step, as 30s, 10m or 1h (default 60s);\n"
-	    "      -z +02:00: times written in that offset from UTC;\n"
+	    "      -z +02:00 or Europe/Paris: times read and written in that zone;\n"
 	    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
 	    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
 	    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
@@ -182,63 +179,12 @@ int main(int argc, char *argv[])
 	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 
-// The readers of the times and the options (the station's numbers are
-// the suite's, number_argument.h).  Each takes the whole argument or
-// refuses it, and returns nullptr or what is wrong, for the message
-// "NAME "TEXT" is PROBLEM" in the manner of the suite's readers: a slip such as 45,5 or 2026-02-30 must not become a series of
-// some other station or day.
-
-// The number of the decimal digits text[at] to text[at + n - 1], or -1
-// when one is not a digit (from_chars alone would take a sign or fewer
-// digits).
-static int fixedDigits(std::string_view text, std::size_t at, std::size_t n)
-{
-	int value = 0;
-	for (std::size_t i = at; i < at + n; i++) {
-		if (text[i] < '0' || text[i] > '9')
-			return -1;
-		value = value * 10 + (text[i] - '0');
-	}
-	return value;
-}
-
-// YYYY-MM-DD, YYYY-MM-DDThh:mm or YYYY-MM-DDThh:mm:ss, each with or
-// without a trailing Z; UTC.  A date alone is its 00:00.
-static const char *readInstant(const char *text, sys_seconds *at)
-{
-	constexpr const char *form = "not a date or date-time (2026-06-15T09:40:30)";
-	std::string_view s(text);
-	if (s.ends_with('Z'))
-		s.remove_suffix(1);
-	if ((s.size() != 10 && s.size() != 16 && s.size() != 19) ||
-	    s[4] != '-' || s[7] != '-' ||
-	    (s.size() > 10 && (s[10] != 'T' || s[13] != ':')) ||
-	    (s.size() > 16 && s[16] != ':'))
-		return form;
-	const int year = fixedDigits(s, 0, 4);
-	const int month = fixedDigits(s, 5, 2);
-	const int day = fixedDigits(s, 8, 2);
-	const int hour = s.size() > 10 ? fixedDigits(s, 11, 2) : 0;
-	const int minute = s.size() > 10 ? fixedDigits(s, 14, 2) : 0;
-	const int second = s.size() > 16 ? fixedDigits(s, 17, 2) : 0;
-	if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 ||
-	    second < 0)
-		return form;
-	const std::chrono::year_month_day date{std::chrono::year(year),
-	    std::chrono::month(static_cast<unsigned>(month)),
-	    std::chrono::day(static_cast<unsigned>(day))};
-	if (!date.ok())
-		return "not a day of the calendar";
-	// A leap second has no place on a grid of whole seconds from the
-	// start, and 24:00 is the next day's 00:00.
-	if (hour > 23 || minute > 59 || second > 59)
-		return "not a time of day";
-	if (sys_days(date) < firstDay || sys_days(date) > lastDay)
-		return "not within 1900-03-01 to 2100-02-28";
-	*at = sys_days(date) + std::chrono::hours(hour) +
-	    std::chrono::minutes(minute) + std::chrono::seconds(second);
-	return nullptr;
-}
+// The reader of the interval; the station's numbers are the suite's
+// (number_argument.h), the times and the zone tideseries' own
+// (local_time.h).  Each takes the whole argument or refuses it, and
+// returns nullptr or what is wrong, for the message "NAME "TEXT" is
+// PROBLEM" in the manner of the suite's readers: a slip such as 45,5 or
+// 2026-02-30 must not become a series of some other station or day.
 
 // A positive whole number of seconds, or of minutes or hours with the unit
 // m or h (s for seconds may be given).
@@ -265,56 +211,24 @@ static const char *readInterval(const char *text, int32_t *seconds)
 	return nullptr;
 }
 
-// +hh:mm or -hh:mm, up to 23:59 either way; minutes east of UTC.
-static const char *readOffset(const char *text, int32_t *minutes)
+// The rows of values, first + k * step for k below count, each time as
+// the clock of zone shows it then: the run cut where the zone's offset
+// changes, each piece written with its own.
+static void writeRows(RowWriter *writer, const Zone &zone, sys_seconds first,
+    int32_t step, int64_t count, const double *values)
 {
-	std::string_view s(text);
-	if (s.size() != 6 || (s[0] != '+' && s[0] != '-') || s[3] != ':')
-		return "not +hh:mm or -hh:mm";
-	const int hour = fixedDigits(s, 1, 2);
-	const int minute = fixedDigits(s, 4, 2);
-	if (hour < 0 || minute < 0 || hour > 23 || minute > 59)
-		return "not +hh:mm or -hh:mm";
-	*minutes = (s[0] == '-' ? -1 : 1) * (hour * 60 + minute);
-	return nullptr;
-}
-
-static char *twoDigits(char *p, unsigned value)
-{
-	*p++ = static_cast<char>('0' + value / 10);
-	*p++ = static_cast<char>('0' + value % 10);
-	return p;
-}
-
-// One row, "2026-06-15T09:40:00Z,-41.237\n", the time as the clock of the
-// offset shows it.  By hand, not with printf, whose parsing of the format
-// would cost a third of a value of the elastic day series.
-static void writeRow(sys_seconds local, std::string_view zone, double value)
-{
-	char row[512];  // a time, a zone and the widest double in fixed notation
-	const sys_days day = std::chrono::floor<days>(local);
-	const std::chrono::year_month_day date(day);
-	const std::chrono::hh_mm_ss clock(local - day);
-	const unsigned year = static_cast<unsigned>(static_cast<int>(date.year()));
-	char *p = twoDigits(row, year / 100);
-	p = twoDigits(p, year % 100);
-	*p++ = '-';
-	p = twoDigits(p, static_cast<unsigned>(date.month()));
-	*p++ = '-';
-	p = twoDigits(p, static_cast<unsigned>(date.day()));
-	*p++ = 'T';
-	p = twoDigits(p, static_cast<unsigned>(clock.hours().count()));
-	*p++ = ':';
-	p = twoDigits(p, static_cast<unsigned>(clock.minutes().count()));
-	*p++ = ':';
-	p = twoDigits(p, static_cast<unsigned>(clock.seconds().count()));
-	p += zone.copy(p, zone.size());
-	*p++ = ',';
-	// ",%.3f", as printf writes it.
-	p = std::to_chars(p, row + sizeof row - 1, value, std::chars_format::fixed,
-	    3).ptr;
-	*p++ = '\n';
-	const std::size_t length = static_cast<std::size_t>(p - row);
-	if (std::fwrite(row, 1, length, stdout) != length)
-		failStandardOutput();
+	int64_t done = 0;
+	while (done < count) {
+		const sys_seconds at = first + done * std::chrono::seconds(step);
+		const int32_t offset = zoneOffset(zone, at);
+		const int64_t same = nextOffsetChange(zone, at, step, count - 1 - done);
+		char text[10];
+		const std::string_view written = zone.name == nullptr ?
+		    std::string_view(zone.fixedText) :
+		    std::string_view(text, static_cast<std::size_t>(offsetText(offset, text)));
+		if (!putRows(writer, at, step, static_cast<std::size_t>(same),
+		    values + done, offset, written))
+			failStandardOutput();
+		done += same;
+	}
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -32,13 +33,19 @@ TEST(ElasticTide, CheckValuesAtHannover)
 	ElasticStation uniform, wahrDehant;
 	elasticStation(&uniform, hannoverLongitude, hannoverLatitude, hannoverHeight, uniformFactors, nullptr);
 	elasticStation(&wahrDehant, hannoverLongitude, hannoverLatitude, hannoverHeight, wahrDehantFactors, nullptr);
+	double largest = 0;
 	for (const Case &c : cases) {
 		EXPECT_NEAR(elasticTide(&uniform, 1990, 1, 1, c.hour, 0, 0), c.uniform, 0.01) << c.hour;
 		EXPECT_NEAR(elasticTide(&wahrDehant, 1990, 1, 1, c.hour, 0, 0), c.wahrDehant, 0.01) << c.hour;
+		largest = std::fmax(largest, std::fabs(elasticTide(&wahrDehant, 1990, 1, 1, c.hour, 0, 0) -
+		                                       c.wahrDehant));
 		EXPECT_DOUBLE_EQ(elasticEarthTide(1990, 1, 1, c.hour, 0, 0, hannoverLongitude,
 		                                  hannoverLatitude, hannoverHeight, nullptr),
 		                 elasticTide(&wahrDehant, 1990, 1, 1, c.hour, 0, 0));
 	}
+	// The figure the README and the manual pages give.
+	std::printf("elastic model against the check values at Hannover: %.4f microgal at most\n",
+	            largest);
 }
 
 TEST(ElasticTide, WahrDehantFactorsAtHannover)
@@ -90,6 +97,9 @@ TEST(ElasticTide, UniformFactorsAgreeWithTamEarthTide)
 		largest = std::fmax(largest, std::fabs(difference));
 		signal += synthesis * synthesis;
 	}
+	// The figures the README and the manual pages give.
+	std::printf("every factor 1.16 against TamEarthTide given TT - UTC: RMS %.3f, max %.3f microgal\n",
+	            std::sqrt(sumSquares / samples), largest);
 	EXPECT_LT(std::sqrt(sumSquares / samples), 0.02);
 	EXPECT_LT(largest, 0.1);
 	EXPECT_GT(std::sqrt(signal / samples), 40.0);  // the tide itself is there
@@ -109,6 +119,52 @@ TEST(ElasticTide, ElasticFactorsChangeTheTideByTheirShare)
 	}
 	EXPECT_GT(largest, 0.5);
 	EXPECT_LT(largest, 3.0);
+}
+
+// The degree-2 order-0 factor divides by 3 cos^2 - 1 of the geocentric
+// colatitude, held at 0.1 or more in magnitude: where it changes sign, at
+// 35.26 degrees geocentric latitude, the factor jumps by about 0.13, and
+// the tide by that share of the (2,0) waves' northward pull along the
+// vertical, mostly the permanent tide's.  The step, over 1990-2040 and
+// north and south, is what the manual pages state.
+TEST(ElasticTide, StepWhereTheZonalFactorChangesSign)
+{
+	// GRS80, as the station's geocentric latitude is computed.
+	constexpr double a = 6378137, e2 = 6.69438002290e-3, height = 0;
+	constexpr double degree = std::numbers::pi / 180;
+	const double crossing = 90 - std::acos(1 / std::sqrt(3.0)) / degree;  // 35.26 geocentric
+	auto geocentric = [&](double latitude) {
+		double phi = latitude * degree;
+		double n = a / std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
+		return std::atan((n * (1 - e2) + height) * std::sin(phi) /
+		                 ((n + height) * std::cos(phi))) / degree;
+	};
+	double low = 35, high = 36;
+	for (int i = 0; i < 60; i++)
+		(geocentric((low + high) / 2) < crossing ? low : high) = (low + high) / 2;
+	const double edge = (low + high) / 2;  // geodetic latitude of the crossing
+	constexpr double aside = 1e-7;         // degrees, about a centimetre
+	for (double sign : {1.0, -1.0}) {
+		double smallest = HUGE_VAL, largest = 0;
+		ElasticStation poleward, equatorward, farther;
+		elasticStation(&poleward, 10, sign * (edge + aside), height, wahrDehantFactors, nullptr);
+		elasticStation(&equatorward, 10, sign * (edge - aside), height, wahrDehantFactors, nullptr);
+		elasticStation(&farther, 10, sign * (edge + 3 * aside), height, wahrDehantFactors, nullptr);
+		for (int year = 1990; year <= 2040; year++)
+			for (int hour = 0; hour < 24 * 365; hour += 37) {
+				double step = elasticTide(&poleward, year, 1, 1, hour, 0, 0) -
+				              elasticTide(&equatorward, year, 1, 1, hour, 0, 0);
+				// Beside the step the tide changes by far less.
+				ASSERT_LT(std::fabs(elasticTide(&farther, year, 1, 1, hour, 0, 0) -
+				                    elasticTide(&poleward, year, 1, 1, hour, 0, 0)), 1e-5);
+				smallest = std::fmin(smallest, std::fabs(step));
+				largest = std::fmax(largest, std::fabs(step));
+			}
+		std::printf("step at the zonal factor's sign change (%.4f geodetic): %.3f to %.3f microgal\n",
+		            sign * edge, smallest, largest);
+		EXPECT_GT(smallest, 0.005);
+		EXPECT_LT(largest, 0.035);
+	}
 }
 
 TEST(ElasticTide, SeriesEqualsSingleValues)

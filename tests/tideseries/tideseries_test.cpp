@@ -8,6 +8,7 @@
 #include "run_program.h"
 #include "suite_version.h"
 #include "tide_station.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <filesystem>
 #include <map>
 #include <spawn.h>
 #include <string>
@@ -32,17 +34,19 @@ namespace {
 
 const std::string tideseries = TIDESERIES_PATH;
 const std::string tidetable = TIDETABLE_PATH;
+const std::string tidecorrect = TIDECORRECT_PATH;
 // MTPL, Montpellier, as the ocean-loading service sends its gravity record.
 const std::string loadingFile = LOADING_FIXTURE;
 
 const std::string usageText =
     "usage: tideseries [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
-    "                  [-i interval] [-z offset] lat lon elevation start end\n"
+    "                  [-i interval] [-z zone] lat lon elevation start end\n"
     "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
     "      positive north/east, and elevation is in meters;\n"
-    "      start and end are UTC: 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30;\n"
+    "      start and end are 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30\n"
+    "      in the zone of -z (UTC without), or with Z or an offset such as +02:00;\n"
     "      -i: the step, as 30s, 10m or 1h (default 60s);\n"
-    "      -z +02:00: times written in that offset from UTC;\n"
+    "      -z +02:00 or Europe/Paris: times read and written in that zone;\n"
     "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
     "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
     "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
@@ -89,20 +93,6 @@ std::vector<std::string> concat(std::vector<std::string> a,
 {
 	a.insert(a.end(), b.begin(), b.end());
 	return a;
-}
-
-// UTC seconds since 1970 of a calendar moment.
-time_t utc(int year, int month, int day, int hour = 0, int minute = 0,
-           int second = 0)
-{
-	std::tm t{};
-	t.tm_year = year - 1900;
-	t.tm_mon = month - 1;
-	t.tm_mday = day;
-	t.tm_hour = hour;
-	t.tm_min = minute;
-	t.tm_sec = second;
-	return timegm(&t);
 }
 
 // An instant as tideseries writes it, in the offset of offsetMinutes
@@ -213,6 +203,69 @@ TEST(TideseriesAgainstTidetable, EveryMinuteOfTheSurveyIsTheDayTablesCell)
 	EXPECT_GT(elasticLoaded, 700);
 }
 
+// tideseries and tidecorrect over the same instants, a day at one
+// second: the default model gives both the same doubles, the elastic
+// model's day series steps its waves' phases from the day's first instant
+// and differs from tidecorrect's single values by up to 1e-5 microgal,
+// which turns the third decimal of the values within that of a half.  The
+// figure of the manual page is printed here.
+TEST(TideseriesAgainstTidecorrect, SameValuesOrTheLastDecimalOfAFew)
+{
+	std::string log;
+	for (int second = 0; second < 86400; second++) {
+		char line[64];
+		std::snprintf(line, sizeof line, "2026-06-15,%02d:%02d:%02d.000000,4217.113 mGal ,17\n",
+		    second / 3600, second / 60 % 60, second % 60);
+		log += line;
+	}
+	std::string folder = (std::filesystem::temp_directory_path() / "tideseriesXXXXXX").string();
+	ASSERT_NE(mkdtemp(folder.data()), nullptr);
+	const std::string logPath = folder + "/day.log";
+	{
+		std::FILE *file = std::fopen(logPath.c_str(), "w");
+		ASSERT_NE(file, nullptr);
+		ASSERT_EQ(std::fwrite(log.data(), 1, log.size(), file), log.size());
+		ASSERT_EQ(std::fclose(file), 0);
+	}
+	struct Removed {
+		std::string folder;
+		~Removed() { std::filesystem::remove_all(folder); }
+	} removed{folder};
+	const std::vector<std::string> models[] = {{}, {"-e"}, {"-l", loadingFile}};
+	for (const std::vector<std::string> &options : models) {
+		const std::string name = options.empty() ? "default" : options[0];
+		ProgramResult r = series(concat(concat(options, {"-i", "1s"}),
+		    concat(mtpl, {"2026-06-15", "2026-06-15T23:59:59"})));
+		ASSERT_EQ(r.status, 0) << r.err;
+		ProgramResult corrected = runProgram(concat(concat({tidecorrect}, options),
+		    concat(mtpl, {logPath})));
+		ASSERT_EQ(corrected.status, 0) << corrected.err;
+		std::vector<std::string> rows = splitLines(r.out), records = splitLines(corrected.out);
+		ASSERT_EQ(rows.size(), 86401u);
+		ASSERT_EQ(records.size(), 86400u);
+		int differing = 0;
+		double largest = 0;
+		for (std::size_t k = 0; k < records.size(); k++) {
+			const std::string value = rows[k + 1].substr(rows[k + 1].find(',') + 1);
+			const std::string appended = records[k].substr(records[k].rfind(',') + 1);
+			if (value != appended) {
+				differing++;
+				largest = std::fmax(largest, std::fabs(std::stod(value) - std::stod(appended)));
+			}
+		}
+		std::printf("tideseries %s against tidecorrect, a day at 1 s: %d of %zu values differ "
+		    "in the third decimal (1 in %.0f), by %.3f at most\n", name.c_str(), differing,
+		    records.size(), differing ? records.size() / static_cast<double>(differing) : 0.0,
+		    largest);
+		if (options.empty())
+			EXPECT_EQ(differing, 0);
+		else {
+			EXPECT_LT(differing, 86400 / 1000) << name;
+			EXPECT_LE(largest, 0.001 + 1e-9) << name;
+		}
+	}
+}
+
 struct Grid {
 	const char *name;
 	std::string interval;  // as given to -i; empty for the default
@@ -298,10 +351,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, TideseriesGrid, testing::Values(
         utc(2100, 2, 28), 6 * 3600, 4}),
     [](const testing::TestParamInfo<Grid> &info) { return info.param.name; });
 
+// With Z, start and end stay UTC whatever the zone: the offset moves the
+// written times only.
 TEST(Tideseries, OffsetMovesTheWrittenTimesOnlyAndCrossesTheDate)
 {
-	const std::vector<std::string> span = concat(mtpl, {"2026-12-31T22:00",
-	    "2027-01-01T02:00"});
+	const std::vector<std::string> span = concat(mtpl, {"2026-12-31T22:00Z",
+	    "2027-01-01T02:00Z"});
 	std::vector<Row> utcRows = rowsOf(series(concat({"-i", "20m"}, span)).out);
 	ASSERT_EQ(utcRows.size(), 13u);
 	struct Offset {
@@ -334,6 +389,201 @@ TEST(Tideseries, OffsetMovesTheWrittenTimesOnlyAndCrossesTheDate)
 	// The fixture crosses the turn of the year in UTC and in the offsets.
 	EXPECT_EQ(utcRows[6].time, "2027-01-01T00:00:00Z");
 	EXPECT_NE(utcRows[0].value, utcRows[12].value);
+}
+
+// The whole output of the default model, byte for byte, against the exact
+// conversions: strftime for the times, printf's %.3f for the values of
+// single calls at each instant (the default model's series gives the same
+// doubles), over the ends of days, months, years and leap days, through
+// many blocks, in offsets either side of UTC.
+TEST(Tideseries, OutputIsStrftimesAndPrintfsByteForByte)
+{
+	struct Span {
+		std::string interval, start, end;
+		time_t first, last;
+		int step;
+	} spans[] = {
+	    {"1s", "2024-02-29T23:58:00Z", "2024-03-01T00:02:00Z", utc(2024, 2, 29, 23, 58),
+	        utc(2024, 3, 1, 0, 2), 1},
+	    {"17s", "2026-12-31T23:00Z", "2027-01-01T01:00Z", utc(2026, 12, 31, 23),
+	        utc(2027, 1, 1, 1), 17},
+	    {"1h", "2026-04-28Z", "2026-05-03Z", utc(2026, 4, 28), utc(2026, 5, 3), 3600},
+	    {"1s", "2026-06-15T22:00Z", "2026-06-17T02:00Z", utc(2026, 6, 15, 22),
+	        utc(2026, 6, 17, 2), 1},
+	    {"7h", "2100-02-20Z", "2100-02-28T23:59:59Z", utc(2100, 2, 20),
+	        utc(2100, 2, 28, 23, 59, 59), 7 * 3600},
+	};
+	struct Offset {
+		std::string text;
+		int minutes;
+	} offsets[] = {{"", 0}, {"+05:45", 345}, {"-23:59", -23 * 60 - 59}, {"-00:00", 0}};
+	TideStation station = preparedStation(classicalModel, "");
+	for (const Span &c : spans) {
+		std::vector<std::string> values;
+		for (time_t at = c.first; at <= c.last; at += c.step) {
+			char text[32];
+			std::snprintf(text, sizeof text, "%.3f", modelValue(station, at));
+			values.push_back(text);
+		}
+		for (const Offset &o : offsets) {
+			std::vector<std::string> args = {"-i", c.interval};
+			if (!o.text.empty())
+				args.insert(args.end(), {"-z", o.text});
+			ProgramResult r = series(concat(args, concat(mtpl, {c.start, c.end})));
+			ASSERT_EQ(r.status, 0) << r.err;
+			std::string expected = "time,tide_ugal\n";
+			for (std::size_t k = 0; k < values.size(); k++)
+				expected += timeText(c.first + static_cast<time_t>(k) * c.step, o.minutes,
+				    o.text.empty() ? "Z" : o.text) + "," + values[k] + "\n";
+			EXPECT_TRUE(r.out == expected) << c.start << " " << o.text << ": "
+			    << r.out.size() << " bytes, expected " << expected.size();
+		}
+	}
+}
+
+bool haveZones()
+{
+	struct stat st;
+	return stat("/usr/share/zoneinfo/Europe/Paris", &st) == 0;
+}
+
+// An instant as the clock of a zone of the database shows it, with the
+// offset in force, from the C library of this process.
+std::string zoneTimeText(time_t at, const std::string &zone)
+{
+	const char *before = std::getenv("TZ");
+	const std::string kept = before != nullptr ? before : "";
+	setenv("TZ", (":" + zone).c_str(), 1);
+	tzset();
+	std::tm t;
+	localtime_r(&at, &t);
+	if (before != nullptr)
+		setenv("TZ", kept.c_str(), 1);
+	else
+		unsetenv("TZ");
+	tzset();
+	char text[48];
+	std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &t);
+	long offset = std::labs(t.tm_gmtoff);
+	n += static_cast<std::size_t>(std::snprintf(text + n, sizeof text - n, "%c%02ld:%02ld",
+	    t.tm_gmtoff < 0 ? '-' : '+', offset / 3600, offset / 60 % 60));
+	if (offset % 60 != 0)
+		std::snprintf(text + n, sizeof text - n, ":%02ld", offset % 60);
+	return text;
+}
+
+// A run over a change of a zone's clocks: each time with the offset in
+// force then, the values those of the same instants in UTC.
+TEST(TideseriesZone, EachTimeWithTheOffsetInForce)
+{
+	if (!haveZones())
+		GTEST_SKIP() << "no time-zone database: install tzdata";
+	struct Case {
+		std::string zone, interval, start, end;
+		time_t first;
+		int step;
+		std::string change;  // two rows in a row of the expected output
+	} cases[] = {
+	    {"Europe/Paris", "1s", "2026-03-29T00:59:00Z", "2026-03-29T01:01:00Z",
+	        utc(2026, 3, 29, 0, 59), 1,
+	        "2026-03-29T01:59:59+01:00,"},
+	    {"Europe/Paris", "1s", "2026-03-29T00:59:00Z", "2026-03-29T01:01:00Z",
+	        utc(2026, 3, 29, 0, 59), 1,
+	        "\n2026-03-29T03:00:00+02:00,"},
+	    {"Europe/Paris", "10m", "2026-10-24T12:00Z", "2026-10-26T12:00Z",
+	        utc(2026, 10, 24, 12), 600,
+	        "2026-10-25T02:50:00+02:00,"},
+	    {"Europe/Paris", "10m", "2026-10-24T12:00Z", "2026-10-26T12:00Z",
+	        utc(2026, 10, 24, 12), 600,
+	        "\n2026-10-25T02:00:00+01:00,"},
+	    {"Europe/Paris", "7s", "2026-03-28Z", "2026-03-30Z", utc(2026, 3, 28), 7, ""},
+	    {"Europe/Paris", "6h", "1900-03-01Z", "1912-01-01Z", utc(1900, 3, 1), 6 * 3600,
+	        "1911-03-11T00:00:00Z"},
+	    {"Pacific/Chatham", "15m", "2026-04-04T12:00Z", "2026-04-04T16:00Z",
+	        utc(2026, 4, 4, 12), 900,
+	        "2026-04-05T03:30:00+13:45,"},
+	    {"Pacific/Chatham", "15m", "2026-04-04T12:00Z", "2026-04-04T16:00Z",
+	        utc(2026, 4, 4, 12), 900,
+	        "\n2026-04-05T02:45:00+12:45,"},
+	    {"Pacific/Chatham", "1s", "2026-09-26T13:59:00Z", "2026-09-26T14:01:00Z",
+	        utc(2026, 9, 26, 13, 59), 1,
+	        "2026-09-27T02:44:59+12:45,"},
+	    {"Pacific/Kiritimati", "1h", "1994-12-31T00:00Z", "1994-12-31T20:00Z",
+	        utc(1994, 12, 31), 3600,
+	        "1994-12-30T23:00:00-10:00,"},
+	    {"Pacific/Kiritimati", "1h", "1994-12-31T00:00Z", "1994-12-31T20:00Z",
+	        utc(1994, 12, 31), 3600,
+	        "\n1995-01-01T00:00:00+14:00,"},
+	};
+	for (const Case &c : cases) {
+		const std::vector<std::string> span = concat({"-i", c.interval},
+		    concat(mtpl, {c.start, c.end}));
+		ProgramResult inUtc = series(span);
+		ProgramResult inZone = series(concat({"-z", c.zone}, span));
+		ASSERT_EQ(inZone.status, 0) << c.zone << inZone.err;
+		EXPECT_EQ(inZone.err, "");
+		std::vector<std::string> utcLines = splitLines(inUtc.out);
+		std::string expected = "time,tide_ugal\n";
+		for (std::size_t k = 1; k < utcLines.size(); k++)
+			expected += zoneTimeText(c.first + static_cast<time_t>(k - 1) * c.step, c.zone) +
+			    utcLines[k].substr(utcLines[k].find(',')) + "\n";
+		EXPECT_TRUE(inZone.out == expected) << c.zone << " " << c.start;
+		// The change is there (the 1900 case: Paris's mean solar time of
+		// +00:09:21 ends in 1911, in UTC's rows).
+		const std::string &haystack = c.change.ends_with('Z') ? inUtc.out : inZone.out;
+		EXPECT_NE(haystack.find(c.change), std::string::npos) << c.zone << " " << c.change;
+		if (c.zone == "Europe/Paris" && c.step == 6 * 3600) {
+			EXPECT_NE(inZone.out.find("1900-03-01T00:09:21+00:09:21,"), std::string::npos);
+			EXPECT_NE(inZone.out.find("1911-12-31T18:00:00+00:00,"), std::string::npos);
+		}
+	}
+}
+
+// Start and end without an offset are times of the zone of -z; with one,
+// as tideseries writes them, they are those instants.
+TEST(TideseriesZone, StartAndEndInTheZoneOrWithTheirOffset)
+{
+	if (!haveZones())
+		GTEST_SKIP() << "no time-zone database: install tzdata";
+	struct Case {
+		std::vector<std::string> args;
+		std::string first, last;
+		std::size_t rows;
+	} cases[] = {
+	    // The day of 23 hours.
+	    {{"-z", "Europe/Paris", "45", "0", "0", "2026-03-29", "2026-03-30"},
+	        "2026-03-29T00:00:00+01:00", "2026-03-30T00:00:00+02:00", 23 * 60 + 1},
+	    // The day of 25 hours, from its first to its last minute.
+	    {{"-z", "Europe/Paris", "45", "0", "0", "2026-10-25", "2026-10-25T23:59"},
+	        "2026-10-25T00:00:00+02:00", "2026-10-25T23:59:00+01:00", 25 * 60},
+	    {{"-z", "Europe/Paris", "45", "0", "0", "2026-10-25T02:30+02:00", "2026-10-25T02:30+01:00"},
+	        "2026-10-25T02:30:00+02:00", "2026-10-25T02:30:00+01:00", 61},
+	    {{"-z", "+02:00", "45", "0", "0", "2026-06-15", "2026-06-15T23:59"},
+	        "2026-06-15T00:00:00+02:00", "2026-06-15T23:59:00+02:00", 1440},
+	    {{"-z", "-09:30", "45", "0", "0", "2026-06-15T12:00Z", "2026-06-15T13:00+01:00"},
+	        "2026-06-15T02:30:00-09:30", "2026-06-15T02:30:00-09:30", 1},
+	    {{"45", "0", "0", "2026-06-15T02:00+02:00", "2026-06-15T00:30"},
+	        "2026-06-15T00:00:00Z", "2026-06-15T00:30:00Z", 31},
+	    // Its own output is its input.
+	    {{"-z", "Pacific/Chatham", "45", "0", "0", "2026-06-15T00:00:00+12:45",
+	        "2026-06-15T12:00:00+12:45"},
+	        "2026-06-15T00:00:00+12:45", "2026-06-15T12:00:00+12:45", 721},
+	};
+	for (const Case &c : cases) {
+		ProgramResult r = series(c.args);
+		ASSERT_EQ(r.status, 0) << c.args[c.args.size() - 2] << r.err;
+		std::vector<std::string> lines = splitLines(r.out);
+		ASSERT_EQ(lines.size(), c.rows + 1) << c.first;
+		EXPECT_TRUE(lines[1].starts_with(c.first + ",")) << lines[1];
+		EXPECT_TRUE(lines.back().starts_with(c.last + ",")) << lines.back();
+	}
+	// The same instants named in UTC and in the zone give the same rows.
+	ProgramResult utc = series({"-z", "Europe/Paris", "45", "0", "0", "2026-10-24T22:00Z",
+	    "2026-10-25T03:00Z"});
+	ProgramResult local = series({"-z", "Europe/Paris", "45", "0", "0", "2026-10-25",
+	    "2026-10-25T04:00"});
+	EXPECT_EQ(local.status, 0) << local.err;
+	EXPECT_EQ(local.out, utc.out);
 }
 
 TEST(Tideseries, ArgumentsInEveryFormGiveTheSameSeries)
@@ -450,8 +700,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, TideseriesRefuses, testing::Values(
         "start \"20260615\" is not a date or date-time (2026-06-15T09:40:30)"},
     Refused{"FractionOfSecond", station({"2026-06-15T09:40:30.5", "2026-06-16"}),
         "start \"2026-06-15T09:40:30.5\" is not a date or date-time (2026-06-15T09:40:30)"},
-    Refused{"OtherOffset", station({"2026-06-15T09:40+02:00", "2026-06-16"}),
-        "start \"2026-06-15T09:40+02:00\" is not a date or date-time (2026-06-15T09:40:30)"},
+    Refused{"OffsetWithoutTime", station({"2026-06-15+02:00", "2026-06-16"}),
+        "start \"2026-06-15+02:00\" is not a date or date-time (2026-06-15T09:40:30)"},
+    Refused{"OffsetWithoutColon", station({"2026-06-15T09:40+0200", "2026-06-16"}),
+        "start \"2026-06-15T09:40+0200\" is not a date or date-time (2026-06-15T09:40:30)"},
+    Refused{"EndBeforeStartByTheirOffsets",
+        station({"2026-06-15T12:00+02:00", "2026-06-15T09:59:59Z"}),
+        "end \"2026-06-15T09:59:59Z\" is before the start"},
+    Refused{"SkippedByTheClocks",
+        concat({"-z", "Europe/Paris"}, station({"2026-03-29T02:30", "2026-03-30"})),
+        "start \"2026-03-29T02:30\" is skipped by the clocks of Europe/Paris"},
+    Refused{"ShownTwiceByTheClocks",
+        concat({"-z", "Europe/Paris"}, station({"2026-10-24", "2026-10-25T02:30"})),
+        "end \"2026-10-25T02:30\" is shown twice by the clocks of Europe/Paris: add +02:00 or +01:00"},
+    Refused{"ZoneNotInTheDatabase",
+        concat({"-z", "Europe/Pariss"}, station({"2026-06-15", "2026-06-16"})),
+        "zone \"Europe/Pariss\" is not a time zone of the system's database (package tzdata)"},
+    Refused{"ZoneOutsideTheDatabase",
+        concat({"-z", "/etc/localtime"}, station({"2026-06-15", "2026-06-16"})),
+        "zone \"/etc/localtime\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
     Refused{"SignedDigits", station({"2026-06-15", "2026-+6-16"}),
         "end \"2026-+6-16\" is not a date or date-time (2026-06-15T09:40:30)"},
     Refused{"EmptyDate", station({"", "2026-06-16"}),
@@ -480,19 +747,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, TideseriesRefuses, testing::Values(
         concat({"-i", "99999999999999999999"}, station({"2026-06-15", "2026-06-16"})),
         "interval \"99999999999999999999\" is more than 2147483647 seconds"},
     Refused{"OffsetHoursOnly", concat({"-z", "2"}, station({"2026-06-15", "2026-06-16"})),
-        "offset \"2\" is not +hh:mm or -hh:mm"},
+        "zone \"2\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
     Refused{"OffsetNoSign", concat({"-z", "02:00"}, station({"2026-06-15", "2026-06-16"})),
-        "offset \"02:00\" is not +hh:mm or -hh:mm"},
+        "zone \"02:00\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
     Refused{"OffsetNoColon", concat({"-z", "+0200"}, station({"2026-06-15", "2026-06-16"})),
-        "offset \"+0200\" is not +hh:mm or -hh:mm"},
+        "zone \"+0200\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
     Refused{"OffsetOneDigit", concat({"-z", "+2:00"}, station({"2026-06-15", "2026-06-16"})),
-        "offset \"+2:00\" is not +hh:mm or -hh:mm"},
+        "zone \"+2:00\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
     Refused{"OffsetHour24", concat({"-z", "+24:00"}, station({"2026-06-15", "2026-06-16"})),
-        "offset \"+24:00\" is not +hh:mm or -hh:mm"},
+        "zone \"+24:00\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
     Refused{"OffsetMinute60", concat({"-z", "-02:60"}, station({"2026-06-15", "2026-06-16"})),
-        "offset \"-02:60\" is not +hh:mm or -hh:mm"},
+        "zone \"-02:60\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
     Refused{"OffsetZ", concat({"-z", "Z"}, station({"2026-06-15", "2026-06-16"})),
-        "offset \"Z\" is not +hh:mm or -hh:mm"},
+        "zone \"Z\" is not a time zone of the system's database (package tzdata)"},
     Refused{"LatitudeAboveNorthPole", {"90.001", "0", "0", "2026-06-15", "2026-06-16"},
         "latitude \"90.001\" is not within -90 to 90"},
     Refused{"LatitudeBelowSouthPole", {"-91", "0", "0", "2026-06-15", "2026-06-16"},

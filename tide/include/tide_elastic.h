@@ -25,16 +25,15 @@
  * up to 0.016 microgal), which a station of tide_station.h adds from an
  * Earth-orientation file.
  *
- * Accuracy of the body tide, measured: against an independent
- * elastic-Earth predictor over a year, about 0.01 microgal RMS, 0.06 at
- * most (the tests hold two of its values, Hannover 1990, within 0.004);
- * with every factor 1.16 it agrees with TamEarthTide (given TT - UTC) to
- * 0.017 microgal RMS, 0.08 at most, over stations and moments of
- * 1990-2040, which is the level of TamEarthTide's own astronomy and of the
- * catalogue.  The degree-2 order-0 factor divides by 3 cos^2 - 1 of the
- * geocentric colatitude, which vanishes at +-35.3 degrees geocentric
- * latitude; its magnitude is held at 0.1 or more, which leaves a step of
- * 0.015 microgal there.  Near coasts the ocean model behind a BLQ file is
+ * Accuracy of the body tide, measured: against the check values of an
+ * independent elastic-Earth predictor (ETERNA 3.4, Hannover 1990), 0.0034
+ * microgal at most; with every factor 1.16 it agrees with TamEarthTide
+ * (given TT - UTC) to 0.017 microgal RMS, 0.07 at most, over stations and
+ * moments of 1990-2040, which is the level of TamEarthTide's own astronomy
+ * and of the catalogue.  The degree-2 order-0 factor divides by
+ * 3 cos^2 - 1 of the geocentric colatitude, which vanishes at +-35.3
+ * degrees geocentric latitude; its magnitude is held at 0.1 or more, which
+ * leaves a step of 0.008 to 0.027 microgal there (1990-2040).  Near coasts the ocean model behind a BLQ file is
  * the limit.
  *
  * Time: the clock time is UTC.  TT - UTC comes from the library's own

@@ -10,6 +10,7 @@
 #include "tide_catalogue.h"
 #include "tide_elastic.h"
 #include "time/time_scale.h"
+#include "wave_sums.h"
 
 #include <algorithm>
 #include <array>
@@ -194,12 +195,19 @@ double bodyTide(const ElasticStation &station, const ArgumentTables &tables, dou
 	return sum;
 }
 
-// Waves summed together in the series, few enough for their state to stay
-// in the first-level cache and many enough for the compiler to vectorise.
-constexpr int seriesBlock = 64;
+// The series' waves: the catalogue's, then the loading's terms, padded
+// with zero waves to whole lanes.
+constexpr std::size_t seriesWaveLimit =
+    (catalogueWaves + tide::loadingTermLimit + tide::waveLanes - 1) / tide::waveLanes * tide::waveLanes;
+
+struct SeriesWaves {
+	double re[seriesWaveLimit], im[seriesWaveLimit];
+	double turnRe[seriesWaveLimit], turnIm[seriesWaveLimit];
+};
 
 // count values from moment m on, step seconds apart, all within m's UTC
-// day: the waves' phasors at m are turned on by their phasors of one step.
+// day: each wave, its weight and amplitude at m taken into its phasor, is
+// turned on by its phasor of one step.
 void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
                size_t count, double *values)
 {
@@ -209,42 +217,37 @@ void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
 		stepDegrees[j] = a.rate[j] * step / (secondsPerDay * daysPerCentury);
 	const ArgumentTables now = argumentTables(a.degrees), turn = argumentTables(stepDegrees);
 
-	for (size_t n = 0; n < count; n++) {
-		values[n] = 0;
-		if (station.hasLoading) {
-			std::array<double, argumentCount> at;
-			for (std::size_t j = 0; j < argumentCount; j++)
-				at[j] = a.degrees[j] + static_cast<double>(n) * stepDegrees[j];
-			values[n] = tide::loadingTide(station.loading, at, station.longitude);
+	SeriesWaves waves;  // 40 KB, on the stack like the argument tables
+	std::size_t w = 0;
+	for (int i = 0; i < catalogueWaves; i++, w++) {
+		const WaveTerm &term = waveTerms[static_cast<std::size_t>(i)];
+		Phasor z = now.wave(term, i), e = turn.wave(term, i);
+		// The wave is the real part of (C - i S) z.
+		double weight = waveWeight(station, term);
+		double c = weight * (term.c0 + term.c1 * m.t);
+		double s = weight * (term.s0 + term.s1 * m.t);
+		waves.re[w] = c * z.re + s * z.im;
+		waves.im[w] = c * z.im - s * z.re;
+		waves.turnRe[w] = e.re;
+		waves.turnIm[w] = e.im;
+	}
+	if (station.hasLoading) {
+		Phasor loadingNow[tide::loadingTermLimit], loadingTurn[tide::loadingTermLimit];
+		int terms = tide::loadingTerms(station.loading, a.degrees, stepDegrees,
+		                               station.longitude, loadingNow, loadingTurn);
+		for (int i = 0; i < terms; i++, w++) {
+			waves.re[w] = loadingNow[i].re;
+			waves.im[w] = loadingNow[i].im;
+			waves.turnRe[w] = loadingTurn[i].re;
+			waves.turnIm[w] = loadingTurn[i].im;
 		}
 	}
-
-	for (int first = 0; first < catalogueWaves; first += seriesBlock) {
-		int size = std::min(seriesBlock, catalogueWaves - first);
-		double zr[seriesBlock], zi[seriesBlock], er[seriesBlock], ei[seriesBlock];
-		double wc[seriesBlock], ws[seriesBlock];
-		for (int b = 0; b < size; b++) {
-			const WaveTerm &term = waveTerms[static_cast<std::size_t>(first + b)];
-			Phasor z = now.wave(term, first + b), e = turn.wave(term, first + b);
-			double w = waveWeight(station, term);
-			zr[b] = z.re;
-			zi[b] = z.im;
-			er[b] = e.re;
-			ei[b] = e.im;
-			wc[b] = w * (term.c0 + term.c1 * m.t);
-			ws[b] = w * (term.s0 + term.s1 * m.t);
-		}
-		for (size_t n = 0; n < count; n++) {
-			double sum = 0;
-			for (int b = 0; b < size; b++) {
-				sum += wc[b] * zr[b] + ws[b] * zi[b];
-				double re = zr[b] * er[b] - zi[b] * ei[b];
-				zi[b] = zr[b] * ei[b] + zi[b] * er[b];
-				zr[b] = re;
-			}
-			values[n] += sum;
-		}
+	for (; w % tide::waveLanes != 0; w++) {
+		waves.re[w] = waves.im[w] = waves.turnIm[w] = 0;
+		waves.turnRe[w] = 1;
 	}
+	std::fill(values, values + count, 0.0);
+	tide::addWaveSums(waves.re, waves.im, waves.turnRe, waves.turnIm, w, count, values);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 extern "C" int prepareTideStation(TideStation *station, TideModel model,
                                   double longitude, double latitude,
@@ -68,4 +69,46 @@ extern "C" void stationTideSeries(const TideStation *station, int32_t year,
 	tide::tamEarthTideSeries(year, month, day, hour, minute, second,
 	                         stepSeconds, count, station->longitude,
 	                         station->latitude, station->elevation, values);
+}
+
+namespace {
+
+// What a sequence keeps, by model, in its state.
+union SequenceState {
+	tide::ClassicalRun classical;
+	tide::ElasticRun elastic;
+};
+static_assert(sizeof(SequenceState) <= sizeof(TideSequence::state));
+static_assert(alignof(SequenceState) <= alignof(decltype(TideSequence::state)));
+
+SequenceState &stateOf(TideSequence *sequence)
+{
+	return *std::launder(reinterpret_cast<SequenceState *>(sequence->state.bytes));
+}
+
+}  // namespace
+
+extern "C" void startTideSequence(TideSequence *sequence, const TideStation *station)
+{
+	sequence->station = station;
+	SequenceState *state = new (sequence->state.bytes) SequenceState;
+	if (station->model == elasticModel)
+		tide::startElasticRun(state->elastic);
+	else
+		state->classical = tide::classicalRun(station->longitude, station->latitude,
+		                                      station->elevation);
+}
+
+extern "C" double sequenceTide(TideSequence *sequence, int32_t year, int32_t month,
+                               int32_t day, int32_t hour, int32_t minute,
+                               int32_t second)
+{
+	const TideStation *station = sequence->station;
+	if (station->model == elasticModel)
+		return tide::elasticRunTide(stateOf(sequence).elastic, station->elastic, year,
+		                            month, day, hour, minute, second);
+	if (month < 1 || month > 12)
+		return NAN;
+	return tide::classicalRunTide(stateOf(sequence).classical, year, month, day, hour,
+	                              minute, second);
 }

@@ -48,7 +48,7 @@ enum class Piece {
 static const char *const standardInputName = "standard input";
 
 [[noreturn]] static void usage(std::FILE *to, int status);
-static int correctLog(int fd, const char *name, const TideStation *station);
+static int correctLog(int fd, const char *name, TideSequence *sequence);
 static Piece nextPiece(LogReader *log, std::string_view *piece);
 static void writeText(std::string_view text);
 
@@ -97,15 +97,19 @@ int main(int argc, char *argv[])
 	if (!prepareChosenStation(&station, model, longitude, latitude, elevation))
 		return 1;
 
+	// One record after another, each taking what the last one computed.
+	static TideSequence sequence;
+	startTideSequence(&sequence, &station);
+
 	// One thread only: standard output need not lock at every line.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
 	int status = 0;
 	if (argc == 0)
-		status = correctLog(STDIN_FILENO, standardInputName, &station);
+		status = correctLog(STDIN_FILENO, standardInputName, &sequence);
 	for (int i = 0; i < argc && status != 2; i++) {
 		int logStatus;
 		if (std::strcmp(argv[i], "-") == 0) {
-			logStatus = correctLog(STDIN_FILENO, standardInputName, &station);
+			logStatus = correctLog(STDIN_FILENO, standardInputName, &sequence);
 		} else {
 			int fd = open(argv[i], O_RDONLY);
 			if (fd < 0) {
@@ -115,7 +119,7 @@ int main(int argc, char *argv[])
 				errno = reason;
 				err(1, "%s", argv[i]);
 			}
-			logStatus = correctLog(fd, argv[i], &station);
+			logStatus = correctLog(fd, argv[i], &sequence);
 			close(fd);
 		}
 		if (logStatus > status)
@@ -142,12 +146,12 @@ int main(int argc, char *argv[])
 
 /*
  * Writes every line of the log with the tide value for its stamp appended
- * before its line end, from the prepared station's model.  Empty lines,
+ * before its line end, from the sequence's station and model.  Empty lines,
  * and lines that are not records after a message naming them, are copied
  * as they are.  Returns 0, 1 when a line was not a record, or 2 after a
  * message when reading failed, which ends the run.
  */
-static int correctLog(int fd, const char *name, const TideStation *station)
+static int correctLog(int fd, const char *name, TideSequence *sequence)
 {
 	static LogReader log;
 	log.fd = fd;
@@ -209,7 +213,7 @@ static int correctLog(int fd, const char *name, const TideStation *station)
 			continue;
 		}
 		RecordStamp s = nearestSecond(stamp);
-		double tide = stationTide(station, s.year, s.month, s.day, s.hour,
+		double tide = sequenceTide(sequence, s.year, s.month, s.day, s.hour,
 		    s.minute, s.second);
 
 		// ",%.3f", as printf writes it, at a fraction of printf's cost,

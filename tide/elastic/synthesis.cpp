@@ -91,6 +91,18 @@ constexpr std::array<WaveTerm, catalogueWaves> waveTerms = [] {
 	return terms;
 }();
 
+// Where the drifting waves (synthesis.h) stand in the catalogue.
+constexpr std::array<int16_t, tide::driftingWaves> driftingWaveIndex = [] {
+	std::array<int16_t, tide::driftingWaves> index{};
+	std::size_t n = 0;
+	for (int i = 0; i < catalogueWaves; i++) {
+		const CatalogueWave &w = tamuraCatalogue[static_cast<std::size_t>(i)];
+		if (w.c1 != 0 || w.s1 != 0)
+			index[n++] = static_cast<int16_t>(i);
+	}
+	return index;
+}();
+
 // Products of the powers of the arguments' phasors, e^(i (k_a A_a + k_b A_b)),
 // for each pair of arguments, and the wave's phasor from them.
 struct ArgumentTables {
@@ -195,29 +207,28 @@ double bodyTide(const ElasticStation &station, const ArgumentTables &tables, dou
 	return sum;
 }
 
-// The series' waves: the catalogue's, then the loading's terms, padded
-// with zero waves to whole lanes.
-constexpr std::size_t seriesWaveLimit =
-    (catalogueWaves + tide::loadingTermLimit + tide::waveLanes - 1) / tide::waveLanes * tide::waveLanes;
+template <std::size_t Limit>
+void padToWholeLanes(tide::WaveColumns<Limit> &waves, std::size_t w)
+{
+	for (; w % tide::waveLanes != 0; w++) {
+		waves.re[w] = waves.im[w] = waves.turnIm[w] = 0;
+		waves.turnRe[w] = 1;
+	}
+	waves.count = w;
+}
 
-struct SeriesWaves {
-	double re[seriesWaveLimit], im[seriesWaveLimit];
-	double turnRe[seriesWaveLimit], turnIm[seriesWaveLimit];
-};
-
-// count values from moment m on, step seconds apart, all within m's UTC
-// day: each wave, its weight and amplitude at m taken into its phasor, is
-// turned on by its phasor of one step.
-void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
-               size_t count, double *values)
+// The waves at moment m, each with its weight and its amplitude at m
+// taken into its phasor, and their turns over step seconds; with drifts,
+// the same of the rates of the drifting waves' amplitudes.
+void prepareWaves(const ElasticStation &station, const Moment &m, int64_t step,
+                  tide::SeriesWaves &waves, tide::DriftWaves *drifts = nullptr)
 {
 	FundamentalArguments a = tide::fundamentalArguments(m, station.longitude);
 	std::array<double, argumentCount> stepDegrees;
 	for (std::size_t j = 0; j < argumentCount; j++)
-		stepDegrees[j] = a.rate[j] * step / (secondsPerDay * daysPerCentury);
+		stepDegrees[j] = a.rate[j] * static_cast<double>(step) / (secondsPerDay * daysPerCentury);
 	const ArgumentTables now = argumentTables(a.degrees), turn = argumentTables(stepDegrees);
 
-	SeriesWaves waves;  // 40 KB, on the stack like the argument tables
 	std::size_t w = 0;
 	for (int i = 0; i < catalogueWaves; i++, w++) {
 		const WaveTerm &term = waveTerms[static_cast<std::size_t>(i)];
@@ -242,12 +253,34 @@ void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
 			waves.turnIm[w] = loadingTurn[i].im;
 		}
 	}
-	for (; w % tide::waveLanes != 0; w++) {
-		waves.re[w] = waves.im[w] = waves.turnIm[w] = 0;
-		waves.turnRe[w] = 1;
+	padToWholeLanes(waves, w);
+	if (drifts == nullptr)
+		return;
+	std::size_t d = 0;
+	for (int16_t i : driftingWaveIndex) {
+		const WaveTerm &term = waveTerms[static_cast<std::size_t>(i)];
+		Phasor z = now.wave(term, i), e = turn.wave(term, i);
+		double weight = waveWeight(station, term);
+		double c = weight * term.c1, s = weight * term.s1;
+		drifts->re[d] = c * z.re + s * z.im;
+		drifts->im[d] = c * z.im - s * z.re;
+		drifts->turnRe[d] = e.re;
+		drifts->turnIm[d] = e.im;
+		d++;
 	}
+	padToWholeLanes(*drifts, d);
+}
+
+// count values from moment m on, step seconds apart, all within m's UTC
+// day: the waves at m turned on step by step.
+void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
+               size_t count, double *values)
+{
+	tide::SeriesWaves waves;  // 40 KB, on the stack like the argument tables
+	prepareWaves(station, m, step, waves);
 	std::fill(values, values + count, 0.0);
-	tide::addWaveSums(waves.re, waves.im, waves.turnRe, waves.turnIm, w, count, values);
+	tide::addWaveSums(waves.re, waves.im, waves.turnRe, waves.turnIm, waves.count,
+	                  count, values);
 }
 
 }  // namespace
@@ -342,4 +375,69 @@ extern "C" double elasticEarthTide(int32_t year, int32_t month, int32_t day,
 	ElasticStation station;
 	elasticStation(&station, longitude, latitude, elevation, wahrDehantFactors, loading);
 	return elasticTide(&station, year, month, day, hour, minute, second);
+}
+
+namespace {
+
+// The values of the next runBlock steps from where the waves stand.
+void nextBlock(tide::ElasticRun &run)
+{
+	run.blockStart += run.blockCount * run.step;
+	std::fill(run.blockWaves, run.blockWaves + tide::runBlock, 0.0);
+	std::fill(run.blockDrifts, run.blockDrifts + tide::runBlock, 0.0);
+	tide::addWaveSums(run.waves.re, run.waves.im, run.waves.turnRe, run.waves.turnIm,
+	                  run.waves.count, tide::runBlock, run.blockWaves);
+	tide::addWaveSums(run.drifts.re, run.drifts.im, run.drifts.turnRe,
+	                  run.drifts.turnIm, run.drifts.count, tide::runBlock,
+	                  run.blockDrifts);
+	run.blockCount = tide::runBlock;
+	run.turns += tide::runBlock;
+}
+
+}  // namespace
+
+void tide::startElasticRun(ElasticRun &run)
+{
+	run.started = false;
+}
+
+double tide::elasticRunTide(ElasticRun &run, const ElasticStation &station,
+                            int32_t year, int32_t month, int32_t day,
+                            int32_t hour, int32_t minute, int32_t second)
+{
+	if (month < 1 || month > 12)
+		return NAN;
+	Moment m = utcMoment(year, month, day, hour, minute, second);
+	auto atSecond = static_cast<int64_t>(m.secondOfDay);
+	bool sameDay = run.started && m.mjd == run.mjd && m.ttMinusUtc == run.ttMinusUtc;
+	if (sameDay && atSecond == run.lastSecond)
+		return run.lastValue;
+
+	int64_t steps = -1;  // from the first value kept
+	if (sameDay && atSecond >= run.blockStart && (atSecond - run.blockStart) % run.step == 0) {
+		steps = (atSecond - run.blockStart) / run.step;
+		if (steps >= run.blockCount && steps < run.blockCount + runBlock &&
+		    run.turns + runBlock <= runTurnLimit) {
+			steps -= run.blockCount;
+			nextBlock(run);
+		}
+	}
+	if (steps < 0 || steps >= run.blockCount) {
+		run.step = sameDay && atSecond > run.lastSecond ? atSecond - run.lastSecond : 1;
+		prepareWaves(station, m, run.step, run.waves, &run.drifts);
+		run.started = true;
+		run.mjd = m.mjd;
+		run.ttMinusUtc = m.ttMinusUtc;
+		run.t = m.t;
+		run.turns = 0;
+		run.blockStart = atSecond;
+		run.blockCount = 0;
+		nextBlock(run);
+		steps = 0;
+	}
+	auto i = static_cast<std::size_t>(steps);
+	double value = run.blockWaves[i] + (m.t - run.t) * run.blockDrifts[i];
+	run.lastSecond = atSecond;
+	run.lastValue = value;
+	return value;
 }

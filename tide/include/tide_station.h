@@ -74,6 +74,41 @@ void stationTideSeries(const struct TideStation *station, int32_t year,
                        int32_t minute, int32_t second, int32_t stepSeconds,
                        size_t count, double *values);
 
+/*
+ * The tide at a station for moments that come one after another, as the
+ * records of a log do: what one moment computed is kept for the next.
+ * The classical model keeps the Sun and the Moon while T stays the same
+ * and gives TamEarthTide's values bit for bit; the elastic model turns
+ * the last moment's waves on when a moment follows the last at the step
+ * between the two before (one second in a log at 1 Hz), and gives
+ * elasticTide's values to 1e-9 microgal.  Any moment may follow any
+ * other (a gap, a repeat, a step back); only the cost differs.
+ *
+ * A sequence belongs to one thread and one station, which must outlive
+ * it; it is 45 KB and allocates nothing.  Its members are the
+ * library's own; read none of them.
+ */
+enum { tideSequenceStateSize = 46080 };
+struct TideSequence {
+	const struct TideStation *station;
+	union {
+		double alignment;
+		unsigned char bytes[tideSequenceStateSize];
+	} state;
+};
+
+/* Starts a sequence at a prepared station, before its first moment. */
+void startTideSequence(struct TideSequence *sequence,
+                       const struct TideStation *station);
+
+/*
+ * The tide (microgal) at the sequence's station at a UTC clock time in
+ * whole seconds, as stationTide gives it (above).  NaN for a month outside
+ * 1-12.
+ */
+double sequenceTide(struct TideSequence *sequence, int32_t year, int32_t month,
+                    int32_t day, int32_t hour, int32_t minute, int32_t second);
+
 #pragma GCC visibility pop
 
 #ifdef __cplusplus

@@ -7,6 +7,7 @@
 // stretch at 0.5 Hz and one at no regular step, and in 1968, when TT - UTC
 // changed within the day.
 #include "tide_station.h"
+#include "utc_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -22,23 +23,6 @@ namespace {
 using namespace std::chrono;
 
 constexpr double elasticTolerance = 1e-9;  // microgal
-
-struct Clock {
-	int32_t year, month, day, hour, minute, second;
-};
-
-Clock clockOf(sys_seconds at)
-{
-	sys_days date = floor<days>(at);
-	year_month_day ymd(date);
-	hh_mm_ss<seconds> time(at - date);
-	return {static_cast<int32_t>(ymd.year()),
-	        static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
-	        static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
-	        static_cast<int32_t>(time.hours().count()),
-	        static_cast<int32_t>(time.minutes().count()),
-	        static_cast<int32_t>(time.seconds().count())};
-}
 
 struct Stretch {
 	int64_t steps[8];  // seconds between records, repeated in turn; 0 ends

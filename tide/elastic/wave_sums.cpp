@@ -22,45 +22,44 @@ inline double laneSum(const double *lane)
 	       ((lane[4] + lane[5]) + (lane[6] + lane[7]));
 }
 
-// Two steps at each pass over the waves, so that each wave is loaded and
-// stored once for two values.  The lane loop vectorises as it stands: its
-// iterations touch separate sums and separate waves.
+// steps values, into values[0..steps), at one pass over the waves, which
+// are loaded and stored once for them all.  The lane loop vectorises as it
+// stands: its iterations touch separate sums and separate waves.
+template <std::size_t steps>
+[[gnu::always_inline]] inline void pass(double *re, double *im,
+    const double *turnRe, const double *turnIm, std::size_t waveCount,
+    double *values)
+{
+	double sums[steps][waveLanes] = {};
+	for (std::size_t g = 0; g < waveCount; g += waveLanes) {
+#pragma omp simd
+		for (std::size_t k = 0; k < waveLanes; k++) {
+			std::size_t b = g + k;
+			double r = re[b], i = im[b], c = turnRe[b], s = turnIm[b];
+			for (std::size_t n = 0; n < steps; n++) {
+				sums[n][k] += r;
+				double turned = r * c - i * s;
+				i = r * s + i * c;
+				r = turned;
+			}
+			re[b] = r;
+			im[b] = i;
+		}
+	}
+	for (std::size_t n = 0; n < steps; n++)
+		values[n] += laneSum(sums[n]);
+}
+
+// Two steps at each pass.
 [[gnu::always_inline]] inline void waveSums(double *re, double *im,
     const double *turnRe, const double *turnIm, std::size_t waveCount,
     std::size_t count, double *values)
 {
 	std::size_t n = 0;
-	for (; n + 2 <= count; n += 2) {
-		double first[waveLanes] = {}, second[waveLanes] = {};
-		for (std::size_t g = 0; g < waveCount; g += waveLanes) {
-#pragma omp simd
-			for (std::size_t k = 0; k < waveLanes; k++) {
-				std::size_t b = g + k;
-				double r = re[b], i = im[b], c = turnRe[b], s = turnIm[b];
-				first[k] += r;
-				double r1 = r * c - i * s, i1 = r * s + i * c;
-				second[k] += r1;
-				re[b] = r1 * c - i1 * s;
-				im[b] = r1 * s + i1 * c;
-			}
-		}
-		values[n] += laneSum(first);
-		values[n + 1] += laneSum(second);
-	}
-	if (n < count) {
-		double last[waveLanes] = {};
-		for (std::size_t g = 0; g < waveCount; g += waveLanes) {
-#pragma omp simd
-			for (std::size_t k = 0; k < waveLanes; k++) {
-				std::size_t b = g + k;
-				double r = re[b], i = im[b], c = turnRe[b], s = turnIm[b];
-				last[k] += r;
-				re[b] = r * c - i * s;
-				im[b] = r * s + i * c;
-			}
-		}
-		values[n] += laneSum(last);
-	}
+	for (; n + 2 <= count; n += 2)
+		pass<2>(re, im, turnRe, turnIm, waveCount, values + n);
+	if (n < count)
+		pass<1>(re, im, turnRe, turnIm, waveCount, values + n);
 }
 
 using WaveLoop = void (*)(double *, double *, const double *, const double *,

@@ -14,14 +14,6 @@ namespace {
 // first-level cache (32 KiB) while every step runs over them.
 constexpr std::size_t waveBlock = 256;
 
-// The partial sums added in one order for every path.
-inline double laneSum(const double *lane)
-{
-	static_assert(waveLanes == 8);
-	return ((lane[0] + lane[1]) + (lane[2] + lane[3])) +
-	       ((lane[4] + lane[5]) + (lane[6] + lane[7]));
-}
-
 // steps values, into values[0..steps), at one pass over the waves, which
 // are loaded and stored once for them all.  The lane loop vectorises as it
 // stands: its iterations touch separate sums and separate waves.

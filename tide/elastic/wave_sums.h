@@ -23,6 +23,14 @@ namespace tide {
 // doubles, one AVX-512 vector, two AVX2 ones, four of SSE2.
 inline constexpr std::size_t waveLanes = 8;
 
+// The partial sums added in one order for every path.
+inline double laneSum(const double *lane)
+{
+	static_assert(waveLanes == 8);
+	return ((lane[0] + lane[1]) + (lane[2] + lane[3])) +
+	       ((lane[4] + lane[5]) + (lane[6] + lane[7]));
+}
+
 /*
  * The waves, waveCount of them (a multiple of waveLanes; pad with zero
  * waves), wave b being re[b] + i im[b] now and turned by

@@ -14,44 +14,68 @@ namespace {
 // first-level cache (32 KiB) while every step runs over them.
 constexpr std::size_t waveBlock = 256;
 
-// steps values, into values[0..steps), at one pass over the waves, which
-// are loaded and stored once for them all.  The lane loop vectorises as it
-// stands: its iterations touch separate sums and separate waves.
-template <std::size_t steps>
-[[gnu::always_inline]] inline void pass(double *re, double *im,
-    const double *turnRe, const double *turnIm, std::size_t waveCount,
-    double *values)
+// Two values at one pass over the waves, into values[0] and values[1]:
+// each wave's real part now, and that of the wave turned once, for which
+// the real part of the product is enough; then the wave is turned by its
+// turn squared, so that each wave is loaded, turned and stored once for
+// two values.  The lane loop vectorises as it stands: its iterations touch
+// separate sums and separate waves.
+[[gnu::always_inline]] inline void twoSteps(double *re, double *im,
+    const double *turnRe, const double *turnIm, const double *twiceRe,
+    const double *twiceIm, std::size_t waveCount, double *values)
 {
-	double sums[steps][waveLanes] = {};
+	double now[waveLanes] = {}, next[waveLanes] = {};
+	for (std::size_t g = 0; g < waveCount; g += waveLanes) {
+#pragma omp simd
+		for (std::size_t k = 0; k < waveLanes; k++) {
+			std::size_t b = g + k;
+			double r = re[b], i = im[b];
+			now[k] += r;
+			next[k] += r * turnRe[b] - i * turnIm[b];
+			double c = twiceRe[b], s = twiceIm[b];
+			re[b] = r * c - i * s;
+			im[b] = r * s + i * c;
+		}
+	}
+	values[0] += laneSum(now);
+	values[1] += laneSum(next);
+}
+
+[[gnu::always_inline]] inline void oneStep(double *re, double *im,
+    const double *turnRe, const double *turnIm, std::size_t waveCount,
+    double *value)
+{
+	double now[waveLanes] = {};
 	for (std::size_t g = 0; g < waveCount; g += waveLanes) {
 #pragma omp simd
 		for (std::size_t k = 0; k < waveLanes; k++) {
 			std::size_t b = g + k;
 			double r = re[b], i = im[b], c = turnRe[b], s = turnIm[b];
-			for (std::size_t n = 0; n < steps; n++) {
-				sums[n][k] += r;
-				double turned = r * c - i * s;
-				i = r * s + i * c;
-				r = turned;
-			}
-			re[b] = r;
-			im[b] = i;
+			now[k] += r;
+			re[b] = r * c - i * s;
+			im[b] = r * s + i * c;
 		}
 	}
-	for (std::size_t n = 0; n < steps; n++)
-		values[n] += laneSum(sums[n]);
+	*value += laneSum(now);
 }
 
-// Two steps at each pass.
+// A block of at most waveBlock waves.
 [[gnu::always_inline]] inline void waveSums(double *re, double *im,
     const double *turnRe, const double *turnIm, std::size_t waveCount,
     std::size_t count, double *values)
 {
+	double twiceRe[waveBlock], twiceIm[waveBlock];
+#pragma omp simd
+	for (std::size_t b = 0; b < waveCount; b++) {
+		double c = turnRe[b], s = turnIm[b];
+		twiceRe[b] = c * c - s * s;
+		twiceIm[b] = c * s + s * c;
+	}
 	std::size_t n = 0;
 	for (; n + 2 <= count; n += 2)
-		pass<2>(re, im, turnRe, turnIm, waveCount, values + n);
+		twoSteps(re, im, turnRe, turnIm, twiceRe, twiceIm, waveCount, values + n);
 	if (n < count)
-		pass<1>(re, im, turnRe, turnIm, waveCount, values + n);
+		oneStep(re, im, turnRe, turnIm, waveCount, values + n);
 }
 
 using WaveLoop = void (*)(double *, double *, const double *, const double *,

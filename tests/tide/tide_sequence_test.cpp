@@ -4,8 +4,8 @@
 // The moments are those of logs as they are: at 1 Hz for hours, across
 // the ends of a day and a year and the leap second of 2016, with a second
 // missed now and then, a second repeated, a step back, an hour lost, a
-// stretch at 0.5 Hz and one at no regular step, and in 1968, when TT - UTC
-// changed within the day.
+// stretch at 0.5 Hz, at 10 s and 7 s, and one at no regular step, and in
+// 1968, when TT - UTC changed within the day.
 #include "tide_station.h"
 #include "utc_clock.h"
 
@@ -65,6 +65,9 @@ const std::vector<Log> &logs()
 		 sys_days(2026y / June / 15) + 8h + 59min + 50s,
 		 {{{1}, 100}, {{2}, 1}, {{1}, 50}, {{-1, 1}, 6}, {{1}, 40}, {{-7}, 1},
 		  {{1}, 80}, {{3600}, 1}, {{1}, 100}}},
+		{"every 10 s, then every 7 s",
+		 sys_days(2026y / March / 3) + 6h,
+		 {{{10}, 300}, {{7}, 300}}},
 		{"0.5 Hz, then no regular step, across a day's end",
 		 sys_days(2026y / June / 15) + 23h + 50min,
 		 {{{2}, 400}, {{3, 1, 4, 1, 5, 9, 2, 6}, 400}}},
@@ -86,7 +89,7 @@ TEST(TideSequence, LogsAreAsTheyClaim)
 	EXPECT_NE(year.front().year, year.back().year);
 	std::vector<Clock> gaps = recordsOf(all[1]);
 	EXPECT_EQ(gaps[100].second, (gaps[99].second + 2) % 60);
-	std::vector<Clock> leap = recordsOf(all[3]);
+	std::vector<Clock> leap = recordsOf(all[4]);
 	EXPECT_EQ(leap.front().year, 2016);
 	EXPECT_EQ(leap.back().year, 2017);
 }

@@ -413,8 +413,11 @@ double tide::elasticRunTide(ElasticRun &run, const ElasticStation &station,
 	if (sameDay && atSecond == run.lastSecond)
 		return run.lastValue;
 
+	int64_t gap = sameDay ? atSecond - run.lastSecond : 0;
+	bool newStep = gap > 0 && gap != run.step && gap == run.lastGap;
 	int64_t steps = -1;  // from the first value kept
-	if (sameDay && atSecond >= run.blockStart && (atSecond - run.blockStart) % run.step == 0) {
+	if (sameDay && !newStep && atSecond >= run.blockStart &&
+	    (atSecond - run.blockStart) % run.step == 0) {
 		steps = (atSecond - run.blockStart) / run.step;
 		if (steps >= run.blockCount && steps < run.blockCount + runBlock &&
 		    run.turns + runBlock <= runTurnLimit) {
@@ -423,7 +426,7 @@ double tide::elasticRunTide(ElasticRun &run, const ElasticStation &station,
 		}
 	}
 	if (steps < 0 || steps >= run.blockCount) {
-		run.step = sameDay && atSecond > run.lastSecond ? atSecond - run.lastSecond : 1;
+		run.step = gap > 0 ? gap : 1;
 		prepareWaves(station, m, run.step, run.waves, &run.drifts);
 		run.started = true;
 		run.mjd = m.mjd;
@@ -438,6 +441,7 @@ double tide::elasticRunTide(ElasticRun &run, const ElasticStation &station,
 	auto i = static_cast<std::size_t>(steps);
 	double value = run.blockWaves[i] + (m.t - run.t) * run.blockDrifts[i];
 	run.lastSecond = atSecond;
+	run.lastGap = gap;
 	run.lastValue = value;
 	return value;
 }

@@ -69,6 +69,7 @@ struct ElasticRun {
 	double blockWaves[runBlock];   // microgal
 	double blockDrifts[runBlock];  // microgal per Julian century
 	int64_t lastSecond;   // second of the day of the last moment
+	int64_t lastGap;      // seconds from the moment before to the last
 	double lastValue;     // microgal
 	SeriesWaves waves;    // amplitudes at t
 	DriftWaves drifts;    // their rates
@@ -83,7 +84,8 @@ void startElasticRun(ElasticRun &run);
  * steps on from the last, within the values kept or the next runBlock,
  * takes its value from them; a moment at the same second, the same value;
  * any other starts the waves afresh with the step from the last moment,
- * as does a new UTC day, a change of TT - UTC, and every runTurnLimit
+ * as do the second of two gaps alike that differ from the step (a log at
+ * 10 s), a new UTC day, a change of TT - UTC, and every runTurnLimit
  * turns, before the rounding of the turns adds up.
  */
 inline constexpr int runTurnLimit = 3600;

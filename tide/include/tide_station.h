@@ -7,7 +7,8 @@
  * Moments are UTC: year, month 1-12, day, hour, minute and second of the
  * clock, Gregorian; the values are microgal, upward positive, as from
  * TamEarthTide (tide.h) and elasticTide (tide_elastic.h).  No function
- * keeps state; a prepared station may be used from any thread.
+ * keeps state of its own (a sequence, below, keeps it in the caller's
+ * struct); a prepared station may be used from any thread.
  * C linkage, for C programs and ctypes.
  */
 #ifndef TIDE_TIDE_STATION_H

@@ -14,31 +14,40 @@ namespace {
 // first-level cache (32 KiB) while every step runs over them.
 constexpr std::size_t waveBlock = 256;
 
-// Two values at one pass over the waves, into values[0] and values[1]:
-// each wave's real part now, and that of the wave turned once, for which
-// the real part of the product is enough; then the wave is turned by its
-// turn squared, so that each wave is loaded, turned and stored once for
-// two values.  The lane loop vectorises as it stands: its iterations touch
-// separate sums and separate waves.
-[[gnu::always_inline]] inline void twoSteps(double *re, double *im,
-    const double *turnRe, const double *turnIm, const double *twiceRe,
-    const double *twiceIm, std::size_t waveCount, double *values)
+// The turns of two, three and four steps of each wave of a block.
+struct Powers {
+	double twiceRe[waveBlock], twiceIm[waveBlock];
+	double thriceRe[waveBlock], thriceIm[waveBlock];
+	double fourRe[waveBlock], fourIm[waveBlock];
+};
+
+// Four values at one pass over the waves, into values[0..3]: each wave's
+// real part now and those of the wave turned once, twice and three times,
+// for which the real part of each product is enough; then the wave is
+// turned by its turn of four steps, so that each wave is loaded, turned
+// and stored once for four values.  The lane loop vectorises as it
+// stands: its iterations touch separate sums and separate waves.
+[[gnu::always_inline]] inline void fourSteps(double *re, double *im,
+    const double *turnRe, const double *turnIm, const Powers &p,
+    std::size_t waveCount, double *values)
 {
-	double now[waveLanes] = {}, next[waveLanes] = {};
+	double sums[4][waveLanes] = {};
 	for (std::size_t g = 0; g < waveCount; g += waveLanes) {
 #pragma omp simd
 		for (std::size_t k = 0; k < waveLanes; k++) {
 			std::size_t b = g + k;
 			double r = re[b], i = im[b];
-			now[k] += r;
-			next[k] += r * turnRe[b] - i * turnIm[b];
-			double c = twiceRe[b], s = twiceIm[b];
+			sums[0][k] += r;
+			sums[1][k] += r * turnRe[b] - i * turnIm[b];
+			sums[2][k] += r * p.twiceRe[b] - i * p.twiceIm[b];
+			sums[3][k] += r * p.thriceRe[b] - i * p.thriceIm[b];
+			double c = p.fourRe[b], s = p.fourIm[b];
 			re[b] = r * c - i * s;
 			im[b] = r * s + i * c;
 		}
 	}
-	values[0] += laneSum(now);
-	values[1] += laneSum(next);
+	for (std::size_t n = 0; n < 4; n++)
+		values[n] += laneSum(sums[n]);
 }
 
 [[gnu::always_inline]] inline void oneStep(double *re, double *im,
@@ -64,17 +73,22 @@ constexpr std::size_t waveBlock = 256;
     const double *turnRe, const double *turnIm, std::size_t waveCount,
     std::size_t count, double *values)
 {
-	double twiceRe[waveBlock], twiceIm[waveBlock];
+	Powers p;
 #pragma omp simd
 	for (std::size_t b = 0; b < waveCount; b++) {
 		double c = turnRe[b], s = turnIm[b];
-		twiceRe[b] = c * c - s * s;
-		twiceIm[b] = c * s + s * c;
+		double c2 = c * c - s * s, s2 = c * s + s * c;
+		p.twiceRe[b] = c2;
+		p.twiceIm[b] = s2;
+		p.thriceRe[b] = c2 * c - s2 * s;
+		p.thriceIm[b] = c2 * s + s2 * c;
+		p.fourRe[b] = c2 * c2 - s2 * s2;
+		p.fourIm[b] = c2 * s2 + s2 * c2;
 	}
 	std::size_t n = 0;
-	for (; n + 2 <= count; n += 2)
-		twoSteps(re, im, turnRe, turnIm, twiceRe, twiceIm, waveCount, values + n);
-	if (n < count)
+	for (; n + 4 <= count; n += 4)
+		fourSteps(re, im, turnRe, turnIm, p, waveCount, values + n);
+	for (; n < count; n++)
 		oneStep(re, im, turnRe, turnIm, waveCount, values + n);
 }
 

@@ -1,14 +1,26 @@
-// Cost of the elastic-Earth synthesis against TamEarthTide: one value at a
-// time, and a day table of 1440 minutes at one station (what tidetable
-// prints), where the synthesis computes the astronomical arguments once and
-// turns them on minute by minute.
+// Cost of the elastic-Earth synthesis against the classical model, each
+// ratio against its own baseline:
+//  - the elastic series per value (a day table of 1440 minutes from one
+//    prepared station, as tideseries -e computes it) against one call of
+//    TamEarthTide with its sines and cosines one libm call at a time, the
+//    plain scalar model; goal: at most 0.10;
+//  - one elastic value from nothing (the station prepared for every call)
+//    against one TamEarthTide call on the widest path; goal: at most 10;
+//  - the elastic day table against the classical model's own series of
+//    the same 1440 minutes, both from a prepared station.
+// The benchmarks run in random interleaving, round after round (15
+// repetitions unless the command line says otherwise); each ratio is taken
+// within a round and printed as min, median and max over the rounds.
+#include "classical/vector_trig.h"
 #include "ratio_reporter.h"
 #include "tide.h"
 #include "tide_elastic.h"
+#include "tide_station.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -16,8 +28,13 @@ namespace {
 constexpr double longitude = 10.5, latitude = 45.0, elevation = 250.0;
 constexpr int minutesPerDay = 1440;
 
-void BM_TamEarthTide(benchmark::State &state)
+// Each benchmark chooses its path, since they run interleaved.
+void TamEarthTideOn(benchmark::State &state, tide::TrigPath path)
 {
+	if (!tide::useTrigPath(path)) {
+		state.SkipWithError("path not available");
+		return;
+	}
 	int minute = 0;
 	for (auto _ : state) {
 		double g = TamEarthTide(2005, 6, 15, minute / 60, minute % 60, 0, longitude,
@@ -26,11 +43,11 @@ void BM_TamEarthTide(benchmark::State &state)
 		minute = (minute + 1) % minutesPerDay;
 	}
 }
-BENCHMARK(BM_TamEarthTide);
 
 // One value from nothing: the station prepared afresh for every call.
-void BM_ElasticEarthTide(benchmark::State &state)
+void ElasticEarthTide(benchmark::State &state)
 {
+	tide::useTrigPath(tide::widestTrigPath());
 	int minute = 0;
 	for (auto _ : state) {
 		double g = elasticEarthTide(2005, 6, 15, minute / 60, minute % 60, 0, longitude,
@@ -39,53 +56,71 @@ void BM_ElasticEarthTide(benchmark::State &state)
 		minute = (minute + 1) % minutesPerDay;
 	}
 }
-BENCHMARK(BM_ElasticEarthTide);
 
-void BM_TamDayTable(benchmark::State &state)
+// One iteration is a day table of 1440 values from a prepared station.
+void DayTable(benchmark::State &state, TideModel model)
 {
+	tide::useTrigPath(tide::widestTrigPath());
+	TideStation station;
+	char message[256];
+	if (prepareTideStation(&station, model, longitude, latitude, elevation, nullptr,
+	                       message, sizeof message) != 0) {
+		state.SkipWithError(message);
+		return;
+	}
 	std::vector<double> table(minutesPerDay);
+	int day = 0;
 	for (auto _ : state) {
-		for (int minute = 0; minute < minutesPerDay; minute++)
-			table[static_cast<size_t>(minute)] =
-			    TamEarthTide(2005, 6, 15, minute / 60, minute % 60, 0, longitude,
-			                 latitude, elevation, 0.0, 0.0);
+		stationTideSeries(&station, 2005, 6, 1 + day, 0, 0, 0, 60, table.size(),
+		                  table.data());
 		benchmark::DoNotOptimize(table.data());
+		benchmark::ClobberMemory();
+		day = (day + 1) % 28;
 	}
 }
-BENCHMARK(BM_TamDayTable);
 
-void BM_ElasticDayTable(benchmark::State &state)
+bool hasFlag(int argc, char **argv, const char *flag)
 {
-	std::vector<double> table(minutesPerDay);
-	for (auto _ : state) {
-		ElasticStation station;
-		elasticStation(&station, longitude, latitude, elevation, wahrDehantFactors, nullptr);
-		elasticTideSeries(&station, 2005, 6, 15, 0, 0, 0, 60, table.size(), table.data());
-		benchmark::DoNotOptimize(table.data());
-	}
+	for (int i = 1; i < argc; i++)
+		if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+			return true;
+	return false;
 }
-BENCHMARK(BM_ElasticDayTable);
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
-	benchmark::Initialize(&argc, argv);
+	std::vector<char *> args(argv, argv + argc);
+	char repetitions[] = "--benchmark_repetitions=15";
+	char interleave[] = "--benchmark_enable_random_interleaving=true";
+	char minTime[] = "--benchmark_min_time=0.1";
+	if (!hasFlag(argc, argv, "--benchmark_repetitions"))
+		args.insert(args.begin() + 1, {repetitions, interleave, minTime});
+	int count = static_cast<int>(args.size());
+	args.push_back(nullptr);
+
+	const char *scalarName = "TamEarthTide/scalar", *widestName = "TamEarthTide/widest";
+	benchmark::RegisterBenchmark(scalarName, TamEarthTideOn, tide::TrigPath::scalar);
+	benchmark::RegisterBenchmark(widestName, TamEarthTideOn, tide::widestTrigPath());
+	benchmark::RegisterBenchmark("ElasticEarthTide", ElasticEarthTide);
+	benchmark::RegisterBenchmark("DayTable/elastic", DayTable, elasticModel);
+	benchmark::RegisterBenchmark("DayTable/classical", DayTable, classicalModel);
+
+	benchmark::Initialize(&count, args.data());
 	RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
-	struct Pair {
-		const char *elastic, *tam, *label;
-		double goal;
-	} pairs[] = {
-		{"BM_ElasticEarthTide", "BM_TamEarthTide", "single value", 10},
-		{"BM_ElasticDayTable", "BM_TamDayTable", "day table", 2},
-	};
-	for (const Pair &p : pairs) {
-		double ratio;
-		if (reporter.ratio(p.elastic, p.tam, &ratio))
-			std::printf("elastic/TamEarthTide ratio, %s: %.2f (goal %.0f)\n", p.label,
-			            ratio, p.goal);
-	}
+	tide::useTrigPath(tide::widestTrigPath());
+
+	std::printf("\nratios within each round (widest path: %s)\n",
+	            tide::trigPathName(tide::widestTrigPath()));
+	printRatio("elastic series per value / scalar TamEarthTide per call",
+	           reporter.roundRatios("DayTable/elastic", scalarName, 1.0 / minutesPerDay),
+	           atMost(0.10));
+	printRatio("elasticEarthTide / TamEarthTide, one value each",
+	           reporter.roundRatios("ElasticEarthTide", widestName), atMost(10));
+	printRatio("elastic day table / classical day table, both series",
+	           reporter.roundRatios("DayTable/elastic", "DayTable/classical"));
 	return 0;
 }

@@ -4,14 +4,19 @@ the median of each ratio:
 
  - a day at one second (86,400 values) from tide_series against a Python
    loop of tide calls over the same moments (the calls alone: the loop's
-   argument tuples are made beforehand); the goal is 20 or more.  The same
-   for tide_elastic_series and tide_elastic, and the same at one minute
-   (86,400 values, 60 days), where the classical model's T, held to 84 s
-   in these years, changes at most values.
+   argument tuples are made beforehand).  The same for tide_elastic_series
+   and tide_elastic, and the same at one minute (86,400 values, 60 days),
+   where the classical model's T, held to 84 s in these years, changes at
+   most values.  Each case has the goal the README promises: the
+   classical series at one second about twenty times less than the loop
+   (20), at one minute less (1); the elastic series several times less (3).
  - a thousand tide_elastic calls for one station with a loading file,
    which is read once, against a thousand without one, and against a
    thousand that alternate between two copies of the file, so that each
    call reads its file as it would without the kept station.
+
+Each ratio is taken within a repetition and printed as min, median and
+max over the repetitions; the goal is judged on the median.
 
 Usage: bench/kel_bench.py [BUILD [REPETITIONS]]
 """
@@ -41,9 +46,10 @@ def seconds(work):
 
 def compare(label, unit, contenders, goal=None):
     """Times each contender (name, count, work) once per repetition, in
-    turn, and prints its median cost per unit and the median of the
-    ratios of each later contender's time to the first's, and whether
-    the last ratio reaches the goal."""
+    turn, and prints its median cost per unit and, for each later
+    contender, the min, median and max of the ratios of its time to the
+    first's within a repetition, and whether the last ratio's median
+    reaches the goal."""
     times = {name: [] for name, _, _ in contenders}
     ratios = {name: [] for name, _, _ in contenders[1:]}
     for _ in range(repetitions):
@@ -60,7 +66,8 @@ def compare(label, unit, contenders, goal=None):
             name, 1e6 * statistics.median(times[name]), unit))
     for name in ratios:
         ratio = statistics.median(ratios[name])
-        print("  ratio %-28s %9.2f" % (name, ratio))
+        print("  ratio %-28s min %7.2f  median %7.2f  max %7.2f" % (
+            name, min(ratios[name]), ratio, max(ratios[name])))
     if goal is not None:
         print("  goal: ratio %g or more: %s" % (goal, "met" if ratio >= goal
                                                else "NOT met"))
@@ -70,9 +77,9 @@ def series_against_loop(interval):
     count = 86400
     moments = [start[:5] + (k * interval,)  # second counts on
                for k in range(count)]
-    for series, single, extra in [
-            (kel.tide_series, kel.tide, (0.0, 0.0)),
-            (kel.tide_elastic_series, kel.tide_elastic, ())]:
+    for series, single, extra, goal in [
+            (kel.tide_series, kel.tide, (0.0, 0.0), 20 if interval == 1 else 1),
+            (kel.tide_elastic_series, kel.tide_elastic, (), 3)]:
         calls = [moment + station + extra for moment in moments]
         # The same values, or the comparison means nothing.
         values = series(*(start + (interval, count) + station))
@@ -83,7 +90,7 @@ def series_against_loop(interval):
                 (series.__name__, count,
                  lambda: series(*(start + (interval, count) + station))),
                 ("loop over " + single.__name__, count,
-                 lambda: [single(*call) for call in calls])], goal=20)
+                 lambda: [single(*call) for call in calls])], goal=goal)
 
 
 def loading_file_calls():

@@ -1,17 +1,19 @@
-// Throughput of tidecorrect on a log of a million feedwatch records,
-// beside the model's own cost per call, measured in this process over the
-// same instants, and tidetable's cost per value (whole runs of a day's
-// table each).  The three are measured in turn, round after round, so that
-// a change in the machine's load touches them alike; the ratios printed
-// are the medians over the rounds.  Times are CPU time (user and system),
-// of the child processes for the two programs.
+// Cost of tidecorrect on a day's log at 1 Hz (86,400 feedwatch records)
+// against tideseries at one second over the same day, which computes the
+// tide of the same instants and writes a row for each: with the default
+// model (goal: at most 2.0) and with -e for both (goal: at most 2.5).
+// Whole runs of the two programs, with their output discarded, in turn,
+// case after case, round after round, so that a change in the machine's
+// load touches both sides of a ratio alike; each ratio is taken within
+// its round and printed as min, median and max over the rounds, with its
+// goal beside it.  Times are CPU time (user and system) of the child
+// processes.
 //
-// usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDETABLE]]
+// usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDESERIES]]
 #include "process_cpu.h"
+#include "round_ratios.h"
 #include "scratch_dir.h"
-#include "tide.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,99 +21,93 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace {
 
-constexpr int records = 1000000;
-constexpr int tableRuns = 40;
-constexpr double latitude = 48.1, longitude = -77.8, elevation = 310;
+constexpr int records = 86400;
+const char *const station[] = {"48.1", "-77.8", "310"};
 
-struct Instant {
-	int year, month, day, hour, minute, second;
+struct Case {
+	const char *label;
+	bool elastic;
+	RatioGoal goal;
 };
 
-// One reading a second from 2026 December 22, 10:15, through the turn of
-// the year, each with its microseconds.
-std::vector<Instant> writeLog(const std::string &path)
+const Case cases[] = {
+	{"tidecorrect, a 1 Hz day / tideseries at 1 s", false, atMost(2.0)},
+	{"tidecorrect -e, a 1 Hz day / tideseries -e at 1 s", true, atMost(2.5)},
+};
+
+// A reading a second through 2026 December 22, as a logger stamps it: the
+// fraction of the second drifts slowly, with a jitter of a millisecond,
+// so that now and then the nearest second skips one or repeats one.
+void writeLog(const std::string &path)
 {
 	std::FILE *log = std::fopen(path.c_str(), "w");
 	if (log == nullptr) {
 		std::perror(path.c_str());
 		std::exit(1);
 	}
-	std::vector<Instant> instants;
-	instants.reserve(records);
-	std::time_t start = 1797934500;  // 2026-12-22 10:15:00 UTC
+	const std::time_t start = 1797897600;  // 2026-12-22 00:00:00 UTC
 	for (int i = 0; i < records; i++) {
 		std::time_t when = start + i;
-		int microsecond = static_cast<int>(i * 7919LL % 1000000);
+		int jitter = static_cast<int>((i * 7919LL) % 2001) - 1000;
+		int microsecond = (300000 + i * 5 + jitter) % 1000000;
 		std::tm t;
 		gmtime_r(&when, &t);
 		std::fprintf(log, "%04d-%02d-%02d,%02d:%02d:%02d.%06d,4217.%03d mGal ,17\n",
 		    t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
 		    t.tm_sec, microsecond, i % 1000);
-		if (microsecond >= 500000) {
-			when++;
-			gmtime_r(&when, &t);
-		}
-		instants.push_back({t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
-		    t.tm_min, t.tm_sec});
 	}
 	if (std::fclose(log) != 0) {
 		std::perror(path.c_str());
 		std::exit(1);
 	}
-	return instants;
 }
 
-double modelSecondsPerCall(const std::vector<Instant> &instants)
+std::vector<std::string> withModel(std::vector<std::string> argv, bool elastic)
 {
-	volatile double sink = 0;
-	double start = ownCpuSeconds();
-	for (const Instant &t : instants)
-		sink = TamEarthTide(t.year, t.month, t.day, t.hour, t.minute, t.second,
-		    longitude, latitude, elevation, 0.0, 0.0);
-	(void)sink;
-	return (ownCpuSeconds() - start) / static_cast<double>(instants.size());
+	if (elastic)
+		argv.insert(argv.begin() + 1, "-e");
+	return argv;
 }
 
 }  // namespace
 
 int main(int argc, char *argv[])
 {
-	int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+	int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
 	std::string tidecorrect = argc > 3 ? argv[2] : TIDECORRECT_PATH;
-	std::string tidetable = argc > 3 ? argv[3] : TIDETABLE_PATH;
+	std::string tideseries = argc > 3 ? argv[3] : TIDESERIES_PATH;
 	if (rounds < 1 || argc == 3 || argc > 4) {
-		std::fputs("usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDETABLE]]\n", stderr);
+		std::fputs("usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDESERIES]]\n", stderr);
 		return 1;
 	}
 
 	ScratchDir dir;
 	std::string log = dir.file("aliod.log");
-	std::vector<Instant> instants = writeLog(log);
-	std::printf("log of %d records; %d rounds\n", records, rounds);
+	writeLog(log);
+	std::printf("log of %d records, a day at 1 Hz; %d rounds\n", records, rounds);
 
-	std::vector<double> toModel, toTable;
+	std::vector<std::string> correct = {tidecorrect}, series = {tideseries, "-i", "1s"};
+	correct.insert(correct.end(), std::begin(station), std::end(station));
+	correct.push_back(log);
+	series.insert(series.end(), std::begin(station), std::end(station));
+	series.insert(series.end(), {"2026-12-22", "2026-12-22T23:59:59"});
+
+	std::vector<std::vector<double>> ratios(std::size(cases));
 	for (int round = 1; round <= rounds; round++) {
-		double line = runCpuSeconds({tidecorrect, "48.1", "-77.8", "310", log},
-		    log.c_str()) / records;
-		double call = modelSecondsPerCall(instants);
-		double table = 0;
-		for (int i = 0; i < tableRuns; i++)
-			table += runCpuSeconds({tidetable, "48.1", "-77.8", "310", "2026", "12",
-			    std::to_string(1 + i % 28)}, nullptr);
-		double value = table / (tableRuns * 1440.0);
-		std::printf("round %d: tidecorrect %.0f lines/s (%.3f us/line), "
-		    "TamEarthTide %.3f us/call, tidetable %.3f us/value\n", round,
-		    1 / line, line * 1e6, call * 1e6, value * 1e6);
-		toModel.push_back(line / call);
-		toTable.push_back(line / value);
+		for (std::size_t i = 0; i < std::size(cases); i++) {
+			const Case &c = cases[i];
+			double line = runCpuSeconds(withModel(correct, c.elastic)) / records;
+			double row = runCpuSeconds(withModel(series, c.elastic)) / records;
+			std::printf("round %d, %s: %.3f us/line, %.3f us/row\n", round, c.label,
+			    line * 1e6, row * 1e6);
+			ratios[i].push_back(line / row);
+		}
 	}
-	std::printf("tidecorrect per line / TamEarthTide per call: %.3f (median; goal: at most 1.2)\n",
-	    median(toModel));
-	std::printf("tidecorrect per line / tidetable per value:   %.3f (median)\n",
-	    median(toTable));
+	std::printf("\nratios within each round\n");
+	for (std::size_t i = 0; i < std::size(cases); i++)
+		printRatio(cases[i].label, ratios[i], cases[i].goal);
 
 	return 0;
 }

@@ -1,82 +1,103 @@
-// Cost of tideseries per row over a year at one minute (525,600 rows),
-// whole runs with the output discarded, beside the model's own cost for
-// the same instants measured in this process: TamEarthTide called once per
-// instant for the default model, and the elastic model's day series (1440
-// values a call, one call per UTC day) for -e.  The four are measured in
-// turn, round after round, so that a change in the machine's load touches
-// them alike; the ratios printed are the medians over the rounds.  Times
-// are CPU time (user and system), of the child process for the program.
+// Cost of tideseries against the model's own series for the same
+// instants, measured in this process: stationTideSeries called a UTC day
+// at a time, as tideseries calls it, with nothing written.  Four cases: a
+// year at one minute (525,600 rows) and a week at one second (604,800
+// rows), each with the default model and with -e.  Whole runs of the
+// program, with its output discarded, against the series, in turn, case
+// after case, round after round, so that a change in the machine's load
+// touches both sides of a ratio alike; each ratio is taken within its
+// round and printed as min, median and max over the rounds, with its goal
+// beside it.  Times are CPU time (user and system), of the child process
+// for the program.
 //
 // usage: tideseries_bench [ROUNDS [TIDESERIES]]
 #include "process_cpu.h"
-#include "tide.h"
+#include "round_ratios.h"
 #include "tide_station.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-
 namespace {
 
 constexpr double latitude = 43.6289, longitude = 3.8657, elevation = 50;
-constexpr int daysInYear = 365, minutesPerDay = 1440;
-constexpr int rows = daysInYear * minutesPerDay;
+const char *const station[] = {"43.6289", "3.8657", "50"};
 
-struct Instant {
-	int year, month, day, hour, minute;
+struct Case {
+	const char *label;
+	TideModel model;
+	int32_t step;  // seconds
+	int days;      // from 2026 January 1 (the year) or June 15 (the week)
+	RatioGoal goal;
 };
 
-// Every minute of 2026, as the calendar names it.
-std::vector<Instant> yearOfMinutes()
+const Case cases[] = {
+	{"tideseries, a year at 60 s / the series alone", classicalModel, 60, 365, {}},
+	{"tideseries -e, a year at 60 s / the series alone", elasticModel, 60, 365, {}},
+	{"tideseries, a week at 1 s / the series alone", classicalModel, 1, 7, atMost(2.0)},
+	{"tideseries -e, a week at 1 s / the series alone", elasticModel, 1, 7, {}},
+};
+
+std::chrono::sys_days firstDay(const Case &c)
 {
 	using namespace std::chrono;
-	std::vector<Instant> instants;
-	instants.reserve(rows);
-	for (int d = 0; d < daysInYear; d++) {
-		year_month_day date(sys_days(2026y / January / 1) + days(d));
-		for (int m = 0; m < minutesPerDay; m++)
-			instants.push_back({static_cast<int>(date.year()),
-			    static_cast<int>(static_cast<unsigned>(date.month())),
-			    static_cast<int>(static_cast<unsigned>(date.day())), m / 60, m % 60});
-	}
-	return instants;
+	return c.days == 365 ? sys_days(2026y / January / 1) : sys_days(2026y / June / 15);
 }
 
-double tamSecondsPerCall(const std::vector<Instant> &instants)
+std::string isoDate(std::chrono::sys_days day)
 {
-	volatile double sink = 0;
-	double start = ownCpuSeconds();
-	for (const Instant &t : instants)
-		sink = TamEarthTide(t.year, t.month, t.day, t.hour, t.minute, 0,
-		    longitude, latitude, elevation, 0.0, 0.0);
-	(void)sink;
-	return (ownCpuSeconds() - start) / static_cast<double>(instants.size());
+	std::chrono::year_month_day d(day);
+	char text[16];
+	std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(d.year()),
+	    static_cast<unsigned>(d.month()), static_cast<unsigned>(d.day()));
+	return text;
 }
 
-double elasticSecondsPerValue(const std::vector<Instant> &instants)
+std::vector<std::string> commandOf(const std::string &tideseries, const Case &c)
 {
-	TideStation station;
+	std::vector<std::string> argv = {tideseries};
+	if (c.model == elasticModel)
+		argv.push_back("-e");
+	argv.insert(argv.end(), {"-i", std::to_string(c.step) + "s"});
+	argv.insert(argv.end(), std::begin(station), std::end(station));
+	const std::chrono::sys_days last = firstDay(c) + std::chrono::days(c.days - 1);
+	argv.push_back(isoDate(firstDay(c)));
+	argv.push_back(isoDate(last) + (c.step == 1 ? "T23:59:59" : "T23:59"));
+	return argv;
+}
+
+long rowsOf(const Case &c)
+{
+	return static_cast<long>(c.days) * 86400 / c.step;
+}
+
+// CPU seconds of the series alone over the case's instants, a day a call.
+double seriesSeconds(const Case &c)
+{
+	TideStation s;
 	char message[256];
-	if (prepareTideStation(&station, elasticModel, longitude, latitude,
-	    elevation, nullptr, message, sizeof message) != 0) {
+	if (prepareTideStation(&s, c.model, longitude, latitude, elevation, nullptr,
+	    message, sizeof message) != 0) {
 		std::fprintf(stderr, "%s\n", message);
 		std::exit(1);
 	}
-	std::vector<double> day(minutesPerDay);
+	const std::size_t perDay = static_cast<std::size_t>(86400 / c.step);
+	std::vector<double> values(perDay);
 	volatile double sink = 0;
 	double start = ownCpuSeconds();
-	for (std::size_t i = 0; i < instants.size(); i += minutesPerDay) {
-		const Instant &t = instants[i];
-		stationTideSeries(&station, t.year, t.month, t.day, 0, 0, 0, 60,
-		    minutesPerDay, day.data());
-		sink = day[minutesPerDay - 1];
+	for (int d = 0; d < c.days; d++) {
+		std::chrono::year_month_day day(firstDay(c) + std::chrono::days(d));
+		stationTideSeries(&s, static_cast<int>(day.year()),
+		    static_cast<int32_t>(static_cast<unsigned>(day.month())),
+		    static_cast<int32_t>(static_cast<unsigned>(day.day())), 0, 0, 0, c.step,
+		    perDay, values.data());
+		sink = values[perDay - 1];
 	}
 	(void)sink;
-	return (ownCpuSeconds() - start) / static_cast<double>(instants.size());
+	return ownCpuSeconds() - start;
 }
 
 }  // namespace
@@ -89,31 +110,22 @@ int main(int argc, char *argv[])
 		std::fputs("usage: tideseries_bench [ROUNDS [TIDESERIES]]\n", stderr);
 		return 1;
 	}
-	const std::vector<std::string> year = {"43.6289", "3.8657", "50",
-	    "2026-01-01", "2026-12-31T23:59"};
-	std::vector<std::string> classical = {tideseries}, elastic = {tideseries, "-e"};
-	classical.insert(classical.end(), year.begin(), year.end());
-	elastic.insert(elastic.end(), year.begin(), year.end());
-	std::vector<Instant> instants = yearOfMinutes();
-	std::printf("a year at one minute, %d rows; %d rounds\n", rows, rounds);
+	std::printf("%d rounds\n", rounds);
 
-	std::vector<double> toTam, toDaySeries;
+	std::vector<std::vector<double>> ratios(std::size(cases));
 	for (int round = 1; round <= rounds; round++) {
-		double row = runCpuSeconds(classical) / rows;
-		double call = tamSecondsPerCall(instants);
-		double elasticRow = runCpuSeconds(elastic) / rows;
-		double value = elasticSecondsPerValue(instants);
-		std::printf("round %d: tideseries %.0f rows/s (%.3f us/row), "
-		    "TamEarthTide %.3f us/call; tideseries -e %.0f rows/s "
-		    "(%.3f us/row), elastic day series %.3f us/value\n", round,
-		    1 / row, row * 1e6, call * 1e6, 1 / elasticRow, elasticRow * 1e6,
-		    value * 1e6);
-		toTam.push_back(row / call);
-		toDaySeries.push_back(elasticRow / value);
+		for (std::size_t i = 0; i < std::size(cases); i++) {
+			const Case &c = cases[i];
+			double program = runCpuSeconds(commandOf(tideseries, c));
+			double series = seriesSeconds(c);
+			double rows = static_cast<double>(rowsOf(c));
+			std::printf("round %d, %s: %.0f rows/s (%.3f us/row), series %.3f us/value\n",
+			    round, c.label, rows / program, program / rows * 1e6, series / rows * 1e6);
+			ratios[i].push_back(program / series);
+		}
 	}
-	std::printf("tideseries per row / TamEarthTide per call:       %.3f (median; goal: at most 1.3)\n",
-	    median(toTam));
-	std::printf("tideseries -e per row / elastic day series value: %.3f (median; goal: at most 1.5)\n",
-	    median(toDaySeries));
+	std::printf("\nratios within each round\n");
+	for (std::size_t i = 0; i < std::size(cases); i++)
+		printRatio(cases[i].label, ratios[i], cases[i].goal);
 	return 0;
 }

@@ -304,3 +304,51 @@ extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t ye
 			                   tide::secondsPerDay);
 	}
 }
+
+struct TideSequence {
+	const TidePreparedStation *station;
+	union {
+		tide::ClassicalRun classical;
+		tide::ElasticRun elastic;
+	} run;
+};
+
+extern "C" TideSequence *tideSequenceNew(const TidePreparedStation *station)
+{
+	TideSequence *sequence = new (std::nothrow) TideSequence;
+	if (sequence == nullptr)
+		return nullptr;
+	sequence->station = station;
+	const TideStation &s = station->station;
+	if (s.model == elasticModel)
+		tide::startElasticRun(sequence->run.elastic);
+	else
+		sequence->run.classical = tide::classicalRun(s.longitude, s.latitude, s.elevation);
+	return sequence;
+}
+
+extern "C" void tideSequenceFree(TideSequence *sequence)
+{
+	delete sequence;
+}
+
+extern "C" double tideSequenceTide(TideSequence *sequence, int32_t year, int32_t month,
+                                   int32_t day, int32_t hour, int32_t minute, int32_t second)
+{
+	const TidePreparedStation &p = *sequence->station;
+	const TideStation &s = p.station;
+	if (month < 1 || month > 12)
+		return NAN;
+	if (s.model != elasticModel)
+		return tide::classicalRunTide(sequence->run.classical, year, month, day, hour, minute,
+		                              second);
+	if (!p.hasOrientation)
+		return tide::elasticRunTide(sequence->run.elastic, s.elastic, year, month, day, hour,
+		                            minute, second);
+	tide::Moment m = tide::utcMoment(year, month, day, hour, minute, second);
+	if (!tide::servesMoment(p.orientation, m.mjd, m.secondOfDay))
+		return NAN;
+	tide::Orientation o = orient(p, &m);
+	return tide::elasticRunTide(sequence->run.elastic, s.elastic, m) +
+	       tide::rotationTide(p.rotation, o);
+}

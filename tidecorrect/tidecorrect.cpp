@@ -48,7 +48,8 @@ enum class Piece {
 static const char *const standardInputName = "standard input";
 
 [[noreturn]] static void usage(std::FILE *to, int status);
-static int correctLog(int fd, const char *name, const TidePreparedStation *station);
+static int correctLog(int fd, const char *name, const TidePreparedStation *station,
+    TideSequence *sequence);
 static Piece nextPiece(LogReader *log, std::string_view *piece);
 static void writeText(std::string_view text);
 
@@ -99,32 +100,42 @@ int main(int argc, char *argv[])
 	if (station == nullptr)
 		return 1;
 
+	// One record after another, each taking what the last one computed.
+	TideSequence *sequence = tideSequenceNew(station);
+	if (sequence == nullptr) {
+		warnx("no memory for the station");
+		tideStationFree(station);
+		return 1;
+	}
+
 	// One thread only: standard output need not lock at every line.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
 	int status = 0;
 	if (argc == 0)
-		status = correctLog(STDIN_FILENO, standardInputName, station);
+		status = correctLog(STDIN_FILENO, standardInputName, station, sequence);
 	for (int i = 0; i < argc && status != 2; i++) {
 		int logStatus;
 		if (std::strcmp(argv[i], "-") == 0) {
-			logStatus = correctLog(STDIN_FILENO, standardInputName, station);
+			logStatus = correctLog(STDIN_FILENO, standardInputName, station, sequence);
 		} else {
 			int fd = open(argv[i], O_RDONLY);
 			if (fd < 0) {
 				int reason = errno;
+				tideSequenceFree(sequence);
 				tideStationFree(station);
 				if (finishStandardOutput() != 0)
 					return 1;
 				errno = reason;
 				err(1, "%s", argv[i]);
 			}
-			logStatus = correctLog(fd, argv[i], station);
+			logStatus = correctLog(fd, argv[i], station, sequence);
 			close(fd);
 		}
 		if (logStatus > status)
 			status = logStatus;
 	}
 
+	tideSequenceFree(sequence);
 	tideStationFree(station);
 	if (finishStandardOutput() != 0)
 		return 1;
@@ -150,7 +161,7 @@ int main(int argc, char *argv[])
 
 /*
  * Writes every line of the log with the tide value for its stamp appended
- * before its line end, from the prepared station's model.  Empty lines,
+ * before its line end, from the sequence's station and model.  Empty lines,
  * and lines that are not records after a message naming them, are copied
  * as they are.  A last line without a line feed was torn in mid-write (the
  * logger stopped or the power cut then), so it is not taken as a record
@@ -159,7 +170,8 @@ int main(int argc, char *argv[])
  * that of its stamp all the same.  Returns 0, 1 when a line was not a
  * record, or 2 after a message when reading failed, which ends the run.
  */
-static int correctLog(int fd, const char *name, const TidePreparedStation *station)
+static int correctLog(int fd, const char *name, const TidePreparedStation *station,
+    TideSequence *sequence)
 {
 	static LogReader log;
 	log.fd = fd;
@@ -246,7 +258,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			status = 1;
 			continue;
 		}
-		double tide = tideStationTide(station, s.year, s.month, s.day, s.hour,
+		double tide = tideSequenceTide(sequence, s.year, s.month, s.day, s.hour,
 		    s.minute, s.second);
 
 		// ",%.3f", as printf writes it, at a fraction of printf's cost,

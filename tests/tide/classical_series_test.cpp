@@ -9,6 +9,7 @@
 #include "classical/vector_trig.h"
 #include "tide.h"
 #include "tide_station.h"
+#include "utc_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -71,23 +72,6 @@ constexpr Span spans[] = {
 	// from 2090 the count is held to 2^-8 day, 337.5 s.
 	{"February 2100", 2100, 2, 28, 23, 0, 0, 60, 180, Runs::many},
 };
-
-struct Clock {
-	int32_t year, month, day, hour, minute, second;
-};
-
-Clock clockOf(sys_seconds at)
-{
-	sys_days date = floor<days>(at);
-	year_month_day ymd(date);
-	hh_mm_ss<seconds> time(at - date);
-	return {static_cast<int32_t>(ymd.year()),
-	        static_cast<int32_t>(static_cast<unsigned>(ymd.month())),
-	        static_cast<int32_t>(static_cast<unsigned>(ymd.day())),
-	        static_cast<int32_t>(time.hours().count()),
-	        static_cast<int32_t>(time.minutes().count()),
-	        static_cast<int32_t>(time.seconds().count())};
-}
 
 std::vector<Clock> momentsOf(const Span &span)
 {

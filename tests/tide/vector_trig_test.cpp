@@ -13,6 +13,7 @@
 #include "classical/vector_trig.h"
 #include "model_constants.h"
 #include "tide.h"
+#include "trig_path_scope.h"
 
 #include <gtest/gtest.h>
 
@@ -79,21 +80,6 @@ double tideAt(const Sample &s)
 	return TamEarthTide(s.year, s.month, s.day, s.hour, s.minute, s.second,
 	    s.longitude, s.latitude, s.elevation, s.timeScaleDiff, s.zoneOffset);
 }
-
-// Selects a path for one test and restores the one in use before.
-class PathScope {
-public:
-	explicit PathScope(TrigPath path)
-	    : before_(tide::trigPath()), ok_(tide::useTrigPath(path))
-	{
-	}
-	~PathScope() { tide::useTrigPath(before_); }
-	bool ok() const { return ok_; }
-
-private:
-	TrigPath before_;
-	bool ok_;
-};
 
 template <typename F>
 double withPath(TrigPath path, F f)

@@ -31,6 +31,9 @@ using tide::daysPerCentury;
 using tide::elasticFactor;
 using tide::equatorialRadius;
 using tide::secondsPerDay;
+using tide::StationPlace;
+using tide::BodiesAt;
+using tide::DistanceFactors;
 
 // Geodetic minus geocentric latitude: coefficients of sin 2phi and sin 4phi
 // of its series in the ellipsoid's eccentricity, radians.  Literals as
@@ -169,24 +172,6 @@ double siderealFrom(double utAngle, double sinceEpoch)
 	return utAngle + pi + sinceEpoch;
 }
 
-// What the model needs of the station, which no moment changes.
-struct StationPlace {
-	double v;               // geodetic minus geocentric latitude, radians
-	double cphi, sphi;      // of the geocentric latitude
-	double r;               // distance from the centre, metres
-	double gm, gs;          // r times the Moon's and the Sun's GM, microgal m^2
-	double longitudeAngle;  // radians
-};
-
-// What the model needs of the Sun and the Moon at one T: all that does not
-// depend on the Earth's rotation.  The day count of etstart is held in
-// single precision, so a run of instants a few seconds apart shares one.
-struct BodiesAt {
-	double sunRa, sunDec, sunDistance;     // radians, radians, metres
-	double moonRa, moonDec, moonDistance;  // radians, radians, metres
-	double siderealSinceEpoch;             // radians
-};
-
 StationPlace stationPlace(double longitude, double latitude, double elevation)
 {
 	StationPlace s;
@@ -236,12 +221,6 @@ BodiesAt bodiesAt(double t, double timeScaleDiff)
 	b.siderealSinceEpoch = siderealSinceEpoch(t, timeScaleDiff);
 	return b;
 }
-
-// The factors of the Legendre terms of degree n: GM r^(n - 2) / R^(n + 1)
-// for the Moon (n = 2, 3, 4) and the Sun (n = 2).
-struct DistanceFactors {
-	double km, km3, km4, ks;
-};
 
 DistanceFactors distanceFactors(const StationPlace &s, const BodiesAt &b)
 {
@@ -453,4 +432,32 @@ void tide::tamEarthTideSeries(int32_t year, int32_t month, int32_t day,
 		factors[0] = factors[last];
 		last = 0;
 	}
+}
+
+tide::ClassicalRun tide::classicalRun(double longitude, double latitude,
+                                      double elevation)
+{
+	ClassicalRun run{};
+	run.place = stationPlace(longitude, latitude, elevation);
+	run.started = false;
+	return run;
+}
+
+double tide::classicalRunTide(ClassicalRun &run, int32_t year, int32_t month,
+                              int32_t day, int32_t hour, int32_t minute,
+                              int32_t second)
+{
+	double ut = utstart(hour, minute, second, 0.0);
+	float x = dayCount(year, month, day, ut, 0.0);
+	// The very same count, to the bit, is the very same Sun and Moon.
+	if (!run.started || std::bit_cast<uint32_t>(x) != std::bit_cast<uint32_t>(run.dayCount)) {
+		run.dayCount = x;
+		run.bodies = bodiesAt(centuriesOf(x), 0.0);
+		run.factors = distanceFactors(run.place, run.bodies);
+		run.started = true;
+	}
+	double equatorial[4], sinEquatorial[4], cosEquatorial[4];
+	equatorialAt(run.place, run.bodies, ut, equatorial);
+	tide::sinesAndCosines(equatorial, sinEquatorial, cosEquatorial);
+	return tideFrom(run.place, run.factors, sinEquatorial, cosEquatorial);
 }

@@ -37,7 +37,8 @@ enum class TrigPath { scalar, sse2, avx2, avx512 };
 // The widest path that this build and the running CPU offer.
 TrigPath widestTrigPath();
 
-// The path that seriesCosines uses from now on, for every thread: for
+// The path that seriesCosines, sinesAndCosines and the elastic series'
+// wave loop (elastic/wave_sums.h) use from now on, for every thread: for
 // tests and benchmarks, which compare the paths.  Returns false, and
 // changes nothing, if this build or CPU lacks the path.
 bool useTrigPath(TrigPath path);

@@ -37,7 +37,6 @@ constexpr LoadingWave loadingWaves[oceanLoadingWaves] = {
 // waves of degree 2 with the same numbers for tau, s, h, p and ps that
 // differ only in N', as complex amplitudes relative to the main wave's, so
 // that the group is the main wave times f e^(iu) = sum of ratio e^(i k5 N').
-constexpr int maxSidelines = 6;
 struct NodalGroup {
 	int count;
 	int k5[maxSidelines];
@@ -109,6 +108,14 @@ void nodalFactors(double nodeDegrees, Phasor factor[oceanLoadingWaves])
 	}
 }
 
+// A loading wave's argument chi in degrees, tau given at Greenwich.
+double loadingArgument(const LoadingWave &w, double tau,
+                       const std::array<double, argumentCount> &degrees)
+{
+	return w.k[0] * tau + w.k[1] * degrees[sArgument] + w.k[2] * degrees[hArgument] +
+	       w.k[3] * degrees[pArgument];
+}
+
 }  // namespace
 
 // tau is taken at Greenwich, since the phases are Greenwich lags.
@@ -122,12 +129,36 @@ double loadingTide(const OceanLoading &loading,
 	double sum = 0;
 	for (int j = 0; j < oceanLoadingWaves; j++) {
 		const LoadingWave &w = loadingWaves[j];
-		double chi = w.k[0] * tau + w.k[1] * degrees[sArgument] + w.k[2] * degrees[hArgument] +
-		             w.k[3] * degrees[pArgument] + w.phase;
+		double chi = loadingArgument(w, tau, degrees) + w.phase;
 		Phasor wave = phasor(std::fmod(chi - loading.phase[j], 360.0) * degree) * nodal[j];
 		sum += loading.amplitude[j] * wave.re;
 	}
 	return sum;
+}
+
+// f e^(iu) e^(i chi) is the sum over the group of ratio e^(i (chi + k5 N')),
+// a term for each, which a step turns by e^(i (dchi + k5 dN')).
+int loadingTerms(const OceanLoading &loading,
+                 const std::array<double, argumentCount> &degrees,
+                 const std::array<double, argumentCount> &stepDegrees,
+                 double longitude, Phasor *now, Phasor *turn)
+{
+	double tau = degrees[tauArgument] - longitude;
+	double node = degrees[nodeArgument], nodeStep = stepDegrees[nodeArgument];
+	int terms = 0;
+	for (int j = 0; j < oceanLoadingWaves; j++) {
+		const LoadingWave &w = loadingWaves[j];
+		const NodalGroup &g = nodalGroups[static_cast<std::size_t>(j)];
+		double chi = loadingArgument(w, tau, degrees) + w.phase - loading.phase[j];
+		double chiStep = loadingArgument(w, stepDegrees[tauArgument], stepDegrees);
+		for (int i = 0; i < g.count; i++) {
+			Phasor z = phasor(std::fmod(chi + g.k5[i] * node, 360.0) * degree) * g.ratio[i];
+			now[terms] = {loading.amplitude[j] * z.re, loading.amplitude[j] * z.im};
+			turn[terms] = phasor(std::fmod(chiStep + g.k5[i] * nodeStep, 360.0) * degree);
+			terms++;
+		}
+	}
+	return terms;
 }
 
 }  // namespace tide

@@ -8,6 +8,7 @@
 #define TIDE_ELASTIC_LOADING_TIDE_H
 
 #include "fundamental_arguments.h"
+#include "phasor.h"
 #include "tide_elastic.h"
 
 namespace tide {
@@ -17,6 +18,25 @@ namespace tide {
 double loadingTide(const OceanLoading &loading,
                    const std::array<double, argumentCount> &degrees,
                    double longitude);
+
+// The most waves of the catalogue that make up one loading wave's nodal
+// modulation (the main wave and its sidelines in N').
+inline constexpr int maxSidelines = 6;
+inline constexpr int loadingTermLimit = oceanLoadingWaves * maxSidelines;
+
+/*
+ * The loading as terms of a series: each wave split into its main wave
+ * and sidelines, so that, like the body waves, each term is a phasor now
+ * (at the arguments in degrees, tau at the station's longitude in
+ * degrees) that one step (stepDegrees, the arguments' change over it)
+ * turns by a phasor of its own; the loading is the sum of the terms' real
+ * parts.  Writes them to now and turn, loadingTermLimit at most, and
+ * returns how many.
+ */
+int loadingTerms(const OceanLoading &loading,
+                 const std::array<double, argumentCount> &degrees,
+                 const std::array<double, argumentCount> &stepDegrees,
+                 double longitude, Phasor *now, Phasor *turn);
 
 }  // namespace tide
 

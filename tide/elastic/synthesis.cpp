@@ -10,6 +10,7 @@
 #include "tide_catalogue.h"
 #include "tide_elastic.h"
 #include "time/time_scale.h"
+#include "wave_sums.h"
 
 #include <algorithm>
 #include <array>
@@ -88,6 +89,18 @@ constexpr std::array<WaveTerm, catalogueWaves> waveTerms = [] {
 		t.s1 = w.s1;
 	}
 	return terms;
+}();
+
+// Where the drifting waves (synthesis.h) stand in the catalogue.
+constexpr std::array<int16_t, tide::driftingWaves> driftingWaveIndex = [] {
+	std::array<int16_t, tide::driftingWaves> index{};
+	std::size_t n = 0;
+	for (int i = 0; i < catalogueWaves; i++) {
+		const CatalogueWave &w = tamuraCatalogue[static_cast<std::size_t>(i)];
+		if (w.c1 != 0 || w.s1 != 0)
+			index[n++] = static_cast<int16_t>(i);
+	}
+	return index;
 }();
 
 // Products of the powers of the arguments' phasors, e^(i (k_a A_a + k_b A_b)),
@@ -194,57 +207,80 @@ double bodyTide(const ElasticStation &station, const ArgumentTables &tables, dou
 	return sum;
 }
 
-// Waves summed together in the series, few enough for their state to stay
-// in the first-level cache and many enough for the compiler to vectorise.
-constexpr int seriesBlock = 64;
+template <std::size_t Limit>
+void padToWholeLanes(tide::WaveColumns<Limit> &waves, std::size_t w)
+{
+	for (; w % tide::waveLanes != 0; w++) {
+		waves.re[w] = waves.im[w] = waves.turnIm[w] = 0;
+		waves.turnRe[w] = 1;
+	}
+	waves.count = w;
+}
 
-// count values from moment m on, step seconds apart, all within m's UTC
-// day: the waves' phasors at m are turned on by their phasors of one step.
-void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
-               size_t count, double *values)
+// The waves at moment m, each with its weight and its amplitude at m
+// taken into its phasor, and their turns over step seconds; with drifts,
+// the same of the rates of the drifting waves' amplitudes.
+void prepareWaves(const ElasticStation &station, const Moment &m, int64_t step,
+                  tide::SeriesWaves &waves, tide::DriftWaves *drifts = nullptr)
 {
 	FundamentalArguments a = tide::fundamentalArguments(m, station.longitude);
 	std::array<double, argumentCount> stepDegrees;
 	for (std::size_t j = 0; j < argumentCount; j++)
-		stepDegrees[j] = a.rate[j] * step / (secondsPerDay * daysPerCentury);
+		stepDegrees[j] = a.rate[j] * static_cast<double>(step) / (secondsPerDay * daysPerCentury);
 	const ArgumentTables now = argumentTables(a.degrees), turn = argumentTables(stepDegrees);
 
-	for (size_t n = 0; n < count; n++) {
-		values[n] = 0;
-		if (station.hasLoading) {
-			std::array<double, argumentCount> at;
-			for (std::size_t j = 0; j < argumentCount; j++)
-				at[j] = a.degrees[j] + static_cast<double>(n) * stepDegrees[j];
-			values[n] = tide::loadingTide(station.loading, at, station.longitude);
+	std::size_t w = 0;
+	for (int i = 0; i < catalogueWaves; i++, w++) {
+		const WaveTerm &term = waveTerms[static_cast<std::size_t>(i)];
+		Phasor z = now.wave(term, i), e = turn.wave(term, i);
+		// The wave is the real part of (C - i S) z.
+		double weight = waveWeight(station, term);
+		double c = weight * (term.c0 + term.c1 * m.t);
+		double s = weight * (term.s0 + term.s1 * m.t);
+		waves.re[w] = c * z.re + s * z.im;
+		waves.im[w] = c * z.im - s * z.re;
+		waves.turnRe[w] = e.re;
+		waves.turnIm[w] = e.im;
+	}
+	if (station.hasLoading) {
+		Phasor loadingNow[tide::loadingTermLimit], loadingTurn[tide::loadingTermLimit];
+		int terms = tide::loadingTerms(station.loading, a.degrees, stepDegrees,
+		                               station.longitude, loadingNow, loadingTurn);
+		for (int i = 0; i < terms; i++, w++) {
+			waves.re[w] = loadingNow[i].re;
+			waves.im[w] = loadingNow[i].im;
+			waves.turnRe[w] = loadingTurn[i].re;
+			waves.turnIm[w] = loadingTurn[i].im;
 		}
 	}
+	padToWholeLanes(waves, w);
+	if (drifts == nullptr)
+		return;
+	std::size_t d = 0;
+	for (int16_t i : driftingWaveIndex) {
+		const WaveTerm &term = waveTerms[static_cast<std::size_t>(i)];
+		Phasor z = now.wave(term, i), e = turn.wave(term, i);
+		double weight = waveWeight(station, term);
+		double c = weight * term.c1, s = weight * term.s1;
+		drifts->re[d] = c * z.re + s * z.im;
+		drifts->im[d] = c * z.im - s * z.re;
+		drifts->turnRe[d] = e.re;
+		drifts->turnIm[d] = e.im;
+		d++;
+	}
+	padToWholeLanes(*drifts, d);
+}
 
-	for (int first = 0; first < catalogueWaves; first += seriesBlock) {
-		int size = std::min(seriesBlock, catalogueWaves - first);
-		double zr[seriesBlock], zi[seriesBlock], er[seriesBlock], ei[seriesBlock];
-		double wc[seriesBlock], ws[seriesBlock];
-		for (int b = 0; b < size; b++) {
-			const WaveTerm &term = waveTerms[static_cast<std::size_t>(first + b)];
-			Phasor z = now.wave(term, first + b), e = turn.wave(term, first + b);
-			double w = waveWeight(station, term);
-			zr[b] = z.re;
-			zi[b] = z.im;
-			er[b] = e.re;
-			ei[b] = e.im;
-			wc[b] = w * (term.c0 + term.c1 * m.t);
-			ws[b] = w * (term.s0 + term.s1 * m.t);
-		}
-		for (size_t n = 0; n < count; n++) {
-			double sum = 0;
-			for (int b = 0; b < size; b++) {
-				sum += wc[b] * zr[b] + ws[b] * zi[b];
-				double re = zr[b] * er[b] - zi[b] * ei[b];
-				zi[b] = zr[b] * ei[b] + zi[b] * er[b];
-				zr[b] = re;
-			}
-			values[n] += sum;
-		}
-	}
+// count values from moment m on, step seconds apart, all within m's UTC
+// day: the waves at m turned on step by step.
+void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
+               size_t count, double *values)
+{
+	tide::SeriesWaves waves;  // 40 KB, on the stack like the argument tables
+	prepareWaves(station, m, step, waves);
+	std::fill(values, values + count, 0.0);
+	tide::addWaveSums(waves.re, waves.im, waves.turnRe, waves.turnIm, waves.count,
+	                  count, values);
 }
 
 }  // namespace
@@ -349,4 +385,77 @@ extern "C" double elasticEarthTide(int32_t year, int32_t month, int32_t day,
 	ElasticStation station;
 	elasticStation(&station, longitude, latitude, elevation, wahrDehantFactors, loading);
 	return elasticTide(&station, year, month, day, hour, minute, second);
+}
+
+namespace {
+
+// The values of the next runBlock steps from where the waves stand.
+void nextBlock(tide::ElasticRun &run)
+{
+	run.blockStart += run.blockCount * run.step;
+	std::fill(run.blockWaves, run.blockWaves + tide::runBlock, 0.0);
+	std::fill(run.blockDrifts, run.blockDrifts + tide::runBlock, 0.0);
+	tide::addWaveSums(run.waves.re, run.waves.im, run.waves.turnRe, run.waves.turnIm,
+	                  run.waves.count, tide::runBlock, run.blockWaves);
+	tide::addWaveSums(run.drifts.re, run.drifts.im, run.drifts.turnRe,
+	                  run.drifts.turnIm, run.drifts.count, tide::runBlock,
+	                  run.blockDrifts);
+	run.blockCount = tide::runBlock;
+	run.turns += tide::runBlock;
+}
+
+}  // namespace
+
+void tide::startElasticRun(ElasticRun &run)
+{
+	run.started = false;
+}
+
+double tide::elasticRunTide(ElasticRun &run, const ElasticStation &station,
+                            int32_t year, int32_t month, int32_t day,
+                            int32_t hour, int32_t minute, int32_t second)
+{
+	if (month < 1 || month > 12)
+		return NAN;
+	return elasticRunTide(run, station, utcMoment(year, month, day, hour, minute, second));
+}
+
+double tide::elasticRunTide(ElasticRun &run, const ElasticStation &station, const Moment &m)
+{
+	auto atSecond = static_cast<int64_t>(m.secondOfDay);
+	bool sameDay = run.started && m.mjd == run.mjd && m.ttMinusUtc == run.ttMinusUtc;
+	if (sameDay && atSecond == run.lastSecond)
+		return run.lastValue;
+
+	int64_t gap = sameDay ? atSecond - run.lastSecond : 0;
+	bool newStep = gap > 0 && gap != run.step && gap == run.lastGap;
+	int64_t steps = -1;  // from the first value kept
+	if (sameDay && !newStep && atSecond >= run.blockStart &&
+	    (atSecond - run.blockStart) % run.step == 0) {
+		steps = (atSecond - run.blockStart) / run.step;
+		if (steps >= run.blockCount && steps < run.blockCount + runBlock &&
+		    run.turns + runBlock <= runTurnLimit) {
+			steps -= run.blockCount;
+			nextBlock(run);
+		}
+	}
+	if (steps < 0 || steps >= run.blockCount) {
+		run.step = gap > 0 ? gap : 1;
+		prepareWaves(station, m, run.step, run.waves, &run.drifts);
+		run.started = true;
+		run.mjd = m.mjd;
+		run.ttMinusUtc = m.ttMinusUtc;
+		run.t = m.t;
+		run.turns = 0;
+		run.blockStart = atSecond;
+		run.blockCount = 0;
+		nextBlock(run);
+		steps = 0;
+	}
+	auto i = static_cast<std::size_t>(steps);
+	double value = run.blockWaves[i] + (m.t - run.t) * run.blockDrifts[i];
+	run.lastSecond = atSecond;
+	run.lastGap = gap;
+	run.lastValue = value;
+	return value;
 }

@@ -7,7 +7,8 @@
  * Moments are UTC: year, month 1-12, day, hour, minute and second of the
  * clock, Gregorian; the values are microgal, upward positive, as from
  * TamEarthTide (tide.h) and elasticTide (tide_elastic.h).  No function
- * keeps state; a prepared station may be used from any thread.
+ * keeps state of its own (a sequence, below, keeps it in the caller's
+ * struct); a prepared station may be used from any thread.
  * C linkage, for C programs and ctypes.
  */
 #ifndef TIDE_TIDE_STATION_H
@@ -183,6 +184,33 @@ void tideStationSeries(const struct TidePreparedStation *station, int32_t year,
                        int32_t month, int32_t day, int32_t hour, int32_t minute,
                        int32_t second, int32_t stepSeconds, size_t count,
                        double *values);
+
+/*
+ * The tide at a station for moments that come one after another, as the
+ * records of a log do: what one moment computed is kept for the next.
+ * The classical model keeps the Sun and the Moon while T stays the same
+ * and gives tideStationTide's values bit for bit; the elastic model turns
+ * the last moment's waves on when a moment follows the last at the step
+ * between the two before (one second in a log at 1 Hz), and gives
+ * tideStationTide's values to 1e-9 microgal, with the station's loading
+ * and Earth orientation.  Any moment may follow any other (a gap, a
+ * repeat, a step back); only the cost differs.
+ *
+ * A sequence belongs to one thread; its station must outlive it.  NULL
+ * when memory is short.
+ */
+struct TideSequence;
+
+struct TideSequence *tideSequenceNew(const struct TidePreparedStation *station);
+
+void tideSequenceFree(struct TideSequence *sequence);
+
+/*
+ * The tide (microgal) at the sequence's station at a UTC clock time in
+ * whole seconds, as tideStationTide gives it, NaN where that gives NaN.
+ */
+double tideSequenceTide(struct TideSequence *sequence, int32_t year, int32_t month,
+                        int32_t day, int32_t hour, int32_t minute, int32_t second);
 
 #pragma GCC visibility pop
 

@@ -1,0 +1,235 @@
+// The elastic model's series on every path of its wave loop against the
+// sum that defines it, taken here directly: at the n-th value of a day,
+// each of the catalogue's waves with its weight and its amplitude at the
+// first moment, at its argument there advanced n steps at the day's rates
+// (one cosine and one sine per wave and value, nothing carried from the
+// value before), and the ocean loading at the arguments so advanced.
+// The series turns phasors instead, and adds the waves in partial sums,
+// so it may differ in rounding only: 1e-9 microgal, over a whole day at
+// one second too.  Every path gives the same bits as the scalar one.
+#include "classical/vector_trig.h"
+#include "elastic/fundamental_arguments.h"
+#include "elastic/gravimetric_factors.h"
+#include "elastic/loading_tide.h"
+#include "elastic/tide_catalogue.h"
+#include "model_constants.h"
+#include "tide_elastic.h"
+#include "time/time_scale.h"
+#include "trig_path_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tide::TrigPath;
+
+constexpr double tolerance = 1e-9;  // microgal
+
+struct Station {
+	const char *name;
+	double longitude, latitude, elevation;
+	TideFactors factors;
+	bool loaded;
+};
+
+constexpr Station stations[] = {
+	{"Hannover", 9.7144, 52.3868, 110, wahrDehantFactors, false},
+	{"Santiago, loaded", -70.6483, -33.4569, 570, wahrDehantFactors, true},
+	{"Alert, factors 1.16", -62.35, 82.5, 30, uniformFactors, true},
+};
+
+// Within one UTC day each, where the series turns its phasors throughout.
+struct Span {
+	const char *name;
+	int32_t year, month, day, hour, minute, second, step;
+	std::size_t count;
+	std::size_t every;  // the direct sum at every such value, and the last
+};
+
+constexpr Span spans[] = {
+	{"a day at 1 s", 2026, 6, 15, 0, 0, 0, 1, 86400, 97},
+	{"the leap-second day at 60 s", 2016, 12, 31, 0, 0, 0, 60, 1440, 1},
+	{"past T = 0 at 7 s", 2000, 1, 1, 2, 30, 5, 7, 11000, 11},
+	{"a day at 1 h", 1999, 3, 1, 0, 0, 0, 3600, 24, 1},
+};
+
+OceanLoading someLoading()
+{
+	OceanLoading loading{};
+	for (int j = 0; j < oceanLoadingWaves; j++) {
+		loading.amplitude[j] = 0.4 + j * 0.35;
+		loading.phase[j] = 47.0 * j - 150;
+	}
+	return loading;
+}
+
+ElasticStation prepared(const Station &s)
+{
+	OceanLoading loading = someLoading();
+	ElasticStation station;
+	elasticStation(&station, s.longitude, s.latitude, s.elevation, s.factors,
+	               s.loaded ? &loading : nullptr);
+	return station;
+}
+
+// The weight of a wave: the station's vertical factor times the
+// gravimetric factor, with the free wobble's resonance for order 1 of
+// degree 2.
+double weightOf(const ElasticStation &station, const CatalogueWave &w)
+{
+	int l = w.degree - 2, m = w.k[0];
+	double factor = tide::elasticFactor;
+	if (!station.uniform) {
+		factor = station.factor[l][m];
+		if (w.degree == 2 && w.k[0] == 1)
+			factor += tide::resonance(w.frequency);
+	}
+	return station.vertical[l][m] * factor;
+}
+
+double directSum(const ElasticStation &station, const Span &span, std::size_t n)
+{
+	tide::Moment m = tide::utcMoment(span.year, span.month, span.day, span.hour,
+	                                 span.minute, span.second);
+	tide::FundamentalArguments a = tide::fundamentalArguments(m, station.longitude);
+	std::array<double, tide::argumentCount> at;
+	for (std::size_t j = 0; j < tide::argumentCount; j++)
+		at[j] = a.degrees[j] + static_cast<double>(n) * a.rate[j] * span.step /
+		                           (tide::secondsPerDay * tide::daysPerCentury);
+	double sum = 0;
+	for (const CatalogueWave &w : tamuraCatalogue) {
+		double degrees = 0;
+		for (std::size_t j = 0; j < tide::argumentCount; j++)
+			degrees += w.k[j] * std::fmod(at[j], 360.0);
+		double angle = std::fmod(degrees, 360.0) * std::numbers::pi / 180;
+		sum += weightOf(station, w) * ((w.c0 + w.c1 * m.t) * std::cos(angle) +
+		                               (w.s0 + w.s1 * m.t) * std::sin(angle));
+	}
+	if (station.hasLoading)
+		sum += tide::loadingTide(station.loading, at, station.longitude);
+	return sum;
+}
+
+std::vector<std::size_t> checkedValues(const Span &span)
+{
+	std::vector<std::size_t> values;
+	for (std::size_t n = 0; n < span.count; n += span.every)
+		values.push_back(n);
+	if (values.back() != span.count - 1)
+		values.push_back(span.count - 1);
+	return values;
+}
+
+std::vector<double> series(const ElasticStation &station, const Span &span)
+{
+	std::vector<double> values(span.count);
+	elasticTideSeries(&station, span.year, span.month, span.day, span.hour, span.minute,
+	                  span.second, span.step, span.count, values.data());
+	return values;
+}
+
+// The direct sums, computed once for all the paths: by station and span.
+const std::vector<double> &directSums(std::size_t station, std::size_t span)
+{
+	static std::map<std::pair<std::size_t, std::size_t>, std::vector<double>> sums;
+	std::vector<double> &found = sums[{station, span}];
+	if (found.empty()) {
+		ElasticStation ready = prepared(stations[station]);
+		for (std::size_t n : checkedValues(spans[span]))
+			found.push_back(directSum(ready, spans[span], n));
+	}
+	return found;
+}
+
+TEST(ElasticSeriesSpans, StayWithinOneUtcDay)
+{
+	for (const Span &span : spans) {
+		tide::Moment first = tide::utcMoment(span.year, span.month, span.day, span.hour,
+		                                     span.minute, span.second);
+		tide::Moment last = tide::utcMoment(span.year, span.month, span.day, span.hour,
+		    span.minute, span.second, static_cast<int64_t>(span.count - 1) * span.step);
+		EXPECT_EQ(first.mjd, last.mjd) << span.name;
+		// Long enough that the turning of phasors has room to drift.
+		EXPECT_GT(last.secondOfDay - first.secondOfDay, 0.4 * tide::secondsPerDay)
+		    << span.name;
+	}
+}
+
+class ElasticSeriesPath : public testing::TestWithParam<TrigPath> {
+protected:
+	void SetUp() override
+	{
+		if (!PathScope(GetParam()).ok())
+			GTEST_SKIP() << tide::trigPathName(GetParam())
+			             << " is not in this build or on this CPU";
+	}
+};
+
+TEST_P(ElasticSeriesPath, EqualsTheDirectSumOfItsWaves)
+{
+	PathScope scope(GetParam());
+	for (std::size_t i = 0; i < std::size(stations); i++) {
+		ElasticStation station = prepared(stations[i]);
+		for (std::size_t j = 0; j < std::size(spans); j++) {
+			const Span &span = spans[j];
+			std::vector<double> values = series(station, span);
+			const std::vector<double> &direct = directSums(i, j);
+			std::vector<std::size_t> checked = checkedValues(span);
+			double largest = 0;
+			std::size_t where = 0;
+			for (std::size_t c = 0; c < checked.size(); c++) {
+				double d = std::fabs(values[checked[c]] - direct[c]);
+				if (!(d <= largest)) {
+					largest = d;
+					where = checked[c];
+				}
+			}
+			EXPECT_LE(largest, tolerance)
+			    << stations[i].name << ", " << span.name << " on the "
+			    << tide::trigPathName(GetParam()) << " path: value " << where;
+		}
+	}
+}
+
+TEST_P(ElasticSeriesPath, GivesTheScalarPathsBits)
+{
+	for (const Station &s : stations) {
+		ElasticStation station = prepared(s);
+		for (const Span &span : spans) {
+			std::vector<double> scalar, values;
+			{
+				PathScope scope(TrigPath::scalar);
+				scalar = series(station, span);
+			}
+			{
+				PathScope scope(GetParam());
+				values = series(station, span);
+			}
+			std::size_t differing = 0;
+			for (std::size_t n = 0; n < span.count; n++)
+				differing += std::bit_cast<uint64_t>(values[n]) !=
+				             std::bit_cast<uint64_t>(scalar[n]);
+			EXPECT_EQ(differing, 0u) << s.name << ", " << span.name << " on the "
+			                         << tide::trigPathName(GetParam()) << " path";
+		}
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(, ElasticSeriesPath,
+    testing::Values(TrigPath::scalar, TrigPath::sse2, TrigPath::avx2,
+                    TrigPath::avx512),
+    [](const testing::TestParamInfo<TrigPath> &info) {
+	    return std::string(tide::trigPathName(info.param));
+    });
+
+}  // namespace

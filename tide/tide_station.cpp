@@ -1,9 +1,11 @@
 // A station prepared once for the model a front end chose.
 #include "tide_station.h"
 
+#include "bounds/bounds.h"
 #include "classical/tidal_gravity.h"
 #include "elastic/synthesis.h"
 #include "tide.h"
+#include "tide_bounds.h"
 
 #include <cmath>
 #include <cstdio>
@@ -18,6 +20,8 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
 	station->longitude = longitude;
 	station->latitude = latitude;
 	station->elevation = elevation;
+	if (checkTideStation(longitude, latitude, elevation, message, size) != 0)
+		return -1;
 	if (model != elasticModel) {
 		if (loadingPath == nullptr)
 			return 0;
@@ -43,8 +47,12 @@ extern "C" double stationTide(const TideStation *station, int32_t year,
 		                           minute, second);
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
 		return NAN;
-	return tide::tamEarthTideAt(year, month, day,
-	                            tide::universalTime(hour, minute, second, 0.0),
+	double ut = tide::universalTime(hour, minute, second, 0.0);
+	if (!tide::stationWithinBounds(station->longitude, station->latitude,
+	                               station->elevation) ||
+	    !tide::instantWithinDates(year, month, day, ut))
+		return NAN;
+	return tide::tamEarthTideAt(year, month, day, ut,
 	                            station->longitude, station->latitude,
 	                            station->elevation, 0.0);
 }
@@ -60,12 +68,16 @@ extern "C" void stationTideSeries(const TideStation *station, int32_t year,
 		                  second, stepSeconds, count, values);
 		return;
 	}
-	if (month < 1 || month > 12 || stepSeconds <= 0) {
+	if (!tide::stationWithinBounds(station->longitude, station->latitude,
+	                               station->elevation)) {
 		for (size_t n = 0; n < count; n++)
 			values[n] = NAN;
 		return;
 	}
-	tide::tamEarthTideSeries(year, month, day, hour, minute, second,
-	                         stepSeconds, count, station->longitude,
-	                         station->latitude, station->elevation, values);
+	tide::seriesInDates(year, month, day, hour, minute, second, stepSeconds,
+	    count, values, [&](const tide::CivilMoment &m, size_t n, double *part) {
+		tide::tamEarthTideSeries(m.year, m.month, m.day, m.hour, m.minute,
+		                         m.second, stepSeconds, n, station->longitude,
+		                         station->latitude, station->elevation, part);
+	});
 }

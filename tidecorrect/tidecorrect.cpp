@@ -7,8 +7,11 @@
 #include "model_options.h"
 #include "number_argument.h"
 #include "record_stamp.h"
+#include "printable_text.h"
 #include "standard_output.h"
+#include "station_argument.h"
 #include "suite_version.h"
+#include "tide_bounds.h"
 #include "tide_station.h"
 
 #include <cerrno>
@@ -83,11 +86,11 @@ int main(int argc, char *argv[])
 	if (argc < 3)
 		usage(stderr, 1);
 
-	double latitude, longitude, elevation;
-	if (!numberArgument("latitude", argv[0], -90, 90, &latitude) ||
-	    !numberArgument("longitude", argv[1], -360, 360, &longitude) ||
-	    !numberArgument("elevation", argv[2], -HUGE_VAL, HUGE_VAL, &elevation))
+	StationArgument place;
+	if (!stationArgument(argv[0], argv[1], argv[2], &place))
 		return 1;
+	const double latitude = place.latitude, longitude = place.longitude,
+	    elevation = place.elevation;
 	argc -= 3;
 	argv += 3;
 
@@ -113,7 +116,7 @@ int main(int argc, char *argv[])
 				if (finishStandardOutput() != 0)
 					return 1;
 				errno = reason;
-				err(1, "%s", argv[i]);
+				err(1, "%s", printable(argv[i]).c_str());
 			}
 			logStatus = correctLog(fd, argv[i], &station);
 			close(fd);
@@ -167,7 +170,7 @@ static int correctLog(int fd, const char *name, const TideStation *station)
 			if (finishStandardOutput() != 0)
 				std::exit(1);
 			errno = log.readError;
-			warn("%s", name);
+			warn("%s", printable(name).c_str());
 			return 2;
 		}
 		if (inOverlong) {
@@ -204,13 +207,26 @@ static int correctLog(int fd, const char *name, const TideStation *station)
 				writeText(end);
 			if (std::fflush(stdout) != 0)
 				failStandardOutput();
-			warnx("%s:%ld: not a record", name, lineNumber);
+			warnx("%s:%ld: not a record", printable(name).c_str(), lineNumber);
 			status = 1;
 			continue;
 		}
 		RecordStamp s = nearestSecond(stamp);
 		double tide = stationTide(station, s.year, s.month, s.day, s.hour,
 		    s.minute, s.second);
+		if (!std::isfinite(tide)) {
+			// Beyond the models' dates: copied, and named with the reason.
+			char reason[160] = "the model gives no value";
+			checkTideMoment(s.year, s.month, s.day, s.hour, s.minute, s.second,
+			    0.0, 0.0, reason, sizeof reason);
+			writeText(text);
+			writeText(end);
+			if (std::fflush(stdout) != 0)
+				failStandardOutput();
+			warnx("%s:%ld: %s", printable(name).c_str(), lineNumber, reason);
+			status = 1;
+			continue;
+		}
 
 		// ",%.3f", as printf writes it, at a fraction of printf's cost,
 		// which would be a tenth of the model's.

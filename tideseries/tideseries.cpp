@@ -6,8 +6,11 @@
  */
 #include "model_options.h"
 #include "number_argument.h"
+#include "printable_text.h"
 #include "standard_output.h"
+#include "station_argument.h"
 #include "suite_version.h"
+#include "tide_bounds.h"
 #include "tide_station.h"
 
 #include <algorithm>
@@ -32,10 +35,10 @@ using std::chrono::sys_seconds;
 // or the interval, more likely than a wish.
 constexpr int64_t maximumRows = 100'000'000;
 
-// The span both models serve with right dates: the default model counts
-// every fourth year as a leap year, 1900 and 2100 too.
-constexpr sys_days firstDay = std::chrono::year(1900) / 3 / 1;
-constexpr sys_days lastDay = std::chrono::year(2100) / 2 / 28;
+// The span both models serve with right dates (tide_bounds.h): the
+// default model counts every fourth year as a leap year, 1900 and 2100 too.
+constexpr sys_days firstDay = std::chrono::year(tideFirstYear) / tideFirstMonth / tideFirstDay;
+constexpr sys_days lastDay = std::chrono::year(tideLastYear) / tideLastMonth / tideLastDay;
 
 // Instants of one UTC day at the finest interval, 1 s: the most the model
 // is asked for at once, so that memory stays the same for any span.
@@ -71,11 +74,11 @@ int main(int argc, char *argv[])
 		switch (ch) {
 		case 'i':
 			if ((problem = readInterval(optarg, &interval)) != nullptr)
-				errx(1, "interval \"%s\" is %s", optarg, problem);
+				errx(1, "interval \"%s\" is %s", printable(optarg).c_str(), problem);
 			break;
 		case 'z':
 			if ((problem = readOffset(optarg, &offset)) != nullptr)
-				errx(1, "offset \"%s\" is %s", optarg, problem);
+				errx(1, "offset \"%s\" is %s", printable(optarg).c_str(), problem);
 			zone = optarg;
 			break;
 		case 'h':
@@ -92,18 +95,18 @@ int main(int argc, char *argv[])
 	if (argc != 5)
 		usage(stderr, 1);
 
-	double latitude, longitude, elevation;
+	StationArgument place;
 	sys_seconds start, end;
-	if (!numberArgument("latitude", argv[0], -90, 90, &latitude) ||
-	    !numberArgument("longitude", argv[1], -360, 360, &longitude) ||
-	    !numberArgument("elevation", argv[2], -HUGE_VAL, HUGE_VAL, &elevation))
+	if (!stationArgument(argv[0], argv[1], argv[2], &place))
 		return 1;
+	const double latitude = place.latitude, longitude = place.longitude,
+	    elevation = place.elevation;
 	if ((problem = readInstant(argv[3], &start)) != nullptr)
-		errx(1, "start \"%s\" is %s", argv[3], problem);
+		errx(1, "start \"%s\" is %s", printable(argv[3]).c_str(), problem);
 	if ((problem = readInstant(argv[4], &end)) != nullptr)
-		errx(1, "end \"%s\" is %s", argv[4], problem);
+		errx(1, "end \"%s\" is %s", printable(argv[4]).c_str(), problem);
 	if (end < start)
-		errx(1, "end \"%s\" is before the start", argv[4]);
+		errx(1, "end \"%s\" is before the start", printable(argv[4]).c_str());
 	const int64_t rows = (end - start).count() / interval + 1;
 	if (rows > maximumRows)
 		errx(1, "%lld rows, more than %lld: take a longer interval or a "

@@ -5,6 +5,7 @@
 #include "day_request.h"
 #include "model_options.h"
 #include "number_argument.h"
+#include "printable_text.h"
 #include "standard_output.h"
 #include "suite_version.h"
 #include "tide_station.h"
@@ -89,7 +90,8 @@ int main(int argc, char *argv[])
 
 static void usage(std::FILE *to, const char *name)
 {
-	std::fprintf(to, "usage: %s <lat> <lon> <elevation> <year> <month> <day>\n", name);
+	std::fprintf(to, "usage: %s <lat> <lon> <elevation> <year> <month> <day>\n",
+	    printable(name).c_str());
 	std::fputs("where lat/lon are in decimal degrees, positive north/east;\n", to);
 	std::fputs("      elevation in meters;\n", to);
 	std::fputs("      year is 4 digits, month is 1-12, and day is 1-31 in month\n", to);
@@ -111,8 +113,8 @@ static void warnIgnored(int count, char *const extra[])
 	for (int i = 0; i < count; i++) {
 		if (extra[i][0] == '-' && extra[i][1] != '\0' && !isNegativeNumber(extra[i]))
 			warnx("ignoring \"%s\" after the day: options come before the latitude",
-			    extra[i]);
+			    printable(extra[i]).c_str());
 		else
-			warnx("ignoring \"%s\" after the day", extra[i]);
+			warnx("ignoring \"%s\" after the day", printable(extra[i]).c_str());
 	}
 }

@@ -1,5 +1,7 @@
 #include "model_options.h"
 
+#include "printable_text.h"
+
 #include <err.h>
 
 bool takeModelOption(int option, const char *argument, ModelChoice *choice)
@@ -24,6 +26,6 @@ bool prepareChosenStation(TideStation *station, const ModelChoice &choice,
 	if (prepareTideStation(station, choice.model, longitude, latitude,
 	    elevation, choice.loadingPath, message, sizeof message) == 0)
 		return true;
-	warnx("%s", message);
+	warnx("%s", printable(message).c_str());
 	return false;
 }

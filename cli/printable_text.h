@@ -17,6 +17,7 @@
 #ifndef CLI_PRINTABLE_TEXT_H
 #define CLI_PRINTABLE_TEXT_H
 
+#include <cerrno>
 #include <clocale>
 #include <cstddef>
 #include <cstring>
@@ -85,11 +86,13 @@ inline std::size_t copyPrintable(char *to, std::string_view text, bool utf8)
 inline bool utf8Locale()
 {
 	static const bool utf8 = [] {
+		int keptErrno = errno;  // for a caller's err(3) after this
 		const char *current = std::setlocale(LC_CTYPE, nullptr);
 		std::string kept = current != nullptr ? current : "C";
 		bool is = std::setlocale(LC_CTYPE, "") != nullptr &&
 		    std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 		std::setlocale(LC_CTYPE, kept.c_str());
+		errno = keptErrno;
 		return is;
 	}();
 	return utf8;

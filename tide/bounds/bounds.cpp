@@ -4,11 +4,11 @@
 #include "tide_bounds.h"
 #include "time/calendar.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -38,10 +38,22 @@ struct Shown {
 	char text[32];
 	explicit Shown(double x)
 	{
-		if (std::fabs(x) < 1e15 && x == std::trunc(x))
+		if (std::isnan(x)) {  // whatever its sign bit
+			std::snprintf(text, sizeof text, "nan");
+			return;
+		}
+		if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
 			std::snprintf(text, sizeof text, "%.0f", x);
-		else
-			*std::to_chars(text, text + sizeof text - 1, x).ptr = '\0';
+			return;
+		}
+		// The fewest digits that read back, with the C library alone (a
+		// C program links the static library without the C++ runtime,
+		// which std::to_chars of a double needs).
+		for (int digits = 1; digits <= 17; digits++) {
+			std::snprintf(text, sizeof text, "%.*g", digits, x);
+			if (!std::isfinite(x) || std::strtod(text, nullptr) == x)
+				return;
+		}
 	}
 };
 
@@ -92,6 +104,11 @@ int refuseDate(int64_t mjd, const char *scale, char *message, size_t size)
 int checkClock(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
                double second, char *message, size_t size)
 {
+	// Beyond these years every moment is beyond the dates, whatever its
+	// zone; the year alone is named.
+	if (year < tideFirstYear || year > tideLastYear)
+		return refuse(message, size, "year %d is not within %d to %d", static_cast<int>(year),
+		              tideFirstYear, tideLastYear);
 	if (month < 1 || month > 12)
 		return refuse(message, size, "month %d is not within 1 to 12", static_cast<int>(month));
 	if (day < 1 || day > monthLength(year, month))

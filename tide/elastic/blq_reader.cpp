@@ -2,6 +2,7 @@
 // ocean-loading service writes it: the unit from its header, the record
 // of the station nearest the one asked for, every record checked.
 #include "number_prefix.h"
+#include "printable_text.h"
 #include "tide_elastic.h"
 
 #include <algorithm>
@@ -83,32 +84,77 @@ bool containsWord(std::string_view text, std::string_view word)
 	return false;
 }
 
-// Exactly count numbers separated by blanks, nothing else on the line.
-// The one place where the numbers of a line are read.
+// What is wrong with a line that should be a row of numbers.
+enum class RowRead { numbers, notANumber, notFinite, otherCount };
+
+// The blank-separated words of text, one at a time.
+std::string_view nextWord(std::string_view *text)
+{
+	std::size_t start = 0;
+	while (start < text->size() && isBlank((*text)[start]))
+		start++;
+	std::size_t end = start;
+	while (end < text->size() && !isBlank((*text)[end]))
+		end++;
+	std::string_view word = text->substr(start, end - start);
+	text->remove_prefix(end);
+	return word;
+}
+
+// Whether word is wholly one number as strtod reads it, into *value.
+bool wholeNumber(std::string_view word, double *value)
+{
+	return !word.empty() && numberPrefix(word, value) == word.size();
+}
+
+/*
+ * Exactly count numbers separated by blanks, nothing else on the line;
+ * otherwise what is wrong, with the first word at fault in *fault (a nan
+ * or an infinity).  The one place where the numbers of a line are read.
+ */
+RowRead readRow(std::string_view text, int count, double number[], std::string_view *fault)
+{
+	int j = 0;
+	for (std::string_view word = nextWord(&text); !word.empty(); word = nextWord(&text)) {
+		double x;
+		if (!wholeNumber(word, &x))
+			return RowRead::otherCount;
+		if (std::isnan(x) || !std::isfinite(x)) {
+			*fault = word;
+			return std::isnan(x) ? RowRead::notANumber : RowRead::notFinite;
+		}
+		if (j == count)
+			return RowRead::otherCount;
+		number[j++] = x;
+	}
+	return j == count ? RowRead::numbers : RowRead::otherCount;
+}
+
 bool readNumbers(std::string_view text, int count, double number[])
 {
-	const char *p = text.data(), *end = text.data() + text.size();
-	for (int j = 0; j < count; j++) {
-		while (p < end && isBlank(*p))
-			p++;
-		std::size_t length = numberPrefix({p, static_cast<std::size_t>(end - p)}, &number[j]);
-		if (length == 0 || !std::isfinite(number[j]) ||
-		    (p + length < end && !isBlank(p[length])))
-			return false;
-		p += length;
-	}
-	while (p < end && isBlank(*p))
-		p++;
-	return p == end;
+	std::string_view fault;
+	return readRow(text, count, number, &fault) == RowRead::numbers;
 }
 
 // Whether a line begins as a row of numbers does, to tell a damaged row
-// from the next station's name.
+// from the next station's name: a sign, a digit or a point, or a first
+// word that is wholly a number (nan, inf).
 bool looksLikeNumbers(std::string_view text)
 {
+	double x;
+	std::string_view rest = text;
+	if (wholeNumber(nextWord(&rest), &x))
+		return true;
 	if (!text.empty() && (text.front() == '+' || text.front() == '-'))
 		text.remove_prefix(1);
 	return !text.empty() && ((text.front() >= '0' && text.front() <= '9') || text.front() == '.');
+}
+
+// Text of the file in a message: its control characters and stray bytes
+// as '?', so that a message never carries the file's raw bytes.
+std::string shown(std::string_view text)
+{
+	return printable(text, true);
 }
 
 enum class LineRead { line, end, tooLong, failed };
@@ -144,7 +190,8 @@ double distanceKm(double longitude1, double latitude1, double longitude2, double
 }
 
 struct Record {
-	char name[sizeof OceanLoading{}.station];
+	char name[sizeof OceanLoading{}.station];  // shown as printable
+	long nameLine;
 	bool located;  // a lon/lat line was read
 	double longitude, latitude;
 	int rows;
@@ -160,17 +207,20 @@ struct Reading {
 	long line;
 	double unit;  // microgal per unit of the gravity amplitudes; 0 if unstated
 	long unitLine;
-	int records, unlocated;
+	int records;
 	Record current, chosen;
 	bool inRecord, hasChosen;
 	double chosenDistance;
-	char unlocatedName[sizeof OceanLoading{}.station];
+	// The first record within the 10 km, which every other one there
+	// must equal.
+	Record near;
+	bool hasNear;
 };
 
 // The message: the file's name, then what format says.
 [[gnu::format(printf, 2, 3)]] bool fail(Reading &r, const char *format, ...)
 {
-	int n = std::snprintf(r.message, r.size, "%s", r.path);
+	int n = std::snprintf(r.message, r.size, "%s", shown(r.path).c_str());
 	if (n >= 0 && static_cast<std::size_t>(n) < r.size) {
 		std::va_list arguments;
 		va_start(arguments, format);
@@ -200,8 +250,8 @@ bool readComment(Reading &r, std::string_view comment)
 		if (microgal == 0)
 			return fail(r, ": displacement loading, not gravity (ask the service for gravity)");
 		if (microgal < 0)
-			return fail(r, ":%ld: unknown unit of amplitude \"%.*s\"", r.line,
-			            static_cast<int>(unit.size()), unit.data());
+			return fail(r, ":%ld: unknown unit of amplitude \"%s\"", r.line,
+			            shown(unit).c_str());
 		if (r.unit != 0 && r.unit != microgal)
 			return fail(r, ":%ld: unit of amplitude differs from line %ld's", r.line,
 			            r.unitLine);
@@ -245,17 +295,24 @@ bool endRecord(Reading &r)
 				            record.rowLine[i], amplitude);
 		}
 	r.records++;
-	if (!record.located) {
-		if (r.unlocated++ == 0)
-			std::memcpy(r.unlocatedName, record.name, sizeof record.name);
-		if (!r.hasChosen) {
-			r.chosen = record;
-			r.hasChosen = true;
-		}
-		return true;
-	}
+	// A record without its place could be any station's.
+	if (!record.located)
+		return fail(r, ":%ld: %s has no lon/lat line; cannot tell whose record it is",
+		            record.nameLine, record.name);
 	double distance = distanceKm(r.longitude, r.latitude, record.longitude, record.latitude);
-	if (!r.hasChosen || !r.chosen.located || distance < r.chosenDistance) {
+	// Two records of the station that differ: the file's order must not
+	// choose between them.
+	if (distance <= nearestRecordKm) {
+		if (!r.hasNear) {
+			r.near = record;
+			r.hasNear = true;
+		} else if (std::memcmp(r.near.row, record.row, sizeof record.row) != 0) {
+			return fail(r, ": %s (line %ld) and %s (line %ld) both lie within 10 km, "
+			            "with different coefficients", r.near.name, r.near.nameLine,
+			            record.name, record.nameLine);
+		}
+	}
+	if (!r.hasChosen || distance < r.chosenDistance) {
 		r.chosen = record;
 		r.chosenDistance = distance;
 		r.hasChosen = true;
@@ -277,7 +334,11 @@ bool readLines(Reading &r, std::FILE *file)
 			            r.line, longestLine);
 		if (got == LineRead::end)
 			break;
-		std::string_view text = trimmed(std::string_view(buffer, length));
+		std::string_view text(buffer, length);
+		// A byte-order mark, as some editors write UTF-8, is no text.
+		if (r.line == 1 && text.starts_with("\xef\xbb\xbf"))
+			text.remove_prefix(3);
+		text = trimmed(text);
 		if (text.empty())
 			continue;
 		if (text.starts_with("$$")) {
@@ -287,9 +348,18 @@ bool readLines(Reading &r, std::FILE *file)
 		}
 		Record &record = r.current;
 		if (r.inRecord && record.rows < coefficientRows) {
-			if (readNumbers(text, oceanLoadingWaves, record.row[record.rows])) {
+			std::string_view fault;
+			switch (readRow(text, oceanLoadingWaves, record.row[record.rows], &fault)) {
+			case RowRead::numbers:
 				record.rowLine[record.rows++] = r.line;
 				continue;
+			case RowRead::notANumber:
+				return fail(r, ":%ld: \"%s\" is not a number", r.line, shown(fault).c_str());
+			case RowRead::notFinite:
+				return fail(r, ":%ld: \"%s\" is not a finite number", r.line,
+				            shown(fault).c_str());
+			case RowRead::otherCount:
+				break;
 			}
 			if (looksLikeNumbers(text))
 				return fail(r, ":%ld: expected %d numbers", r.line, oceanLoadingWaves);
@@ -303,7 +373,8 @@ bool readLines(Reading &r, std::FILE *file)
 			return fail(r, ":%ld: coefficients without a station line before them", r.line);
 		record = Record{};
 		std::size_t n = std::min(text.size(), sizeof record.name - 1);
-		std::memcpy(record.name, text.data(), n);
+		copyPrintable(record.name, text.substr(0, n), true);
+		record.nameLine = r.line;
 		r.inRecord = true;
 	}
 	if (r.inRecord && r.current.rows < coefficientRows)
@@ -312,10 +383,7 @@ bool readLines(Reading &r, std::FILE *file)
 		return false;
 	if (r.records == 0)
 		return fail(r, ": no station");
-	if (r.records > 1 && r.unlocated > 0)
-		return fail(r, ": %d stations, %s without lon/lat; cannot choose one", r.records,
-		            r.unlocatedName);
-	if (r.chosen.located && !(r.chosenDistance <= nearestRecordKm)) {
+	if (!(r.chosenDistance <= nearestRecordKm)) {
 		// The service warns of files whose longitudes and latitudes were
 		// given the wrong way round; say so when that would explain it.
 		bool swapped = distanceKm(r.longitude, r.latitude, r.chosen.latitude,
@@ -334,7 +402,7 @@ extern "C" int readOceanLoading(const char *path, double longitude, double latit
 {
 	std::FILE *file = std::fopen(path, "r");
 	if (!file) {
-		std::snprintf(message, size, "%s: %s", path, std::strerror(errno));
+		std::snprintf(message, size, "%s: %s", shown(path).c_str(), std::strerror(errno));
 		return -1;
 	}
 	Reading r{};

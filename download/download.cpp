@@ -6,6 +6,7 @@
  * lines is reported.  Stopped from outside (SIGINT, SIGTERM or SIGHUP), it
  * writes the line it had begun, gives up the port and ends by that signal.
  */
+#include "bad_option.h"
 #include "failures.h"
 #include "logger_options.h"
 #include "number_argument.h"
@@ -66,6 +67,7 @@ int main(int argc, char *argv[])
 	int byteSize = 7;
 	bool append = false;
 	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
 	while ((ch = getopt_long(argc, argv, shortOptions, loggerLongOptions,
 	    nullptr)) != -1) {
 		switch (ch) {
@@ -83,6 +85,8 @@ int main(int argc, char *argv[])
 			append = true;
 			break;
 		default:
+			if (ch == '?')
+				warnBadOption(argv, shortOptions);
 			usage();
 		}
 	}

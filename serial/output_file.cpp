@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include "failures.h"
+#include "printable_text.h"
 #include "stop_signals.h"
 
 #include <cerrno>
@@ -28,7 +29,7 @@ bool openOutputFile(OutputFile *file, const char *name, bool append)
 	file->size = -1;
 	file->fd = openForWriting(name, append);
 	if (file->fd < 0 && errno == ENXIO) {
-		warnx("%s: waiting for a reader", name);
+		warnx("%s: waiting for a reader", printable(name).c_str());
 		constexpr int retryMs = 200;
 		while ((file->fd = openForWriting(name, append)) < 0 && errno == ENXIO)
 			if (waitForEvents(nullptr, 0, retryMs) < 0 && stopSignal() != 0)

@@ -4,6 +4,7 @@
  * station; by default from TamEarthTide, with -e from the elastic-Earth
  * model, with -l and the station's ocean loading besides.
  */
+#include "bad_option.h"
 #include "model_options.h"
 #include "number_argument.h"
 #include "record_stamp.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
 	};
 	ModelChoice model;
 	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
 
 	// A southern latitude such as -33.9 is the first operand, not an
 	// option; "+" ends the options at the first operand.
@@ -78,6 +80,7 @@ int main(int argc, char *argv[])
 			std::printf("%s %s\n", "tidecorrect", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
+			warnBadOption(argv, "+" MODEL_OPTIONS);
 			usage(stderr, 1);
 		}
 	}

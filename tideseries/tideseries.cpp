@@ -4,6 +4,7 @@
  * programs and scripts; by default from TamEarthTide, with -e from the
  * elastic-Earth model, with -l and the station's ocean loading besides.
  */
+#include "bad_option.h"
 #include "model_options.h"
 #include "number_argument.h"
 #include "printable_text.h"
@@ -64,6 +65,7 @@ int main(int argc, char *argv[])
 	std::string_view zone = "Z";      // written after each time
 	const char *problem;
 	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
 
 	// A southern latitude such as -33.9 is the first operand, not an
 	// option; "+" ends the options at the first operand.
@@ -87,6 +89,7 @@ int main(int argc, char *argv[])
 			std::printf("%s %s\n", "tideseries", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
+			warnBadOption(argv, "+" MODEL_OPTIONS "i:z:");
 			usage(stderr, 1);
 		}
 	}

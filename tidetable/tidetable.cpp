@@ -2,6 +2,7 @@
  * tidetable: earth-tide gravity for every minute of one UT day at one
  * station, as three blocks of eight hours.
  */
+#include "bad_option.h"
 #include "day_request.h"
 #include "model_options.h"
 #include "number_argument.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
 	ModelChoice model;
 	// Options come first; a negative latitude or longitude is an operand.
 	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
 	while (optind < argc && !isNegativeNumber(argv[optind]) &&
 	       (ch = getopt_long(argc, argv, "+" MODEL_OPTIONS, longOptions, nullptr)) != -1) {
 		if (takeModelOption(ch, optarg, &model))
@@ -43,6 +45,7 @@ int main(int argc, char *argv[])
 			std::printf("%s %s\n", "tidetable", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
+			warnBadOption(argv, "+" MODEL_OPTIONS);
 			usage(stderr, name);
 			return 1;
 		}

@@ -5,11 +5,13 @@
  * sequence on the terminal.
  *
  * The control characters are C0 (0x00-0x1f) and DEL, and C1, which a
- * terminal takes as CSI and its kind: in UTF-8, U+0080-U+009F (0xc2 0x80
- * to 0xc2 0x9f), and for a terminal that is not in UTF-8, every byte
- * 0x80-0x9f, even one inside a UTF-8 sequence.  For UTF-8, a byte that
- * is no part of a well-formed sequence is shown as '?' too, so that the
- * text shown is always well-formed UTF-8 (as Python wants a message).
+ * terminal takes as CSI and its kind: on a terminal in UTF-8, U+0080 to
+ * U+009F (0xc2 0x80 to 0xc2 0x9f) and a byte 0x80-0x9f that is no part of
+ * a UTF-8 sequence; on a terminal in a code of single bytes (its locale
+ * is not UTF-8), every byte 0x80-0x9f, even one inside a UTF-8 sequence.
+ * Other bytes are copied.  For a text that must be well-formed UTF-8 (a
+ * message Python takes as a str), every byte that is no part of a UTF-8
+ * sequence is shown as '?' too.
  *
  * Header-only, so that any library of the suite may use it without a
  * link dependency.
@@ -52,23 +54,33 @@ inline std::size_t utf8SequenceLength(std::string_view text)
 	return n;
 }
 
+// Where the text is shown.
+enum class ShownOn {
+	utf8Terminal,  // a terminal in UTF-8
+	byteTerminal,  // a terminal in a code of single bytes
+	wellFormed,    // a terminal in UTF-8, the text kept well-formed UTF-8
+};
+
 /*
  * Copies text to to, which has room for text.size() bytes, with every
- * control character as one '?', for a terminal in UTF-8 (utf8) or in a
- * code of single bytes; returns the length written, at most text's.
+ * control character as one '?' for where it is shown; returns the length
+ * written, at most text's.
  */
-inline std::size_t copyPrintable(char *to, std::string_view text, bool utf8)
+inline std::size_t copyPrintable(char *to, std::string_view text, ShownOn where)
 {
 	std::size_t n = 0;
 	for (std::size_t i = 0; i < text.size();) {
 		auto c = static_cast<unsigned char>(text[i]);
-		std::size_t sequence = utf8 ? utf8SequenceLength(text.substr(i)) : 1;
-		bool control = c < 0x20 || c == 0x7f || sequence == 0 ||
-		    (!utf8 && c >= 0x80 && c <= 0x9f) ||
+		std::size_t sequence = where == ShownOn::byteTerminal ? 1 : utf8SequenceLength(text.substr(i));
+		bool control = c < 0x20 || c == 0x7f ||
+		    (sequence == 0 && (where == ShownOn::wellFormed || c <= 0x9f)) ||
+		    (where == ShownOn::byteTerminal && c >= 0x80 && c <= 0x9f) ||
 		    (sequence == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f);
+		if (sequence == 0)
+			sequence = 1;
 		if (control) {
 			to[n++] = '?';
-			i += sequence == 0 ? 1 : sequence;
+			i += sequence;
 			continue;
 		}
 		std::memcpy(to + n, text.data() + i, sequence);
@@ -98,18 +110,24 @@ inline bool utf8Locale()
 	return utf8;
 }
 
+// Where the user's terminal shows text, by its locale (utf8Locale).
+inline ShownOn userTerminal()
+{
+	return utf8Locale() ? ShownOn::utf8Terminal : ShownOn::byteTerminal;
+}
+
 // text as copyPrintable shows it, for a message.
-inline std::string printable(std::string_view text, bool utf8)
+inline std::string printable(std::string_view text, ShownOn where)
 {
 	std::string shown(text.size(), '\0');
-	shown.resize(copyPrintable(shown.data(), text, utf8));
+	shown.resize(copyPrintable(shown.data(), text, where));
 	return shown;
 }
 
-// text as the user's terminal may show it (utf8Locale), for a message.
+// text as the user's terminal may show it, for a message.
 inline std::string printable(std::string_view text)
 {
-	return printable(text, utf8Locale());
+	return printable(text, userTerminal());
 }
 
 #endif

@@ -98,7 +98,9 @@ int main(int argc, char *argv[])
 		return 1;
 	}
 
-	ListResult result = listRecords(dc, selection, stdout, isatty(STDOUT_FILENO) == 1);
+	const Listing to = isatty(STDOUT_FILENO) != 1 ? Listing::plain :
+	    utf8Locale() ? Listing::utf8Terminal : Listing::byteTerminal;
+	ListResult result = listRecords(dc, selection, stdout, to);
 	int reason = errno;
 	std::fclose(dc);
 	if (result == listReadFailed) {

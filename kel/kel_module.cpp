@@ -323,7 +323,7 @@ static int parseArguments(PyObject *args, PyObject *keywords,
 // any bytes): shown as well-formed UTF-8, which Python takes as a str.
 static void raiseValueError(const char *message)
 {
-	PyErr_SetString(PyExc_ValueError, printable(message, true).c_str());
+	PyErr_SetString(PyExc_ValueError, printable(message, ShownOn::wellFormed).c_str());
 }
 
 // The bounds every front end keeps (tide_bounds.h); false with

@@ -175,7 +175,7 @@ std::string listed(std::string &file, uint8_t selection, bool terminal)
 	std::FILE *out = open_memstream(&listing, &listingSize);
 	if (dc == nullptr || out == nullptr)
 		std::abort();
-	if (listRecords(dc, selection, out, terminal) != listDone)
+	if (listRecords(dc, selection, out, terminal ? Listing::utf8Terminal : Listing::plain) != listDone)
 		std::abort();
 	std::fclose(dc);
 	std::fclose(out);

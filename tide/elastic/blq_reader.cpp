@@ -154,7 +154,7 @@ bool looksLikeNumbers(std::string_view text)
 // as '?', so that a message never carries the file's raw bytes.
 std::string shown(std::string_view text)
 {
-	return printable(text, true);
+	return printable(text, ShownOn::wellFormed);
 }
 
 enum class LineRead { line, end, tooLong, failed };
@@ -373,7 +373,7 @@ bool readLines(Reading &r, std::FILE *file)
 			return fail(r, ":%ld: coefficients without a station line before them", r.line);
 		record = Record{};
 		std::size_t n = std::min(text.size(), sizeof record.name - 1);
-		copyPrintable(record.name, text.substr(0, n), true);
+		copyPrintable(record.name, text.substr(0, n), ShownOn::wellFormed);
 		record.nameLine = r.line;
 		r.inRecord = true;
 	}

@@ -47,7 +47,9 @@
  * ellipsoid.  The value is positive when the acceleration points upward,
  * as with TamEarthTide (tide.h).
  *
- * A month outside 1-12 gives NaN.  No function keeps state; all are safe
+ * A month outside 1-12 gives NaN, and so do a station and a moment beyond
+ * the bounds of tide_bounds.h (the dates 1900-03-01 to 2100-02-28 among
+ * them), as for TamEarthTide.  No function keeps state; all are safe
  * from any thread.  C linkage, for C programs and ctypes.
  */
 #ifndef TIDE_TIDE_ELASTIC_H

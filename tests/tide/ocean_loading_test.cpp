@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -329,6 +331,57 @@ TEST(OceanLoading, RefusedFilesNameFileAndLine)
 		                           sizeof message), -1) << c.error;
 		EXPECT_EQ(std::string(message), path + c.error);
 	}
+}
+
+// The service's own record of Montpellier (examples/), as an editor may
+// save it with a byte-order mark, and merged with a second record of the
+// station that differs.
+TEST(OceanLoading, TheServicesRecordWithAMarkOrAnotherRecordBeside)
+{
+	std::FILE *sample = std::fopen(SAMPLE_LOADING, "r");
+	ASSERT_NE(sample, nullptr);
+	std::string text;
+	for (int c; (c = std::getc(sample)) != EOF;)
+		text += static_cast<char>(c);
+	std::fclose(sample);
+	ASSERT_NE(text.find("  MTPL\n"), std::string::npos);
+
+	OceanLoading plain, marked;
+	char message[512] = "";
+	ASSERT_EQ(readOceanLoading(writeFile("sample.blq", text).c_str(), mtplLongitude,
+	                           mtplLatitude, &plain, message, sizeof message), 0) << message;
+	ASSERT_EQ(readOceanLoading(writeFile("marked.blq", "\xef\xbb\xbf" + text).c_str(),
+	                           mtplLongitude, mtplLatitude, &marked, message, sizeof message), 0)
+	    << message;
+	EXPECT_STREQ(marked.station, "MTPL");
+	EXPECT_DOUBLE_EQ(plain.amplitude[0], 2.297);
+	for (int j = 0; j < oceanLoadingWaves; j++) {
+		EXPECT_EQ(marked.amplitude[j], plain.amplitude[j]) << j;
+		EXPECT_EQ(marked.phase[j], plain.phase[j]) << j;
+	}
+
+	// The record again, 1 km east, under another name and with another M2.
+	std::string record = text.substr(text.find("  MTPL\n"));
+	record = record.substr(0, record.find("$$ END TABLE"));
+	std::string other = record;
+	for (auto [from, to] : {std::pair<std::string, std::string>{"MTPL", "MTP2"},
+	                        {"3.8657", "3.8781"}, {"22.97", "21.50"}}) {
+		for (std::size_t at; (at = other.find(from)) != std::string::npos;)
+			other.replace(at, from.size(), to);
+	}
+	std::string merged = text.substr(0, text.find("$$ END TABLE")) + other;
+	std::string path = writeFile("merged.blq", merged);
+	OceanLoading loading;
+	EXPECT_EQ(readOceanLoading(path.c_str(), mtplLongitude, mtplLatitude, &loading, message,
+	                           sizeof message), -1);
+	long mtplLine = 1 + std::count(text.begin(), text.begin() + text.find("  MTPL\n"), '\n');
+	long otherLine = 1 + std::count(merged.begin(), merged.begin() + merged.find("  MTP2\n"), '\n');
+	EXPECT_EQ(std::string(message), path + ": MTPL (line " + std::to_string(mtplLine) +
+	                                     ") and MTP2 (line " + std::to_string(otherLine) +
+	                                     ") both lie within 10 km, with different coefficients");
+	// The same record twice is no choice to make.
+	EXPECT_EQ(readOceanLoading(writeFile("twice.blq", text + record).c_str(), mtplLongitude,
+	                           mtplLatitude, &loading, message, sizeof message), 0) << message;
 }
 
 // A file without line ends is refused at its first 1,025 bytes, not read

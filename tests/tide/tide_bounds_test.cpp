@@ -261,12 +261,13 @@ TEST(TideBounds, SeriesAcrossAnEndOfTheDates)
 		for (int k = 3; k < 6; k++)
 			EXPECT_TRUE(std::isnan(across[k])) << model << " " << k;
 
+		std::vector<double> from(4);
 		stationTideSeries(&station, 1900, 2, 28, 22, 0, 0, 3600, 6, across.data());
-		stationTideSeries(&station, 1900, 3, 1, 0, 0, 0, 3600, 4, within.data());
+		stationTideSeries(&station, 1900, 3, 1, 0, 0, 0, 3600, 4, from.data());
 		for (int k = 0; k < 2; k++)
 			EXPECT_TRUE(std::isnan(across[k])) << model << " " << k;
-		for (int k = 0; k < 3; k++)
-			EXPECT_EQ(across[k + 2], within[k]) << model << " " << k;
+		for (int k = 0; k < 4; k++)
+			EXPECT_EQ(across[k + 2], from[k]) << model << " " << k;
 	}
 }
 

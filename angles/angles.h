@@ -169,9 +169,9 @@ int degsplitFilter(int in, const char *inName, FILE *out, FILE *err);
 int degjoinFilter(int in, const char *inName, FILE *out, FILE *err);
 
 /*
- * The command line of both filters: --help, --version and an optional
- * file operand ("-" or none for standard input), then the filter on that
- * input.  Returns the exit status.
+ * The command line of both filters: --help and --version; every other
+ * argument is ignored with a warning on standard error, and the filter
+ * reads standard input.  Returns the exit status.
  */
 int angleFilterMain(int argc, char *argv[], const char *program,
     int (*filter)(int, const char *, FILE *, FILE *));

@@ -1,6 +1,7 @@
 #include "date_argument.h"
 
 #include "number_argument.h"
+#include "printable_text.h"
 
 #include <chrono>
 #include <err.h>
@@ -20,7 +21,7 @@ bool dateArgument(const char *yearText, const char *monthText,
 	    cal::month{static_cast<unsigned>(d.month)},
 	    cal::day{static_cast<unsigned>(d.day)}};
 	if (!ymd.ok()) {
-		warnx("day \"%s\" is not a day of %04d-%02d", dayText,
+		warnx("day \"%s\" is not a day of %04d-%02d", printable(dayText).c_str(),
 		    static_cast<int>(d.year), static_cast<int>(d.month));
 		return false;
 	}

@@ -1,5 +1,7 @@
 #include "model_options.h"
 
+#include "printable_text.h"
+
 #include <err.h>
 
 bool takeModelOption(int option, const char *argument, ModelChoice *choice)
@@ -45,7 +47,7 @@ TidePreparedStation *prepareChosenStation(const ModelChoice &choice, double long
 	    (choice.meanPole == nullptr || tideStationSetMeanPole(station,
 	    choice.meanPole, message, sizeof message) == 0))
 		return station;
-	warnx("%s", message);
+	warnx("%s", printable(message).c_str());
 	tideStationFree(station);
 	return nullptr;
 }
@@ -61,14 +63,14 @@ bool chosenSpanServed(const TidePreparedStation *station, int32_t year,
 	    second, seconds, message, sizeof message);
 	if (served < 0) {
 		if (context != nullptr)
-			warnx("%s: %s", context, message);
+			warnx("%s: %s", context, printable(message).c_str());
 		else
-			warnx("%s", message);
+			warnx("%s", printable(message).c_str());
 		return false;
 	}
 	if (served == 1 && !predictedSaid) {
 		predictedSaid = true;
-		warnx("%s", message);
+		warnx("%s", printable(message).c_str());
 	}
 	return true;
 }

@@ -1,6 +1,7 @@
 #include "number_argument.h"
 
 #include "number_prefix.h"
+#include "printable_text.h"
 
 #include <charconv>
 #include <climits>
@@ -39,15 +40,15 @@ bool numberArgument(const char *name, const char *text, double low,
 	double x = 0;
 	// numberPrefix, like strtod, would skip a leading blank.
 	if (whole.empty() || isBlank(whole[0]) || numberPrefix(whole, &x) != whole.size()) {
-		warnx("%s \"%s\" is not a number", name, text);
+		warnx("%s \"%s\" is not a number", name, printable(text).c_str());
 		return false;
 	}
 	if (!std::isfinite(x)) {
-		warnx("%s \"%s\" is not a finite number", name, text);
+		warnx("%s \"%s\" is not a finite number", name, printable(text).c_str());
 		return false;
 	}
 	if (!(x >= low && x <= high)) {
-		warnx("%s \"%s\" is not within %g to %g", name, text, low, high);
+		warnx("%s \"%s\" is not within %g to %g", name, printable(text).c_str(), low, high);
 		return false;
 	}
 	*value = x;
@@ -65,11 +66,11 @@ bool wholeNumberArgument(const char *name, const char *text, int32_t low,
 	auto [end, error] = std::from_chars(first, last, x);
 	if (end != last || first == last ||
 	    (error != std::errc() && error != std::errc::result_out_of_range)) {
-		warnx("%s \"%s\" is not a whole number", name, text);
+		warnx("%s \"%s\" is not a whole number", name, printable(text).c_str());
 		return false;
 	}
 	if (error != std::errc() || x < low || x > high) {
-		warnx("%s \"%s\" is not within %ld to %ld", name, text,
+		warnx("%s \"%s\" is not within %ld to %ld", name, printable(text).c_str(),
 		    static_cast<long>(low), static_cast<long>(high));
 		return false;
 	}

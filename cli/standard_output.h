@@ -8,11 +8,19 @@
 #include <cstdio>
 
 /*
+ * The one rule of every program for output whose reader has gone (head(1)
+ * with its lines, SIGPIPE ignored): no message, exit status 1.  Whether
+ * the reader of the descriptor fd has gone, from the errno of the failed
+ * write (EPIPE) or, when that was lost, from the pipe or socket itself.
+ */
+bool readerHasGone(int fd, int error);
+
+/*
  * Flushes out and returns 0 when all that was written to it has reached
  * it; otherwise writes "Cannot write standard output.\n" to err (unless
- * the reader has gone: EPIPE, as when head(1) has its lines) and returns
- * 1, the exit status of a program whose output was lost.  For a filter
- * whose streams are given to it (the tests give their own).
+ * the reader has gone, readerHasGone) and returns 1, the exit status of a
+ * program whose output was lost.  For a filter whose streams are given to
+ * it (the tests give their own).
  */
 int finishOutput(std::FILE *out, std::FILE *err);
 

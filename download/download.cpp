@@ -7,6 +7,7 @@
  * drops the line it had begun, of which only the beginning came, says so,
  * gives up the port and ends by that signal.
  */
+#include "bad_option.h"
 #include "failures.h"
 #include "logger_options.h"
 #include "number_argument.h"
@@ -67,6 +68,7 @@ int main(int argc, char *argv[])
 	int byteSize = 7;
 	bool append = false;
 	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
 	while ((ch = getopt_long(argc, argv, shortOptions, loggerLongOptions,
 	    nullptr)) != -1) {
 		switch (ch) {
@@ -84,6 +86,8 @@ int main(int argc, char *argv[])
 			append = true;
 			break;
 		default:
+			if (ch == '?')
+				warnBadOption(argv, shortOptions);
 			usage();
 		}
 	}

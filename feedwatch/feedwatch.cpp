@@ -7,6 +7,7 @@
  * SIGHUP), then gives up the port and ends by that signal; every record is
  * written at once, so the file is complete whenever that happens.
  */
+#include "bad_option.h"
 #include "failures.h"
 #include "logger_options.h"
 #include "number_argument.h"
@@ -93,6 +94,7 @@ int main(int argc, char *argv[])
 	LineSpeed speed = defaultSpeed;
 	bool append = false;
 	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
 	while ((ch = getopt_long(argc, argv, shortOptions, loggerLongOptions,
 	    nullptr)) != -1) {
 		switch (ch) {
@@ -107,6 +109,8 @@ int main(int argc, char *argv[])
 			append = true;
 			break;
 		default:
+			if (ch == '?')
+				warnBadOption(argv, shortOptions);
 			usage();
 		}
 	}

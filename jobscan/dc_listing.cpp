@@ -4,6 +4,8 @@
  */
 #include "dc_listing.h"
 
+#include "printable_text.h"
+
 #include "dc_records.h"
 
 #include <algorithm>
@@ -87,7 +89,7 @@ std::string_view readPiece(LineReader &r)
 // The listing, gathered in blocks for the output stream.
 struct Output {
 	std::FILE *fp;
-	bool terminal;  // control bytes are shown as '?'
+	Listing to;  // on a terminal, control characters are shown as '?'
 	std::size_t used;
 	char block[65536];
 };
@@ -99,58 +101,6 @@ bool flush(Output &o)
 	return written;
 }
 
-/*
- * The length of the UTF-8 sequence that starts text, when it is one (a
- * lead byte and its continuation bytes, no overlong form, no surrogate,
- * nothing beyond U+10FFFF); 0 otherwise.
- */
-std::size_t utf8Length(std::string_view text)
-{
-	auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-	unsigned char lead = byte(0);
-	std::size_t n = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 :
-	    lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
-	if (n == 0 || text.size() < n)
-		return 0;
-	for (std::size_t i = 1; i < n; i++)
-		if ((byte(i) & 0xc0) != 0x80)
-			return 0;
-	// The second byte's range that the lead byte allows.
-	if ((lead == 0xe0 && byte(1) < 0xa0) || (lead == 0xed && byte(1) > 0x9f) ||
-	    (lead == 0xf0 && byte(1) < 0x90) || (lead == 0xf4 && byte(1) > 0x8f))
-		return 0;
-	return n;
-}
-
-/*
- * Copies text to screen as a terminal may show it: every control
- * character becomes one '?', the C0 bytes and DEL, the C1 bytes 0x80-0x9f
- * that stand alone, and U+0080-U+009F written in UTF-8; the terminal
- * takes either form of C1 as CSI and its kind.  Other characters, UTF-8
- * or not, are copied.  Returns the length written, at most text's.
- */
-std::size_t copyForTerminal(char *screen, std::string_view text)
-{
-	std::size_t n = 0;
-	for (std::size_t i = 0; i < text.size();) {
-		auto c = static_cast<unsigned char>(text[i]);
-		std::size_t sequence = c >= 0x80 ? utf8Length(text.substr(i)) : 0;
-		bool control = c < 0x20 || c == 0x7f || (sequence == 0 && c >= 0x80 && c <= 0x9f) ||
-		    (sequence == 2 && c == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f);
-		if (control) {
-			screen[n++] = '?';
-			i += sequence == 0 ? 1 : sequence;
-			continue;
-		}
-		if (sequence == 0)
-			sequence = 1;
-		std::memcpy(screen + n, text.data() + i, sequence);
-		n += sequence;
-		i += sequence;
-	}
-	return n;
-}
-
 // Adds text and a newline; text is at most 1022 characters.
 bool putLine(Output &o, std::string_view text)
 {
@@ -160,8 +110,9 @@ bool putLine(Output &o, std::string_view text)
 	std::size_t n;
 	// A DC file comes from outside; on a terminal its bytes must not
 	// become escape sequences.  Our own words hold no control character.
-	if (o.terminal) {
-		n = copyForTerminal(p, text);
+	if (o.to != Listing::plain) {
+		n = copyPrintable(p, text, o.to == Listing::utf8Terminal ? ShownOn::utf8Terminal
+		                                                          : ShownOn::byteTerminal);
 	} else {
 		std::memcpy(p, text.data(), text.size());
 		n = text.size();
@@ -173,7 +124,7 @@ bool putLine(Output &o, std::string_view text)
 
 }  // namespace
 
-ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out, bool terminal)
+ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out, Listing to)
 {
 	LineReader reader;
 	Output output;
@@ -183,7 +134,7 @@ ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out, bool te
 	reader.ended = reader.midLine = false;
 	reader.start = reader.end = 0;
 	output.fp = out;
-	output.terminal = terminal;
+	output.to = to;
 	output.used = 0;
 	while (!(piece = readPiece(reader)).empty()) {
 		// The rest of a long line is never a record of its own.

@@ -21,6 +21,13 @@ enum : uint8_t {
 	selectNote = 0x80,      /* -n, "13" */
 };
 
+/* Where the listing goes. */
+enum class Listing {
+	plain,         /* a file or a pipe: the file's bytes as they stand */
+	utf8Terminal,  /* a terminal whose locale is UTF-8 */
+	byteTerminal,  /* a terminal in a code of single bytes */
+};
+
 enum ListResult {
 	listDone,        /* the whole file was read */
 	listReadFailed,  /* reading dc failed, errno says why; the lines
@@ -33,13 +40,15 @@ enum ListResult {
  * type, columns 0-1, is chosen in selection writes its decoder's text and
  * a newline to out.  Other lines are passed over.  A line longer than 1023
  * characters is decoded from its first 1023; the rest of it is never a
- * record.  With terminal set, each control character of the text is
- * written as one '?': the bytes 0x00-0x1f and 0x7f, a byte 0x80-0x9f that
- * is not part of a UTF-8 sequence, and U+0080-U+009F in UTF-8 (0xc2 0x80
- * to 0xc2 0x9f), so that a file cannot send escape sequences to the
- * screen; otherwise the bytes are written as they stand.
+ * record.  On a terminal, each control character of the text is written
+ * as one '?', so that a file cannot send escape sequences to the screen:
+ * the bytes 0x00-0x1f and 0x7f and C1, which is U+0080-U+009F (0xc2 0x80
+ * to 0xc2 0x9f) and a byte 0x80-0x9f that is no part of a UTF-8 sequence
+ * on a terminal in UTF-8, and every byte 0x80-0x9f on one in a code of
+ * single bytes (printable_text.h); to a file, the bytes are written as
+ * they stand.
  */
 ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out,
-                       bool terminal);
+                       Listing to);
 
 #endif

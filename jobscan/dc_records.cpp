@@ -196,10 +196,14 @@ Text appendColumns(Text t, std::string_view data, std::size_t start)
 	return append(t, fieldText<width>(field));
 }
 
-// A "+-" number of the record's columns start to start + 15.
+// A "+-" number of the record's columns start to start + 15; "missing"
+// when the line ends before them, which is no measured 0.
 Text appendNumber(Text t, std::string_view data, std::size_t start, NumberForm form)
 {
 	char field[17], digits[400];  // "%.3lf" of the largest double takes 314
+
+	if (start >= data.size())
+		return append(t, "missing");
 
 	cutColumns(field, data, start, 16);
 	return append(t, {digits, formatFieldNumber(digits, sizeof digits, field, form)});

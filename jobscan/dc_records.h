@@ -11,9 +11,11 @@
  *    are data, not its end), and may still hold its end-of-line
  *    characters: a trailing "\n", "\r\n" or "\r" is not data.
  *  - Every column at or past the end of the line's data reads as a blank,
- *    so a short line shows a missing text field as blanks, a missing number
- *    as 0 and a missing code as "Unknown".  Columns past those a decoder
- *    reads are ignored.
+ *    so a short line shows a missing text field as blanks and a missing
+ *    code as "Unknown"; a "+-" number whose columns start at or past the
+ *    end shows as "missing", for it is not a measured 0 (one that starts
+ *    inside the line is read as far as the line goes).  Columns past
+ *    those a decoder reads are ignored.
  *  - Text fields are taken byte for byte, padding blanks included, and are
  *    printed up to their first NUL byte.
  *

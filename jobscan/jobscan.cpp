@@ -2,7 +2,9 @@
  * jobscan: lists the records of a DC file, the job file of a GPS survey,
  * one readable line per record of the types chosen by the options.
  */
+#include "bad_option.h"
 #include "dc_listing.h"
+#include "printable_text.h"
 #include "standard_output.h"
 #include "suite_version.h"
 
@@ -44,6 +46,7 @@ int main(int argc, char *argv[])
 	if (argc < 2)
 		usage();
 
+	opterr = 0;  // warnBadOption shows the option printable
 	while ((ch = getopt_long(argc, argv, "hpv123jn?", longOptions, nullptr)) != -1) {
 		switch (ch) {
 		case 'h':
@@ -77,6 +80,7 @@ int main(int argc, char *argv[])
 			std::printf("%s %s\n", "jobscan", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
+			warnBadOption(argv, "hpv123jn?");
 			usage();
 		}
 	}
@@ -89,17 +93,19 @@ int main(int argc, char *argv[])
 	std::FILE *dc = std::fopen(name, "r");
 	if (dc == nullptr) {
 		int reason = errno;
-		std::fprintf(stderr, "cannot open %s for read.\n", name);
-		std::fprintf(stderr, "%s: %s\n", name, std::strerror(reason));
+		std::fprintf(stderr, "cannot open %s for read.\n", printable(name).c_str());
+		std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), std::strerror(reason));
 		return 1;
 	}
 
-	ListResult result = listRecords(dc, selection, stdout, isatty(STDOUT_FILENO) == 1);
+	const Listing to = isatty(STDOUT_FILENO) != 1 ? Listing::plain :
+	    utf8Locale() ? Listing::utf8Terminal : Listing::byteTerminal;
+	ListResult result = listRecords(dc, selection, stdout, to);
 	int reason = errno;
 	std::fclose(dc);
 	if (result == listReadFailed) {
-		std::fprintf(stderr, "cannot read %s.\n", name);
-		std::fprintf(stderr, "%s: %s\n", name, std::strerror(reason));
+		std::fprintf(stderr, "cannot read %s.\n", printable(name).c_str());
+		std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), std::strerror(reason));
 		return 1;
 	}
 	// A write that failed has set the error indicator of standard output.

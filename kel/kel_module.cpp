@@ -30,7 +30,9 @@
 #endif
 
 #include "suite_version.h"
+#include "printable_text.h"
 #include "tide.h"
+#include "tide_bounds.h"
 #include "tide_station.h"
 
 #include <sys/stat.h>
@@ -98,7 +100,11 @@ static const char tideDoc[] =
 "\n"
 "Raises TypeError for a missing, repeated or unknown argument or a value\n"
 "of the wrong type, OverflowError for an integer outside 32 bits, and\n"
-"ValueError for a month outside 1-12.";
+"ValueError, naming the argument, for a station or moment beyond what the\n"
+"models answer for: latitude -90 to 90, longitude -360 to 360, elevation\n"
+"-12000 to 100000 m, a month of 1-12 and a day it has, hour 0-23, minute\n"
+"and second 0-59, zoneOffset -24 to 24, timeScaleDiff -86400 to 86400,\n"
+"and dates (in UT) of 1900-03-01 to 2100-02-28.";
 
 static const char tideElasticDoc[] =
 "tide_elastic($module, year, month, day, hour, minute, second, longitude,"
@@ -147,10 +153,11 @@ static const char tideElasticDoc[] =
 "\n"
 "Raises TypeError for a missing, repeated or unknown argument or a value\n"
 "of the wrong type, OverflowError for an integer or a second outside\n"
-"32 bits, and ValueError for a month outside 1-12, a second that is not\n"
-"a number, a file that cannot be read or is refused, with a message\n"
-"naming the file (and the line), a moment outside the eopFile's span,\n"
-"with the span, and a meanPole other than 'reference' or 'iers2018'.";
+"32 bits, and ValueError for a station or moment beyond the bounds of\n"
+"tide() (the second 0 to less than 60), a second that is not a number,\n"
+"a file that cannot be read or is refused, with a message naming the\n"
+"file (and the line), a moment outside the eopFile's span, with the\n"
+"span, and a meanPole other than 'reference' or 'iers2018'.";
 
 static const char tideSeriesDoc[] =
 "tide_series($module, year, month, day, hour, minute, second, interval,"
@@ -182,8 +189,9 @@ static const char tideSeriesDoc[] =
 "\n"
 "Raises TypeError for a missing, repeated or unknown argument or a value\n"
 "of the wrong type, OverflowError for an integer outside 32 bits or a\n"
-"series that runs beyond 32-bit days, ValueError for a month outside\n"
-"1-12, an interval below 1 and a count below 0 or above 100000000, and\n"
+"series that runs beyond 32-bit days, ValueError for a station or first\n"
+"moment beyond the bounds of tide(), a series that runs past 2100-02-28,\n"
+"an interval below 1 and a count below 0 or above 100000000, and\n"
 "MemoryError when the array does not fit.";
 
 static const char tideElasticSeriesDoc[] =
@@ -220,9 +228,10 @@ static const char tideElasticSeriesDoc[] =
 "\n"
 "Raises TypeError for a missing, repeated or unknown argument or a value\n"
 "of the wrong type, OverflowError for an integer outside 32 bits or a\n"
-"series that runs beyond 32-bit days, ValueError for a month outside\n"
-"1-12, an interval below 1, a count below 0 or above 100000000, a file\n"
-"that cannot be read or is refused and a series that leaves the eopFile's\n"
+"series that runs beyond 32-bit days, ValueError for a station or first\n"
+"moment beyond the bounds of tide(), a series that runs past 2100-02-28,\n"
+"an interval below 1, a count below 0 or above 100000000, a file that\n"
+"cannot be read or is refused and a series that leaves the eopFile's\n"
 "span, and MemoryError when the array does not fit.";
 
 // The functions proper take the argument tuple and the keywords (none
@@ -327,15 +336,33 @@ static int parseArguments(PyObject *args, PyObject *keywords,
 #endif
 }
 
-// The models' month tables have twelve entries; false with ValueError
-// set for a month outside them.
-static bool monthInYear(int month)
+// ValueError with a message of the library (which may name a file of
+// any bytes): shown as well-formed UTF-8, which Python takes as a str.
+static void raiseValueError(const char *message)
 {
-	if (month >= 1 && month <= 12)
+	PyErr_SetString(PyExc_ValueError, printable(message, ShownOn::wellFormed).c_str());
+}
+
+// The bounds every front end keeps (tide_bounds.h); false with
+// ValueError set, naming the argument, for a station or a moment beyond
+// them.
+static bool stationInBounds(double longitude, double latitude, double elevation)
+{
+	char message[160];
+	if (checkTideStation(longitude, latitude, elevation, message, sizeof message) == 0)
 		return true;
-	char message[64];
-	std::snprintf(message, sizeof message, "month %d is not in 1-12", month);
-	PyErr_SetString(PyExc_ValueError, message);
+	raiseValueError(message);
+	return false;
+}
+
+static bool momentInBounds(int year, int month, int day, int hour, int minute,
+                           double second, double zoneOffset, double timeScaleDiff)
+{
+	char message[160];
+	if (checkTideMoment(year, month, day, hour, minute, second, zoneOffset,
+	    timeScaleDiff, message, sizeof message) == 0)
+		return true;
+	raiseValueError(message);
 	return false;
 }
 
@@ -352,7 +379,8 @@ static PyObject *tide(PyObject *args, PyObject *keywords)
 	    &timeScaleDiff, &zoneOffset))
 		return nullptr;
 
-	if (!monthInYear(month))
+	if (!momentInBounds(year, month, day, hour, minute, second, zoneOffset,
+	    timeScaleDiff) || !stationInBounds(longitude, latitude, elevation))
 		return nullptr;
 
 	return Py_BuildValue("d", TamEarthTide(year, month, day, hour, minute,
@@ -430,6 +458,8 @@ struct ElasticRequest {
 // message, when a file cannot be read or is refused.
 static const TidePreparedStation *prepareElasticStation(const ElasticRequest &request)
 {
+	if (!stationInBounds(request.longitude, request.latitude, request.elevation))
+		return nullptr;
 	PreparedStation &kept = lastElasticStation;
 	FileKey loading, orientation;
 	bool keyed = fileKey(request.loadingFile, &loading) &&
@@ -457,7 +487,7 @@ static const TidePreparedStation *prepareElasticStation(const ElasticRequest &re
 	    tideStationSetMeanPole(station, meanPole, message, sizeof message) != 0) {
 		// The readers' messages name the file but do not tell an unopened
 		// file from a malformed one, so both are ValueError.
-		PyErr_SetString(PyExc_ValueError, message);
+		raiseValueError(message);
 		tideStationFree(station);
 		return nullptr;
 	}
@@ -484,7 +514,7 @@ static bool spanServed(const TidePreparedStation *station, int year, int month,
 	int served = tideStationCovers(station, year, month, day, hour, minute,
 	    second, seconds, message, sizeof message);
 	if (served < 0) {
-		PyErr_SetString(PyExc_ValueError, message);
+		raiseValueError(message);
 		return false;
 	}
 	if (served == 1 && !predictedSaid) {
@@ -508,8 +538,6 @@ static PyObject *tideElastic(PyObject *args, PyObject *keywords)
 	    &request.elevation, &request.loadingFile, &request.eopFile,
 	    &request.meanPole))
 		return nullptr;
-	if (!monthInYear(month))
-		return nullptr;
 	// The second, a float, within the range the integers have.
 	if (std::isnan(second)) {
 		PyErr_SetString(PyExc_ValueError, "second is not a number");
@@ -522,6 +550,8 @@ static PyObject *tideElastic(PyObject *args, PyObject *keywords)
 		PyErr_SetString(PyExc_OverflowError, message);
 		return nullptr;
 	}
+	if (!momentInBounds(year, month, day, hour, minute, second, 0.0, 0.0))
+		return nullptr;
 
 	const TidePreparedStation *station = prepareElasticStation(request);
 	if (station == nullptr ||
@@ -571,9 +601,12 @@ static bool countedOn(const SeriesStart &start, int64_t offset,
 static bool seriesArguments(const SeriesStart &start, int interval,
                             Py_ssize_t count)
 {
-	if (!monthInYear(start.month))
+	char message[160];
+	if (checkTideMoment(start.year, start.month, start.day, start.hour,
+	    start.minute, start.second, 0.0, 0.0, message, sizeof message) != 0) {
+		raiseValueError(message);
 		return false;
-	char message[96];
+	}
 	if (interval < 1) {
 		std::snprintf(message, sizeof message,
 		    "interval %d is not a positive number of seconds", interval);
@@ -592,6 +625,12 @@ static bool seriesArguments(const SeriesStart &start, int interval,
 	    interval, &day, &second)) {
 		PyErr_SetString(PyExc_OverflowError,
 		    "the series runs beyond 32-bit days");
+		return false;
+	}
+	// Its last moment within the models' dates.
+	if (checkTideSeries(start.year, start.month, start.day, start.hour,
+	    start.minute, start.second, interval, count, message, sizeof message) != 0) {
+		raiseValueError(message);
 		return false;
 	}
 	return true;
@@ -688,7 +727,7 @@ static PyObject *tideSeries(PyObject *args, PyObject *keywords)
 	char message[128];
 	if (prepareTideStation(&station, classicalModel, longitude, latitude,
 	    elevation, nullptr, message, sizeof message) != 0) {
-		PyErr_SetString(PyExc_ValueError, message);
+		raiseValueError(message);
 		return nullptr;
 	}
 	return seriesArray(station, start, interval, count);

@@ -2,6 +2,7 @@
 
 #include "failures.h"
 #include "screen.h"
+#include "printable_text.h"
 #include "stop_signals.h"
 
 #include <cerrno>
@@ -47,7 +48,7 @@ bool openOutputFile(OutputFile *file, const char *name, bool append,
 	file->screen = screen;
 	file->fd = openForWriting(name);
 	if (file->fd < 0 && errno == ENXIO) {
-		warnx("%s: waiting for a reader", name);
+		warnx("%s: waiting for a reader", printable(name).c_str());
 		constexpr int retryMs = 200;
 		while ((file->fd = openForWriting(name)) < 0 && errno == ENXIO)
 			if (waitForEvents(nullptr, 0, retryMs) < 0 && stopSignal() != 0)
@@ -353,7 +354,7 @@ static bool writeLine(OutputFile *file, const char *line, off_t cutBackTo)
 [[noreturn]] static void failWrite(OutputFile *file, off_t cutBackTo, int error)
 {
 	if (file->regular && cutBackTo >= 0 && ftruncate(file->fd, cutBackTo) < 0)
-		warn("%s: cannot cut off the line that failed", file->name);
+		warn("%s: cannot cut off the line that failed", printable(file->name).c_str());
 	failWith(file->name, std::strerror(error), "Cannot write output file %s.\n",
 	    file->name);
 }
@@ -365,7 +366,9 @@ static void say(const OutputFile *file, const char *format, ...)
 	va_start(arguments, format);
 	std::vsnprintf(text, sizeof text, format, arguments);
 	va_end(arguments);
+	// The name in the text is the operator's: shown as the other messages show it.
+	std::string shown = printable(text);
 	if (file->screen != nullptr)
-		showLine(file->screen, "%s\n", text);
-	warnx("%s", text);
+		showLine(file->screen, "%s\n", shown.c_str());
+	warnx("%s", shown.c_str());
 }

@@ -1,5 +1,6 @@
 #include "screen.h"
 
+#include "standard_output.h"
 #include "stop_signals.h"
 
 #include <cerrno>
@@ -137,8 +138,9 @@ static void writeWaiting(Screen *screen, bool hold)
 				break;
 		} else {
 			screen->failed = true;
-			std::fprintf(stderr, "Cannot write standard output.\nstdout: %s\n",
-			    n < 0 ? std::strerror(error) : "nothing written");
+			if (!readerHasGone(screen->fd, n < 0 ? error : 0))
+				std::fprintf(stderr, "Cannot write standard output.\nstdout: %s\n",
+				    n < 0 ? std::strerror(error) : "nothing written");
 		}
 	}
 	screen->start = screen->end = 0;

@@ -1,6 +1,7 @@
 #include "serial_port.h"
 
 #include "failures.h"
+#include "printable_text.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -99,7 +100,7 @@ void initSerialPort(SerialPort *port, speed_t speed, int byteSize)
 	if (!setUpLine(port->fd, speed, byteSize, &failure)) {
 		if (!failure.kept || !isPseudoTerminal(port->fd))
 			failWith(port->name, failure.reason, "%s", failure.message);
-		warnx("%s: a pseudo-terminal, which %s; going on", port->name,
+		warnx("%s: a pseudo-terminal, which %s; going on", printable(port->name).c_str(),
 		    failure.reason + std::strlen("the device "));
 	}
 	int flags = fcntl(port->fd, F_GETFL);
@@ -148,7 +149,8 @@ void reportNewHolders(SerialPort *port)
 			known = port->others[j].pid == now[i].pid;
 		if (!known)
 			warnx("%s: opened by PID %d (%s) too, which takes part of the lines",
-			    port->name, static_cast<int>(now[i].pid), now[i].command);
+			    printable(port->name).c_str(), static_cast<int>(now[i].pid),
+			    printable(now[i].command).c_str());
 	}
 	// One that closes the port and opens it again is told again.
 	std::memcpy(port->others, now, sizeof now);
@@ -160,9 +162,9 @@ void losePort(SerialPort *port, int droppedBytes)
 	closeSerialPort(port);
 	if (droppedBytes > 0)
 		warnx("%s: gone in the middle of a line; its %d bytes dropped; "
-		    "waiting for it to come back", port->name, droppedBytes);
+		    "waiting for it to come back", printable(port->name).c_str(), droppedBytes);
 	else
-		warnx("%s: gone; waiting for it to come back", port->name);
+		warnx("%s: gone; waiting for it to come back", printable(port->name).c_str());
 }
 
 bool reopenSerialPort(SerialPort *port)
@@ -188,7 +190,7 @@ bool reopenSerialPort(SerialPort *port)
 	port->fd = fd;
 	port->device = st.st_rdev;
 	port->otherCount = 0;
-	warnx("%s: back", port->name);
+	warnx("%s: back", printable(port->name).c_str());
 	return true;
 }
 

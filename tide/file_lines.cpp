@@ -2,6 +2,7 @@
 #include "file_lines.h"
 
 #include "number_prefix.h"
+#include "printable_text.h"
 
 #include <cerrno>
 #include <cmath>
@@ -29,7 +30,7 @@ LineRead readLine(std::FILE *file, char (&buffer)[longestLine + 1], std::size_t 
 
 bool fail(FileReading &r, const char *format, ...)
 {
-	int n = std::snprintf(r.message, r.size, "%s", r.path);
+	int n = std::snprintf(r.message, r.size, "%s", printable(r.path, ShownOn::wellFormed).c_str());
 	if (n >= 0 && static_cast<std::size_t>(n) < r.size) {
 		std::va_list arguments;
 		va_start(arguments, format);
@@ -62,21 +63,46 @@ std::string_view trimmed(std::string_view text)
 	return text;
 }
 
+std::string_view nextWord(std::string_view *text)
+{
+	std::size_t start = 0;
+	while (start < text->size() && isBlank((*text)[start]))
+		start++;
+	std::size_t end = start;
+	while (end < text->size() && !isBlank((*text)[end]))
+		end++;
+	std::string_view word = text->substr(start, end - start);
+	text->remove_prefix(end);
+	return word;
+}
+
+bool wholeNumber(std::string_view word, double *value)
+{
+	return !word.empty() && numberPrefix(word, value) == word.size();
+}
+
+RowRead readRow(std::string_view text, int count, double number[], std::string_view *fault)
+{
+	int j = 0;
+	for (std::string_view word = nextWord(&text); !word.empty(); word = nextWord(&text)) {
+		double x;
+		if (!wholeNumber(word, &x))
+			return RowRead::otherCount;
+		if (std::isnan(x) || !std::isfinite(x)) {
+			*fault = word;
+			return std::isnan(x) ? RowRead::notANumber : RowRead::notFinite;
+		}
+		if (j == count)
+			return RowRead::otherCount;
+		number[j++] = x;
+	}
+	return j == count ? RowRead::numbers : RowRead::otherCount;
+}
+
 bool readNumbers(std::string_view text, int count, double number[])
 {
-	const char *p = text.data(), *end = text.data() + text.size();
-	for (int j = 0; j < count; j++) {
-		while (p < end && isBlank(*p))
-			p++;
-		std::size_t length = numberPrefix({p, static_cast<std::size_t>(end - p)}, &number[j]);
-		if (length == 0 || !std::isfinite(number[j]) ||
-		    (p + length < end && !isBlank(p[length])))
-			return false;
-		p += length;
-	}
-	while (p < end && isBlank(*p))
-		p++;
-	return p == end;
+	std::string_view fault;
+	return readRow(text, count, number, &fault) == RowRead::numbers;
 }
 
 }  // namespace tide

@@ -39,8 +39,9 @@ struct FileReading {
 	long line;          // the line read last, from 1
 };
 
-// Writes the message, the file's name and then what format says (cut to
-// the message's size), and returns false.
+// Writes the message, the file's name (its control characters and stray
+// bytes as '?') and then what format says (cut to the message's size),
+// and returns false.
 [[gnu::format(printf, 2, 3)]] bool fail(FileReading &r, const char *format, ...);
 
 // The next line, counted, as readLine reads it; on failure, or for a line
@@ -49,8 +50,23 @@ struct FileReading {
 LineRead nextLine(FileReading &r, std::FILE *file, char (&buffer)[longestLine + 1],
                   std::size_t *length, const char *kind);
 
-// Exactly count numbers separated by blanks, nothing else on the line;
-// each finite.  The one place where the numbers of a row are read.
+// The blank-separated words of text, one at a time; empty at its end.
+std::string_view nextWord(std::string_view *text);
+
+// Whether word is wholly one number as strtod reads it, into *value.
+bool wholeNumber(std::string_view word, double *value);
+
+// What is wrong with a line that should be a row of numbers.
+enum class RowRead { numbers, notANumber, notFinite, otherCount };
+
+/*
+ * Exactly count numbers separated by blanks, nothing else on the line;
+ * otherwise what is wrong, with the first word at fault in *fault (a nan
+ * or an infinity).  The one place where the numbers of a row are read.
+ */
+RowRead readRow(std::string_view text, int count, double number[], std::string_view *fault);
+
+// Whether text is such a row of count finite numbers.
 bool readNumbers(std::string_view text, int count, double number[]);
 
 }  // namespace tide

@@ -1,11 +1,13 @@
 // A station prepared once for the model a front end chose.
 #include "tide_station.h"
 
+#include "bounds/bounds.h"
 #include "classical/tidal_gravity.h"
 #include "elastic/synthesis.h"
 #include "model_constants.h"
 #include "orientation/earth_orientation.h"
 #include "tide.h"
+#include "tide_bounds.h"
 #include "time/time_scale.h"
 
 #include <algorithm>
@@ -26,6 +28,8 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
 	station->longitude = longitude;
 	station->latitude = latitude;
 	station->elevation = elevation;
+	if (checkTideStation(longitude, latitude, elevation, message, size) != 0)
+		return -1;
 	if (model != elasticModel) {
 		if (loadingPath == nullptr)
 			return 0;
@@ -51,8 +55,12 @@ extern "C" double stationTide(const TideStation *station, int32_t year,
 		                           minute, second);
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
 		return NAN;
-	return tide::tamEarthTideAt(year, month, day,
-	                            tide::universalTime(hour, minute, second, 0.0),
+	double ut = tide::universalTime(hour, minute, second, 0.0);
+	if (!tide::stationWithinBounds(station->longitude, station->latitude,
+	                               station->elevation) ||
+	    !tide::instantWithinDates(year, month, day, ut))
+		return NAN;
+	return tide::tamEarthTideAt(year, month, day, ut,
 	                            station->longitude, station->latitude,
 	                            station->elevation, 0.0);
 }
@@ -68,14 +76,18 @@ extern "C" void stationTideSeries(const TideStation *station, int32_t year,
 		                  second, stepSeconds, count, values);
 		return;
 	}
-	if (month < 1 || month > 12 || stepSeconds <= 0) {
+	if (!tide::stationWithinBounds(station->longitude, station->latitude,
+	                               station->elevation)) {
 		for (size_t n = 0; n < count; n++)
 			values[n] = NAN;
 		return;
 	}
-	tide::tamEarthTideSeries(year, month, day, hour, minute, second,
-	                         stepSeconds, count, station->longitude,
-	                         station->latitude, station->elevation, values);
+	tide::seriesInDates(year, month, day, hour, minute, second, stepSeconds,
+	    count, values, [&](const tide::CivilMoment &m, size_t n, double *part) {
+		tide::tamEarthTideSeries(m.year, m.month, m.day, m.hour, m.minute,
+		                         m.second, stepSeconds, n, station->longitude,
+		                         station->latitude, station->elevation, part);
+	});
 }
 
 struct TidePreparedStation {
@@ -254,7 +266,8 @@ extern "C" double tideStationTide(const TidePreparedStation *station, int32_t ye
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
 		return NAN;
 	tide::Moment m = tide::utcMoment(year, month, day, hour, minute, second);
-	if (!tide::servesMoment(station->orientation, m.mjd, m.secondOfDay))
+	if (!tide::instantWithinDates(year, month, day, tide::universalTime(hour, minute, second, 0.0)) ||
+	    !tide::servesMoment(station->orientation, m.mjd, m.secondOfDay))
 		return NAN;
 	tide::Orientation o = orient(*station, &m);
 	return tide::elasticTideAt(s.elastic, m) + tide::rotationTide(station->rotation, o);
@@ -303,6 +316,13 @@ extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t ye
 			day[k] += cubic.at((firstSecond + static_cast<double>(k) * stepSeconds) /
 			                   tide::secondsPerDay);
 	}
+	// Held to the dates, as every series is.
+	size_t first, end;
+	tide::CivilMoment start;
+	tide::seriesWithinDates(year, month, day, hour, minute, second, stepSeconds, count, &first,
+	                        &end, &start);
+	std::fill(values, values + first, NAN);
+	std::fill(values + std::max(first, end), values + count, NAN);
 }
 
 struct TideSequence {
@@ -337,7 +357,9 @@ extern "C" double tideSequenceTide(TideSequence *sequence, int32_t year, int32_t
 {
 	const TidePreparedStation &p = *sequence->station;
 	const TideStation &s = p.station;
-	if (month < 1 || month > 12)
+	if (month < 1 || month > 12 ||
+	    !tide::stationWithinBounds(s.longitude, s.latitude, s.elevation) ||
+	    !tide::instantWithinDates(year, month, day, tide::universalTime(hour, minute, second, 0.0)))
 		return NAN;
 	if (s.model != elasticModel)
 		return tide::classicalRunTide(sequence->run.classical, year, month, day, hour, minute,

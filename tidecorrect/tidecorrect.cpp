@@ -4,11 +4,15 @@
  * station; by default from TamEarthTide, with -e from the elastic-Earth
  * model, with -l and the station's ocean loading besides.
  */
+#include "bad_option.h"
 #include "model_options.h"
 #include "number_argument.h"
 #include "record_stamp.h"
+#include "printable_text.h"
 #include "standard_output.h"
+#include "station_argument.h"
 #include "suite_version.h"
+#include "tide_bounds.h"
 #include "tide_station.h"
 
 #include <cerrno>
@@ -63,6 +67,7 @@ int main(int argc, char *argv[])
 	};
 	ModelChoice model;
 	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
 
 	// A southern latitude such as -33.9 is the first operand, not an
 	// option; "+" ends the options at the first operand.
@@ -77,6 +82,7 @@ int main(int argc, char *argv[])
 			std::printf("%s %s\n", "tidecorrect", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
+			warnBadOption(argv, "+" MODEL_OPTIONS);
 			usage(stderr, 1);
 		}
 	}
@@ -85,11 +91,11 @@ int main(int argc, char *argv[])
 	if (argc < 3)
 		usage(stderr, 1);
 
-	double latitude, longitude, elevation;
-	if (!numberArgument("latitude", argv[0], -90, 90, &latitude) ||
-	    !numberArgument("longitude", argv[1], -360, 360, &longitude) ||
-	    !numberArgument("elevation", argv[2], -HUGE_VAL, HUGE_VAL, &elevation))
+	StationArgument place;
+	if (!stationArgument(argv[0], argv[1], argv[2], &place))
 		return 1;
+	const double latitude = place.latitude, longitude = place.longitude,
+	    elevation = place.elevation;
 	argc -= 3;
 	argv += 3;
 
@@ -126,7 +132,7 @@ int main(int argc, char *argv[])
 				if (finishStandardOutput() != 0)
 					return 1;
 				errno = reason;
-				err(1, "%s", argv[i]);
+				err(1, "%s", printable(argv[i]).c_str());
 			}
 			logStatus = correctLog(fd, argv[i], station, sequence);
 			close(fd);
@@ -194,7 +200,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			if (finishStandardOutput() != 0)
 				std::exit(1);
 			errno = log.readError;
-			warn("%s", name);
+			warn("%s", printable(name).c_str());
 			return 2;
 		}
 		if (inOverlong) {
@@ -232,7 +238,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 				writeText(end);
 			if (std::fflush(stdout) != 0)
 				failStandardOutput();
-			warnx("%s:%ld: %s", name, lineNumber,
+			warnx("%s:%ld: %s", printable(name).c_str(), lineNumber,
 			    torn ? "torn: no line feed at its end" : "not a record");
 			status = 1;
 			continue;
@@ -241,7 +247,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		if (lastRecordLine > 0 && stampUs < lastStampUs - backwardsWarningUs) {
 			if (std::fflush(stdout) != 0)
 				failStandardOutput();
-			warnx("%s:%ld: stamp %.6f s before that of line %ld", name,
+			warnx("%s:%ld: stamp %.6f s before that of line %ld", printable(name).c_str(),
 			    lineNumber, static_cast<double>(lastStampUs - stampUs) / 1e6,
 			    lastRecordLine);
 		}
@@ -249,7 +255,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		lastStampUs = stampUs;
 		RecordStamp s = nearestSecond(stamp);
 		char where[512];
-		std::snprintf(where, sizeof where, "%s:%ld", name, lineNumber);
+		std::snprintf(where, sizeof where, "%s:%ld", printable(name).c_str(), lineNumber);
 		if (!chosenSpanServed(station, s.year, s.month, s.day, s.hour,
 		    s.minute, s.second, 0, where)) {
 			// Copied without a value, as a line that is not a record is.
@@ -260,6 +266,19 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		}
 		double tide = tideSequenceTide(sequence, s.year, s.month, s.day, s.hour,
 		    s.minute, s.second);
+		if (!std::isfinite(tide)) {
+			// Beyond the models' dates: copied, and named with the reason.
+			char reason[160] = "the model gives no value";
+			checkTideMoment(s.year, s.month, s.day, s.hour, s.minute, s.second,
+			    0.0, 0.0, reason, sizeof reason);
+			writeText(text);
+			writeText(end);
+			if (std::fflush(stdout) != 0)
+				failStandardOutput();
+			warnx("%s:%ld: %s", printable(name).c_str(), lineNumber, reason);
+			status = 1;
+			continue;
+		}
 
 		// ",%.3f", as printf writes it, at a fraction of printf's cost,
 		// which would be a tenth of the model's.

@@ -5,6 +5,8 @@
  */
 #include "local_time.h"
 
+#include "tide_bounds.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +22,8 @@ using std::chrono::sys_seconds;
 
 // The span both models serve with right dates: the default model counts
 // every fourth year as a leap year, 1900 and 2100 too.
-constexpr sys_days firstDay = std::chrono::year(1900) / 3 / 1;
-constexpr sys_days lastDay = std::chrono::year(2100) / 2 / 28;
+constexpr sys_days firstDay = std::chrono::year(tideFirstYear) / tideFirstMonth / tideFirstDay;
+constexpr sys_days lastDay = std::chrono::year(tideLastYear) / tideLastMonth / tideLastDay;
 
 // The largest offset a zone has had is 15 h 13 min (Manila's, east of the
 // date line, 1844); 26 h covers it and the offsets of a day on either

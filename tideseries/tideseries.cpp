@@ -4,12 +4,16 @@
  * programs and scripts; by default from TamEarthTide, with -e from the
  * elastic-Earth model, with -l and the station's ocean loading besides.
  */
+#include "bad_option.h"
 #include "csv_rows.h"
 #include "local_time.h"
 #include "model_options.h"
 #include "number_argument.h"
+#include "printable_text.h"
 #include "standard_output.h"
+#include "station_argument.h"
 #include "suite_version.h"
+#include "tide_bounds.h"
 #include "tide_station.h"
 
 #include <algorithm>
@@ -57,6 +61,7 @@ int main(int argc, char *argv[])
 	const char *problem;
 	char message[128];
 	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
 
 	// A southern latitude such as -33.9 is the first operand, not an
 	// option; "+" ends the options at the first operand.
@@ -67,11 +72,11 @@ int main(int argc, char *argv[])
 		switch (ch) {
 		case 'i':
 			if ((problem = readInterval(optarg, &interval)) != nullptr)
-				errx(1, "interval \"%s\" is %s", optarg, problem);
+				errx(1, "interval \"%s\" is %s", printable(optarg).c_str(), problem);
 			break;
 		case 'z':
 			if ((problem = readZone(optarg, &zone)) != nullptr)
-				errx(1, "zone \"%s\" is %s", optarg, problem);
+				errx(1, "zone \"%s\" is %s", printable(optarg).c_str(), problem);
 			break;
 		case 'h':
 			usage(stdout, 0);
@@ -79,6 +84,7 @@ int main(int argc, char *argv[])
 			std::printf("%s %s\n", "tideseries", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
+			warnBadOption(argv, "+" MODEL_OPTIONS "i:z:");
 			usage(stderr, 1);
 		}
 	}
@@ -87,20 +93,20 @@ int main(int argc, char *argv[])
 	if (argc != 5)
 		usage(stderr, 1);
 
-	double latitude, longitude, elevation;
+	StationArgument place;
 	sys_seconds start, end;
-	if (!numberArgument("latitude", argv[0], -90, 90, &latitude) ||
-	    !numberArgument("longitude", argv[1], -360, 360, &longitude) ||
-	    !numberArgument("elevation", argv[2], -HUGE_VAL, HUGE_VAL, &elevation))
+	if (!stationArgument(argv[0], argv[1], argv[2], &place))
 		return 1;
+	const double latitude = place.latitude, longitude = place.longitude,
+	    elevation = place.elevation;
 	if ((problem = readInstant(argv[3], zone, &start, message,
 	    sizeof message)) != nullptr)
-		errx(1, "start \"%s\" is %s", argv[3], problem);
+		errx(1, "start \"%s\" is %s", printable(argv[3]).c_str(), problem);
 	if ((problem = readInstant(argv[4], zone, &end, message,
 	    sizeof message)) != nullptr)
-		errx(1, "end \"%s\" is %s", argv[4], problem);
+		errx(1, "end \"%s\" is %s", printable(argv[4]).c_str(), problem);
 	if (end < start)
-		errx(1, "end \"%s\" is before the start", argv[4]);
+		errx(1, "end \"%s\" is before the start", printable(argv[4]).c_str());
 	const int64_t rows = (end - start).count() / interval + 1;
 	if (rows > maximumRows)
 		errx(1, "%lld rows, more than %lld: take a longer interval or a "

@@ -6,18 +6,19 @@
 
 struct DayRequest {
 	double latitude;   // decimal degrees, positive north, -90 to 90
-	double longitude;  // decimal degrees, positive east
-	double elevation;  // metres
-	int32_t year;      // -32767 to 32767
+	double longitude;  // decimal degrees, positive east, -360 to 360
+	double elevation;  // metres, -12000 to 100000
+	int32_t year;      // a date of 1900-03-01 to 2100-02-28
 	int32_t month;     // 1-12
 	int32_t day;       // 1 to the length of the month
 };
 
 // Reads latitude, longitude, elevation, year, month and day from six
-// argument texts, each wholly a number: finite numbers, a latitude within
-// -90 to 90 and a day that exists in its month.  Returns false, after a
-// message on standard error that names the first argument at fault
-// (number_argument.h, date_argument.h), leaving *request unspecified.
+// argument texts, each wholly a number: a station within the models'
+// bounds (station_argument.h), a day that exists in its month and lies
+// within the models' dates, 1900-03-01 to 2100-02-28 (tide_bounds.h).
+// Returns false, after a message on standard error that names the first
+// argument at fault, leaving *request unspecified.
 bool readDayRequest(const char *const args[6], DayRequest *request);
 
 #endif

@@ -2,9 +2,11 @@
  * tidetable: earth-tide gravity for every minute of one UT day at one
  * station, as three blocks of eight hours.
  */
+#include "bad_option.h"
 #include "day_request.h"
 #include "model_options.h"
 #include "number_argument.h"
+#include "printable_text.h"
 #include "standard_output.h"
 #include "suite_version.h"
 #include "tide_station.h"
@@ -30,6 +32,7 @@ int main(int argc, char *argv[])
 	ModelChoice model;
 	// Options come first; a negative latitude or longitude is an operand.
 	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
 	while (optind < argc && !isNegativeNumber(argv[optind]) &&
 	       (ch = getopt_long(argc, argv, "+" MODEL_OPTIONS, longOptions, nullptr)) != -1) {
 		if (takeModelOption(ch, optarg, &model))
@@ -43,6 +46,7 @@ int main(int argc, char *argv[])
 			std::printf("%s %s\n", "tidetable", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
+			warnBadOption(argv, "+" MODEL_OPTIONS);
 			usage(stderr, name);
 			return 1;
 		}
@@ -96,7 +100,8 @@ int main(int argc, char *argv[])
 
 static void usage(std::FILE *to, const char *name)
 {
-	std::fprintf(to, "usage: %s <lat> <lon> <elevation> <year> <month> <day>\n", name);
+	std::fprintf(to, "usage: %s <lat> <lon> <elevation> <year> <month> <day>\n",
+	    printable(name).c_str());
 	std::fputs("where lat/lon are in decimal degrees, positive north/east;\n", to);
 	std::fputs("      elevation in meters;\n", to);
 	std::fputs("      year is 4 digits, month is 1-12, and day is 1-31 in month\n", to);
@@ -122,8 +127,8 @@ static void warnIgnored(int count, char *const extra[])
 	for (int i = 0; i < count; i++) {
 		if (extra[i][0] == '-' && extra[i][1] != '\0' && !isNegativeNumber(extra[i]))
 			warnx("ignoring \"%s\" after the day: options come before the latitude",
-			    extra[i]);
+			    printable(extra[i]).c_str());
 		else
-			warnx("ignoring \"%s\" after the day", extra[i]);
+			warnx("ignoring \"%s\" after the day", printable(extra[i]).c_str());
 	}
 }

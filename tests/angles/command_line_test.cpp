@@ -1,5 +1,5 @@
-// The command line both filters share: --help, --version and the input
-// file.
+// The command line both filters share: --help and --version, and no
+// arguments besides.
 #include "run_program.h"
 #include "scratch_dir.h"
 #include "suite_version.h"
@@ -42,7 +42,7 @@ TEST(AngleCommandLine, HelpAndVersionGoToStandardOutput)
 	for (const Filter &f : filters) {
 		ProgramResult help = runProgram({f.path, "--help"}, f.input);
 		EXPECT_EQ(help.status, 0);
-		EXPECT_EQ(help.out, "usage: " + f.name + " [file]\n");
+		EXPECT_EQ(help.out, "usage: " + f.name + " < input\n");
 		EXPECT_EQ(help.err, "");
 
 		ProgramResult version = runProgram({f.path, "--version"});
@@ -56,50 +56,41 @@ TEST(AngleCommandLine, HelpAndVersionGoToStandardOutput)
 	}
 }
 
-TEST(AngleCommandLine, OtherOptionsAndASecondOperandAreUsageErrors)
+// The filters take no arguments: each is ignored with a warning, and the
+// angles come from standard input, whatever the arguments name.
+TEST(AngleCommandLine, ArgumentsAreIgnoredWithAWarning)
 {
 	for (const Filter &f : filters) {
-		for (auto args : {std::vector<std::string>{"-h"}, {"--frobnicate"}, {"-", "-"}}) {
+		TextFile file("not an angle\n");
+		const std::vector<std::vector<std::string>> cases = {
+		    {"foo"}, {"-h"}, {"--frobnicate"}, {"-", "-"}, {"--", file.path},
+		    {file.path}, {"/nonexistent/angles"}, {"/"}, {"\x1b[31mred", "a\nb"}};
+		for (const std::vector<std::string> &arguments : cases) {
+			std::vector<std::string> args = arguments;
 			args.insert(args.begin(), f.path);
 			ProgramResult r = runProgram(args, f.input);
-			EXPECT_EQ(r.status, 1) << args[1];
-			EXPECT_EQ(r.out, "") << args[1];
-			std::string usage = "usage: " + f.name + " [file]\n";
-			ASSERT_GE(r.err.size(), usage.size()) << args[1];
-			EXPECT_EQ(r.err.substr(r.err.size() - usage.size()), usage) << args[1];
+			std::string warnings;
+			for (std::string shown : arguments) {
+				for (char &c : shown)
+					if (static_cast<unsigned char>(c) < 0x20)
+						c = '?';
+				warnings += "Ignoring argument \"" + shown +
+				    "\": the angles are read from standard input.\n";
+			}
+			EXPECT_EQ(r.status, 0) << arguments[0];
+			EXPECT_EQ(r.out, f.out) << arguments[0];
+			EXPECT_EQ(r.err, warnings) << arguments[0];
 		}
-	}
-}
-
-TEST(AngleCommandLine, TheOperandNamesTheInput)
-{
-	for (const Filter &f : filters) {
-		TextFile file(f.input);
-		for (const std::string &operand : {file.path, std::string("-")}) {
-			// The file, or standard input for "-".
-			ProgramResult r = runProgram({f.path, operand},
-			    operand == "-" ? f.input : "not an angle\n");
-			EXPECT_EQ(r.status, 0) << operand;
-			EXPECT_EQ(r.out, f.out) << operand;
-			EXPECT_EQ(r.err, "") << operand;
-		}
-		ProgramResult dashes = runProgram({f.path, "--", file.path}, "");
-		EXPECT_EQ(dashes.out, f.out);
 	}
 }
 
 TEST(AngleCommandLine, AnInputThatCannotBeReadIsNamedWithTheReason)
 {
 	for (const Filter &f : filters) {
-		ProgramResult missing = runProgram({f.path, "/nonexistent/angles"}, f.input);
-		EXPECT_EQ(missing.status, 1);
-		EXPECT_EQ(missing.out, "");
-		EXPECT_EQ(missing.err,
-		    "Cannot open /nonexistent/angles.\n/nonexistent/angles: No such file or directory\n");
-
-		ProgramResult folder = runProgram({f.path, "/"}, f.input);
+		// A folder as standard input opens, and cannot be read.
+		ProgramResult folder = runProgram({"/bin/sh", "-c", "exec \"$0\" < /", f.path});
 		EXPECT_EQ(folder.status, 1);
-		EXPECT_EQ(folder.err, "Cannot read /.\n/: Is a directory\n");
+		EXPECT_EQ(folder.err, "Cannot read standard input.\nstandard input: Is a directory\n");
 	}
 }
 

@@ -4,9 +4,11 @@
 // file: every chosen record gives exactly one output line, in file order,
 // and the rest of a line longer than 1023 characters none; position and
 // vector lines show their text fields and the "+-" numbers as snprintf
-// prints atof of their fields.  On a terminal the listing is the plain
-// one with every control character, C0 or C1, raw or in UTF-8, shown as
-// one '?', as the C library's UTF-8 decoder tells the characters apart.
+// prints atof of their fields, or "missing" for one the line does not
+// reach.  On a terminal in UTF-8 the listing is the plain one with every
+// control character, C0 or C1, raw or in UTF-8, shown as one '?', as the
+// C library's UTF-8 decoder tells the characters apart; on one of single
+// bytes, with every byte below 0x20, 0x7f and 0x80-0x9f shown as '?'.
 // ASan watches that nothing reads past the line.
 #include "dc_listing.h"
 
@@ -89,8 +91,11 @@ std::string field(std::string_view data, std::size_t start, std::size_t width)
 	return text.substr(0, text.find('\0'));
 }
 
+// A "+-" number; "missing" when the data ends before its columns.
 std::string number(std::string_view data, std::size_t start, const char *format)
 {
+	if (start >= data.size())
+		return "missing";
 	char text[400];
 	std::snprintf(text, sizeof text, format, std::atof(field(data, start, 16).c_str()));
 	return text;
@@ -166,7 +171,7 @@ bool endsWith(std::string_view s, std::string_view with)
 }
 
 // What listRecords writes for the file.
-std::string listed(std::string &file, uint8_t selection, bool terminal)
+std::string listed(std::string &file, uint8_t selection, Listing to)
 {
 	std::FILE *dc = file.empty() ? std::tmpfile()
 	                             : fmemopen(file.data(), file.size(), "r");
@@ -175,7 +180,7 @@ std::string listed(std::string &file, uint8_t selection, bool terminal)
 	std::FILE *out = open_memstream(&listing, &listingSize);
 	if (dc == nullptr || out == nullptr)
 		std::abort();
-	if (listRecords(dc, selection, out, terminal) != listDone)
+	if (listRecords(dc, selection, out, to) != listDone)
 		std::abort();
 	std::fclose(dc);
 	std::fclose(out);
@@ -194,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	bool terminal = (data[1] & 1) != 0;
 	std::string file(reinterpret_cast<const char *>(data + 2), size - 2);
 
-	std::string listing = listed(file, selection, false);
+	std::string listing = listed(file, selection, Listing::plain);
 	std::vector<Expected> expected = expectedLines(file, selection);
 	std::string_view text(listing);
 	std::size_t count = 0;
@@ -212,7 +217,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	if (count != expected.size())
 		std::abort();
-	if (terminal && listed(file, selection, true) != terminalView(listing))
+	if (terminal && listed(file, selection, Listing::utf8Terminal) != terminalView(listing))
 		std::abort();
+	if (terminal) {
+		std::string bytes = listing;
+		for (char &c : bytes) {
+			auto u = static_cast<unsigned char>(c);
+			if ((u < 0x20 && c != '\n') || u == 0x7f || (u >= 0x80 && u <= 0x9f))
+				c = '?';
+		}
+		if (listed(file, selection, Listing::byteTerminal) != bytes)
+			std::abort();
+	}
 	return 0;
 }

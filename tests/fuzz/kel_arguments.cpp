@@ -1,12 +1,23 @@
 // The Python 2 form of kel's tide() and tide_elastic(), with this program
 // playing the interpreter: the eleven values come from the fuzzer, and
 // tide_elastic takes nine of them (its second a float) without a loading
-// file.  A month outside 1-12 raises ValueError and never reaches a
-// model, and so does tide_elastic's second when it is not a number, or
-// OverflowError beyond 32 bits; every other call gives exactly one float;
-// nothing leads to undefined behaviour.  The series functions are not
-// called: their interpreter functions end the run if they are.
+// file.  Against an independent reading of the bounds: a call beyond them
+// (a station off the Earth or beyond -12 to 100 km, a field of the clock
+// out of its range, a day the month lacks, a moment outside 1900-03-01 to
+// 2100-02-28 in UT, a zone or time-scale difference out of bounds) raises
+// ValueError naming the first argument at fault, tide_elastic's second
+// beyond 32 bits OverflowError; every other call gives exactly one finite
+// float, the one a direct call of the library gives (TamEarthTide bit for
+// bit; the elastic model's at a whole second bit for bit, between two
+// seconds between their values).  Nothing leads to undefined behaviour.
+// The series functions are not called: their interpreter functions end
+// the run if they are.
 #include "python2_abi.h"
+#include "tide.h"
+#include "tide_elastic.h"
+
+#include <chrono>
+#include <string>
 
 #include <cmath>
 #include <cstdarg>
@@ -27,6 +38,8 @@ PyMethodDef *registeredMethods;
 int valuesBuilt;
 int errorsSet;
 PyObject *errorType;
+std::string errorMessage;
+double builtValue;
 PyObject valueErrorType;
 PyObject overflowErrorType;
 PyObject resultObject;
@@ -69,7 +82,7 @@ PyObject *Py_BuildValue(const char *format, ...)
 		std::abort();
 	va_list ap;
 	va_start(ap, format);
-	(void)va_arg(ap, double);
+	builtValue = va_arg(ap, double);
 	va_end(ap);
 	valuesBuilt++;
 	return &resultObject;
@@ -77,11 +90,10 @@ PyObject *Py_BuildValue(const char *format, ...)
 
 void PyErr_SetString(PyObject *exception, const char *message)
 {
-	if ((exception != PyExc_ValueError && exception != PyExc_OverflowError) ||
-	    (std::strstr(message, "month") == nullptr &&
-	     std::strstr(message, "second") == nullptr))
+	if (exception != PyExc_ValueError && exception != PyExc_OverflowError)
 		std::abort();
 	errorType = exception;
+	errorMessage = message;
 	errorsSet++;
 }
 
@@ -111,36 +123,190 @@ PyObject *Py_InitModule4(const char *, PyMethodDef *methods, const char *,
 void initkel();
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+// The arguments of a call: tide's eleven, of which tide_elastic takes the
+// first five integers, then its second as the first double and the three
+// doubles of the station.
+struct Call {
+	int32_t year, month, day, hour, minute, second;
+	double longitude, latitude, elevation, timeScaleDiff, zoneOffset;
+};
+
+bool within(double x, double low, double high)
+{
+	return std::isfinite(x) && x >= low && x <= high;
+}
+
+// The name of the first argument beyond the bounds, as kel checks them:
+// the moment's fields, then the zone and the time-scale difference, then
+// the moment's date in UT, then the station; nullptr when all are within.
+const char *firstFault(const Call &c, double second, bool elastic)
+{
+	namespace cal = std::chrono;
+	if (c.year < 1900 || c.year > 2100)
+		return "year";
+	if (c.month < 1 || c.month > 12)
+		return "month";
+	cal::year_month_day date{cal::year{c.year}, cal::month{static_cast<unsigned>(c.month)},
+	                         cal::day{static_cast<unsigned>(c.day < 1 ? 99 : c.day > 31 ? 99 : c.day)}};
+	if (!date.ok())
+		return "day";
+	if (c.hour < 0 || c.hour > 23)
+		return "hour";
+	if (c.minute < 0 || c.minute > 59)
+		return "minute";
+	if (!(second >= 0 && second < 60))
+		return "second";
+	double zone = elastic ? 0.0 : c.zoneOffset;
+	if (!within(zone, -24, 24))
+		return "zoneOffset";
+	if (!elastic && !within(c.timeScaleDiff, -86400, 86400))
+		return "timeScaleDiff";
+	// The moment in UT as a Modified Julian Day (MJD 40587 is 1970
+	// January 1), against the dates; rounded as the library rounds it, so
+	// that a moment a microsecond from midnight falls on the same side.
+	auto mjd = [](cal::sys_days d) {
+		return static_cast<double>(d.time_since_epoch().count() + 40587);
+	};
+	double ut = c.hour + c.minute / 60.0 + second / 3600.0 - zone;
+	double days = mjd(cal::sys_days(date)) + ut / 24;
+	if (!(days >= mjd(cal::year{1900} / 3 / 1) && days < mjd(cal::year{2100} / 3 / 1)))
+		return "date";
+	if (!within(c.latitude, -90, 90))
+		return "latitude";
+	if (!within(c.longitude, -360, 360))
+		return "longitude";
+	if (!within(c.elevation, -12000, 100000))
+		return "elevation";
+	return nullptr;
+}
+
+// Values near the bounds, now and then, so that both sides of each are
+// met: the fuzzer's raw numbers lie far beyond them almost always.
+int32_t near(int32_t x, int32_t low, int32_t high)
+{
+	int64_t span = int64_t{high} - low + 3;
+	return static_cast<int32_t>(low - 1 + ((int64_t{x} % span) + span) % span);
+}
+
+double near(double x, double limit)
+{
+	return std::fmod(x, limit * 1.1);
+}
+
+PyObject *callOf(const Call &c, bool elastic, double second)
 {
 	PyObject args{};
-	if (size < sizeof args.ints + sizeof args.doubles)
-		return 0;
-	std::memcpy(args.ints, data, sizeof args.ints);
-	std::memcpy(args.doubles, data + sizeof args.ints, sizeof args.doubles);
-	args.parses = size % 7 != 0;  // now and then the parse fails
+	args.parses = true;
+	int32_t ints[6] = {c.year, c.month, c.day, c.hour, c.minute, c.second};
+	double doubles[5] = {c.longitude, c.latitude, c.elevation, c.timeScaleDiff, c.zoneOffset};
+	std::memcpy(args.ints, ints, sizeof ints);
+	if (elastic) {
+		double elasticDoubles[4] = {second, c.longitude, c.latitude, c.elevation};
+		std::memcpy(args.doubles, elasticDoubles, sizeof elasticDoubles);
+	} else {
+		std::memcpy(args.doubles, doubles, sizeof doubles);
+	}
+	valuesBuilt = errorsSet = 0;
+	errorType = nullptr;
+	errorMessage.clear();
+	return registeredMethods[elastic ? 1 : 0].ml_meth(nullptr, &args);
+}
 
+bool sameBits(double a, double b)
+{
+	return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+	Call c;
+	double second;
+	if (size < 6 * sizeof(int32_t) + 5 * sizeof(double))
+		return 0;
+	std::memcpy(&c.year, data, 6 * sizeof(int32_t));
+	std::memcpy(&c.longitude, data + 6 * sizeof(int32_t), 5 * sizeof(double));
+	std::memcpy(&second, data + 6 * sizeof(int32_t) + 3 * sizeof(double), sizeof second);
 	if (registeredMethods == nullptr)
 		initkel();
-	int32_t month = args.ints[1];
-	bool monthInYear = args.parses && month >= 1 && month <= 12;
-	double second = args.doubles[0];  // tide_elastic's
-	for (int function = 0; function < 2; function++) {  // tide, tide_elastic
-		// What a call whose arguments parse must raise, if anything.
-		PyObject *raises = monthInYear ? nullptr : PyExc_ValueError;
-		if (function == 1 && monthInYear) {
-			if (std::isnan(second))
-				raises = PyExc_ValueError;
-			else if (!(second >= INT32_MIN && second <= INT32_MAX))
-				raises = PyExc_OverflowError;
+	if (size % 7 == 0) {
+		// A parse that fails: its exception is the interpreter's.
+		PyObject args{};
+		args.parses = false;
+		for (int function = 0; function < 2; function++) {
+			valuesBuilt = errorsSet = 0;
+			if (registeredMethods[function].ml_meth(nullptr, &args) != nullptr ||
+			    valuesBuilt != 0 || errorsSet != 0)
+				std::abort();
 		}
-		valuesBuilt = errorsSet = 0;
-		errorType = nullptr;
-		PyObject *result = registeredMethods[function].ml_meth(nullptr, &args);
-		bool gaveValue = result == &resultObject && valuesBuilt == 1 && errorsSet == 0;
-		bool failed = result == nullptr && valuesBuilt == 0 &&
-		    (args.parses ? errorsSet == 1 && errorType == raises : errorsSet == 0);
-		if (args.parses && raises == nullptr ? !gaveValue : !failed)
+		return 0;
+	}
+	if (size % 3 != 0) {
+		c.year = near(c.year, 1900, 2100);
+		c.month = near(c.month, 1, 12);
+		c.day = near(c.day, 1, 31);
+		c.hour = near(c.hour, 0, 23);
+		c.minute = near(c.minute, 0, 59);
+		c.second = near(c.second, 0, 59);
+		c.longitude = near(c.longitude, 360);
+		c.latitude = near(c.latitude, 90);
+		c.elevation = std::fmod(c.elevation, 120000.0) - 15000;
+		c.timeScaleDiff = near(c.timeScaleDiff, 86400);
+		c.zoneOffset = near(c.zoneOffset, 24);
+		second = std::fmod(second, 61.0);
+	}
+
+	for (int function = 0; function < 2; function++) {
+		bool elastic = function == 1;
+		double s = elastic ? second : c.second;
+		// tide_elastic's float second beyond 32 bits is an OverflowError,
+		// before any bound.
+		bool overflows = elastic && !std::isnan(s) && !(s >= INT32_MIN && s <= INT32_MAX);
+		// Its not-a-number second is named before any other argument.
+		const char *fault = overflows ? nullptr : elastic && std::isnan(s) ? "second"
+		                                                                   : firstFault(c, s, elastic);
+		PyObject *result = callOf(c, elastic, s);
+		if (overflows || fault != nullptr) {
+			PyObject *raises = overflows ? PyExc_OverflowError : PyExc_ValueError;
+			if (result != nullptr || valuesBuilt != 0 || errorsSet != 1 || errorType != raises)
+				std::abort();
+			if (fault != nullptr && errorMessage.compare(0, std::strlen(fault) + 1,
+			                                             std::string(fault) + " ") != 0)
+				std::abort();
+			continue;
+		}
+		if (result == nullptr || valuesBuilt != 1 || errorsSet != 0 || !std::isfinite(builtValue))
+			std::abort();
+		if (!elastic) {
+			if (!sameBits(builtValue, TamEarthTide(c.year, c.month, c.day, c.hour, c.minute,
+			        c.second, c.longitude, c.latitude, c.elevation, c.timeScaleDiff,
+			        c.zoneOffset)))
+				std::abort();
+			continue;
+		}
+		// The elastic model at the whole seconds on either side; a moment
+		// between them lies between their values, the tide being a
+		// straight line over a second to far below these 1e-6 microgal.
+		double whole = std::floor(s);
+		auto at = [&](double t) {
+			return elasticEarthTide(c.year, c.month, c.day, c.hour, c.minute,
+			                        static_cast<int32_t>(t), c.longitude, c.latitude,
+			                        c.elevation, nullptr);
+		};
+		double before = at(whole);
+		if (whole == s) {
+			if (!sameBits(builtValue, before))
+				std::abort();
+			continue;
+		}
+		double after = at(whole + 1);
+		if (!std::isfinite(after))
+			continue;  // the next second is past the dates
+		if (!(builtValue >= std::fmin(before, after) - 1e-6 &&
+		      builtValue <= std::fmax(before, after) + 1e-6))
 			std::abort();
 	}
 	return 0;

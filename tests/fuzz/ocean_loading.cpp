@@ -1,12 +1,14 @@
-// Any file as a BLQ file, for a station at the place the file's first
-// lon/lat line gives (or anywhere).  The reader either refuses it with a
-// message that names the file, or gives a loading that a plain reference
-// parse written here finds in the file: the record of that name, its
-// first row in microgal (nm/s2 / 10 unless the header says microgal),
-// its fourth row as the phases, every amplitude from 0 to 100 microgal.
-// A file the reference finds plainly good (one record, no place, no unit,
-// short lines, plausible numbers) must be accepted.  The tide with what
-// was read stays finite.
+// Any file as a BLQ file, for a station near the place the file's first
+// lon/lat line gives.  The reader either refuses it with a message that
+// names the file and holds no control character, or gives a loading that
+// a plain reference parse written here finds in the file: a record's
+// first row in microgal (nm/s2 / 10 unless the header says microgal) and
+// its fourth row as the phases, every amplitude from 0 to 100 microgal;
+// that record is the nearest to the station, within 10 km by a distance
+// reckoned here, every record has its place, and every record within
+// 10 km holds the same numbers.  A file the reference finds plainly good
+// (one record at the station, no unit, short lines, plausible numbers)
+// must be accepted.  The tide with what was read stays finite.
 #include "fuzz_file.h"
 #include "tide_elastic.h"
 
@@ -52,17 +54,48 @@ bool elevenNumbers(const std::string &line, double number[oceanLoadingWaves])
 	return n == oceanLoadingWaves;
 }
 
-struct Reference {
-	std::vector<std::string> lines;  // without comments and blank lines
-	double microgal = 0.1;           // per unit of the file
-	bool place = false, unitStated = false, longLine = false;
+// A record as a plain reading finds it: its name line, the place of its
+// first lon/lat line after the name, its rows of eleven numbers.
+struct Record {
+	std::string name;
+	bool located = false;
 	double longitude = 0, latitude = 0;
+	std::vector<std::vector<double>> rows;
 };
+
+struct Reference {
+	std::vector<Record> records;
+	double microgal = 0.1;  // per unit of the file
+	bool unitStated = false, longLine = false, nul = false;
+};
+
+// Exactly two or three whole numbers, as a lon/lat line has them.
+bool place(const std::string &text, double *longitude, double *latitude)
+{
+	std::istringstream words(text);
+	std::string word;
+	std::vector<double> numbers;
+	while (words >> word) {
+		char *end;
+		double x = std::strtod(word.c_str(), &end);
+		if (*end != '\0' || !std::isfinite(x))
+			return false;
+		numbers.push_back(x);
+	}
+	if (numbers.size() != 2 && numbers.size() != 3)
+		return false;
+	*longitude = numbers[0];
+	*latitude = numbers[1];
+	return true;
+}
 
 Reference referenceParse(const uint8_t *data, size_t size)
 {
 	Reference r;
 	std::string text(reinterpret_cast<const char *>(data), size), line;
+	r.nul = text.find('\0') != std::string::npos;
+	if (text.compare(0, 3, "\xef\xbb\xbf") == 0)
+		text.erase(0, 3);  // a byte-order mark is no text
 	std::istringstream in(text);
 	while (std::getline(in, line)) {
 		if (line.size() > 1024)
@@ -71,7 +104,11 @@ Reference referenceParse(const uint8_t *data, size_t size)
 		if (t.empty())
 			continue;
 		if (t.compare(0, 2, "$$") != 0) {
-			r.lines.push_back(t);
+			double row[oceanLoadingWaves];
+			if (!r.records.empty() && elevenNumbers(t, row))
+				r.records.back().rows.emplace_back(row, row + oceanLoadingWaves);
+			else
+				r.records.push_back(Record{t});
 			continue;
 		}
 		std::string lower;
@@ -84,16 +121,41 @@ Reference referenceParse(const uint8_t *data, size_t size)
 			std::string unit = trimmed(body.substr(10));
 			if (!unit.empty() && unit[0] == '(')
 				unit = trimmed(unit.substr(1));
-			if (unit.compare(0, 8, "microgal") == 0)
+			unit = unit.substr(0, unit.find_first_of(" \t)"));
+			if (unit == "microgal" || unit == "ugal" || unit == "\xc2\xb5gal")
 				r.microgal = 1.0;
 		}
-		std::size_t at = t.find("lon/lat:");
-		if (at != std::string::npos && !r.place) {
-			r.place = std::sscanf(t.c_str() + at + 8, "%lf %lf", &r.longitude, &r.latitude) == 2;
+		// A line of the unit is no place, whatever else it holds.
+		std::size_t at = body.compare(0, 10, "amplitudes") == 0 ? std::string::npos
+		                                                        : t.find("lon/lat:");
+		if (at != std::string::npos && !r.records.empty() && !r.records.back().located) {
+			Record &record = r.records.back();
+			record.located = place(t.substr(at + 8), &record.longitude, &record.latitude);
 		}
 	}
 	return r;
 }
+
+// Distance on the sphere of radius 6371 km from the chord between the two
+// places, a formula of its own beside the reader's haversine.
+double chordKm(double longitude1, double latitude1, double longitude2, double latitude2)
+{
+	const double degree = M_PI / 180;
+	auto point = [&](double longitude, double latitude, double p[3]) {
+		p[0] = std::cos(latitude * degree) * std::cos(longitude * degree);
+		p[1] = std::cos(latitude * degree) * std::sin(longitude * degree);
+		p[2] = std::sin(latitude * degree);
+	};
+	double a[3], b[3];
+	point(longitude1, latitude1, a);
+	point(longitude2, latitude2, b);
+	double chord = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+	                         (a[2] - b[2]) * (a[2] - b[2]));
+	return 2 * 6371.0 * std::asin(std::fmin(chord / 2, 1.0));
+}
+
+// Where the rule of 10 km is not decided by the last metre.
+constexpr double ruleKm = 10.0, slackKm = 0.001;
 
 }  // namespace
 
@@ -102,25 +164,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	const std::string &path = fuzzFile("ocean_loading_fuzz", data, size);
 
 	Reference reference = referenceParse(data, size);
+	// The station asked for: the first record's place, moved north by up
+	// to 12.7 km as the file's last byte says, so that both sides of the
+	// rule of 10 km are met.
+	double longitude = 0, latitude = 0;
+	for (const Record &record : reference.records)
+		if (record.located) {
+			longitude = record.longitude;
+			latitude = record.latitude;
+			break;
+		}
+	if (size > 0 && std::fabs(latitude) < 89)
+		latitude += (data[size - 1] - 128) * 0.001;
+
 	OceanLoading loading;
-	char message[64];  // room for the path and more
+	char message[256];
 	std::memset(message, 'x', sizeof message);
-	if (readOceanLoading(path.c_str(), reference.longitude, reference.latitude, &loading, message,
+	if (readOceanLoading(path.c_str(), longitude, latitude, &loading, message,
 	                     sizeof message) != 0) {
 		if (std::memchr(message, '\0', sizeof message) == nullptr ||
 		    std::strncmp(message, path.c_str(), path.size()) != 0)
 			std::abort();
-		// One record, no place, no unit, short lines, plausible numbers:
-		// nothing to refuse.
-		double row[6][oceanLoadingWaves];
-		bool plain = reference.lines.size() == 7 && !reference.place && !reference.unitStated &&
-		             !reference.longLine && !elevenNumbers(reference.lines[0], row[0]) &&
-		             std::memchr(data, '\0', size) == nullptr &&
-		             reference.lines[0].size() < sizeof loading.station;
-		for (int i = 0; plain && i < 6; i++) {
-			plain = elevenNumbers(reference.lines[static_cast<size_t>(i) + 1], row[i]);
-			for (int j = 0; plain && j < oceanLoadingWaves; j++)
-				plain = i >= 3 || (row[i][j] >= 0 && row[i][j] <= (i == 0 ? 1000 : 1e4));
+		for (const char *c = message; *c != '\0'; c++)
+			if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+				std::abort();  // the file's bytes echoed
+		// One record at the station, no unit, short lines, plausible
+		// numbers: nothing to refuse.
+		bool plain = reference.records.size() == 1 && !reference.unitStated &&
+		             !reference.longLine && !reference.nul;
+		if (plain) {
+			const Record &record = reference.records[0];
+			double row[oceanLoadingWaves];
+			plain = record.located && record.rows.size() == 6 &&
+			        !elevenNumbers(record.name, row) &&
+			        std::fabs(record.longitude) <= 360 && std::fabs(record.latitude) <= 90 &&
+			        chordKm(longitude, latitude, record.longitude, record.latitude) <
+			            ruleKm - slackKm &&
+			        record.name.size() < sizeof loading.station;
+			for (int i = 0; plain && i < 3; i++)
+				for (int j = 0; plain && j < oceanLoadingWaves; j++)
+					plain = record.rows[i][j] >= 0 &&
+					        record.rows[i][j] <= (i == 0 ? 1000 : 1e4);
 		}
 		if (plain)
 			std::abort();
@@ -128,29 +212,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	}
 	if (std::memchr(loading.station, '\0', sizeof loading.station) == nullptr)
 		std::abort();
-	// The record named: its name line, then its first six lines of numbers.
-	bool found = false;
-	for (size_t n = 0; !found && n + 6 < reference.lines.size(); n++) {
-		if (reference.lines[n].compare(0, std::strlen(loading.station), loading.station) != 0)
-			continue;
-		double row[6][oceanLoadingWaves];
-		bool rows = true;
-		for (int i = 0; rows && i < 6; i++)
-			rows = elevenNumbers(reference.lines[n + 1 + static_cast<size_t>(i)], row[i]);
-		if (!rows)
-			continue;
-		found = true;
+	for (const char *c = loading.station; *c != '\0'; c++)
+		if (static_cast<unsigned char>(*c) < 0x20 || *c == 0x7f)
+			std::abort();
+
+	// Every record has its place and its six rows; the one read is the
+	// nearest, within 10 km, and every record within 10 km holds the same
+	// numbers.
+	const Record *chosen = nullptr;
+	double nearest = INFINITY, chosenKm = INFINITY;
+	for (const Record &record : reference.records) {
+		if (!record.located || record.rows.size() != 6)
+			std::abort();
+		double km = chordKm(longitude, latitude, record.longitude, record.latitude);
+		nearest = std::fmin(nearest, km);
+		bool same = true;
 		for (int j = 0; j < oceanLoadingWaves; j++)
-			found = found && loading.amplitude[j] == row[0][j] * reference.microgal &&
-			        loading.phase[j] == row[3][j];
+			same = same && loading.amplitude[j] == record.rows[0][static_cast<size_t>(j)] *
+			                                        reference.microgal &&
+			       loading.phase[j] == record.rows[3][static_cast<size_t>(j)];
+		if (same && km < chosenKm) {
+			chosen = &record;
+			chosenKm = km;
+		}
 	}
-	if (!found)
+	if (chosen == nullptr || chosenKm > ruleKm + slackKm || chosenKm > nearest + 1e-6)
 		std::abort();
+	for (const Record &record : reference.records)
+		if (chordKm(longitude, latitude, record.longitude, record.latitude) < ruleKm - slackKm &&
+		    record.rows != chosen->rows)
+			std::abort();  // two records of the station that differ, one taken
 	for (int j = 0; j < oceanLoadingWaves; j++)
 		if (!(loading.amplitude[j] >= 0 && loading.amplitude[j] <= 100) ||
 		    !std::isfinite(loading.phase[j]))
 			std::abort();
-	if (!std::isfinite(elasticEarthTide(2020, 6, 1, 12, 0, 0, 10, 50, 0, &loading)))
+	if (!std::isfinite(elasticEarthTide(2020, 6, 1, 12, 0, 0, longitude, latitude, 0,
+	                                    &loading)))
 		std::abort();
 	return 0;
 }

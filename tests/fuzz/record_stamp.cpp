@@ -1,7 +1,9 @@
 // tidecorrect's stamp reader on any line: a stamp it accepts writes back
 // as the line's first 27 characters and is a date and time of the C
 // library's calendar, and its nearest whole second is one too, the same
-// instant or one second later.
+// instant or one second later; and every line that starts with a
+// well-formed stamp, its digits and separators in their places and a time
+// of the calendar, is accepted, with the fields the digits say.
 #include "record_stamp.h"
 
 #include <cstddef>
@@ -37,14 +39,47 @@ bool isCalendarTime(const RecordStamp &s)
 	    back.tm_sec == s.second;
 }
 
+// The line's first 27 characters read by their shape alone, as
+// "%4d-%2d-%2d,%2d:%2d:%2d.%6d," with exactly these digits would; false
+// when a character is not a digit where a digit belongs, or not its
+// separator.
+bool wellFormedStamp(std::string_view line, RecordStamp *s)
+{
+	static const char shape[] = "dddd-dd-dd,dd:dd:dd.dddddd,";
+	if (line.size() < sizeof shape - 1)
+		return false;
+	for (std::size_t i = 0; i < sizeof shape - 1; i++) {
+		bool digit = line[i] >= '0' && line[i] <= '9';
+		if (shape[i] == 'd' ? !digit : line[i] != shape[i])
+			return false;
+	}
+	auto number = [&](std::size_t first, std::size_t count) {
+		int32_t value = 0;
+		for (std::size_t i = first; i < first + count; i++)
+			value = value * 10 + (line[i] - '0');
+		return value;
+	};
+	*s = {number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2),
+	      number(17, 2), number(20, 6)};
+	return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	std::string_view line(reinterpret_cast<const char *>(data), size);
-	RecordStamp s;
-	if (!readRecordStamp(line, &s))
+	RecordStamp s, shaped;
+	bool wellFormed = wellFormedStamp(line, &shaped) && isCalendarTime(shaped);
+	if (!readRecordStamp(line, &s)) {
+		if (wellFormed)
+			std::abort();  // a stamp feedwatch could have written, refused
 		return 0;
+	}
+	if (!wellFormed || s.year != shaped.year || s.month != shaped.month ||
+	    s.day != shaped.day || s.hour != shaped.hour || s.minute != shaped.minute ||
+	    s.second != shaped.second || s.microsecond != shaped.microsecond)
+		std::abort();
 	char text[64];
 	std::snprintf(text, sizeof text, "%04d-%02d-%02d,%02d:%02d:%02d.%06d,",
 	    s.year, s.month, s.day, s.hour, s.minute, s.second, s.microsecond);

@@ -10,7 +10,7 @@ namespace {
 
 // Lists text through listRecords from one memory stream into another.
 std::string listed(const std::string &text, uint8_t selection, ListResult *result = nullptr,
-                   bool terminal = false)
+                   Listing to = Listing::plain)
 {
 	std::FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
 	char *buffer = nullptr;
@@ -20,7 +20,7 @@ std::string listed(const std::string &text, uint8_t selection, ListResult *resul
 		ADD_FAILURE() << "cannot open memory streams";
 		return {};
 	}
-	ListResult r = listRecords(in, selection, out, terminal);
+	ListResult r = listRecords(in, selection, out, to);
 	if (result != nullptr)
 		*result = r;
 	std::fclose(in);
@@ -44,10 +44,10 @@ TEST(ListRecords, EachBitChoosesOneRecordType)
 		       "Timestamp:                 units: Unknown Unknown Unknown "
 		       "Unknown Unknown Unknown\n"},
 		{0x02, "POS from    for                  (                  ,"
-		       "                  ,                  ) +- (0.000, 0.000) "
+		       "                  ,                  ) +- (missing, missing) "
 		       "method:Unknown class:Unknown feat:[                ]\n"},
 		{0x04, "VEC from    for                  (                  ,"
-		       "                  ,                  ) +- (0, 0) "
+		       "                  ,                  ) +- (missing, missing) "
 		       "method:Unknown class:Unknown feat:[                ]\n"},
 		{0x08, qc},
 		{0x10, qc},
@@ -108,10 +108,10 @@ TEST(ListRecords, ControlBytesShownOnATerminal)
 	const std::string note = "\x1b]0;owned\x07\tdel\x7f caf\xc3\xa9 \x9b";
 	const std::string file = "13  " + note + "\n10  \x1b[2J\n";
 	const std::string padding(60 - note.size(), ' ');
-	EXPECT_EQ(listed(file, selectNote | selectJob, nullptr, true),
+	EXPECT_EQ(listed(file, selectNote | selectJob, nullptr, Listing::utf8Terminal),
 	    "NOTE ?]0;owned??del? caf\xc3\xa9 ?" + padding + "\n"
 	    "JOB name: ?[2J" + std::string(12, ' ') + "\n");
-	EXPECT_EQ(listed(file, selectNote | selectJob, nullptr, false),
+	EXPECT_EQ(listed(file, selectNote | selectJob, nullptr, Listing::plain),
 	    "NOTE " + note + padding + "\n" "JOB name: \x1b[2J" + std::string(12, ' ') + "\n");
 }
 
@@ -144,8 +144,33 @@ TEST(ListRecords, TerminalMasksControlCharactersOnly)
 	for (const Case &c : cases) {
 		ASSERT_EQ(c.field.size(), 16u) << c.name;
 		const std::string file = "10  " + c.field + "\n";
-		EXPECT_EQ(listed(file, selectJob, nullptr, true), "JOB name: " + c.shown + "\n") << c.name;
-		EXPECT_EQ(listed(file, selectJob, nullptr, false), "JOB name: " + c.field + "\n") << c.name;
+		EXPECT_EQ(listed(file, selectJob, nullptr, Listing::utf8Terminal), "JOB name: " + c.shown + "\n") << c.name;
+		EXPECT_EQ(listed(file, selectJob, nullptr, Listing::plain), "JOB name: " + c.field + "\n") << c.name;
+	}
+}
+
+// A terminal whose locale is not UTF-8 takes every byte 0x80-0x9f as C1,
+// inside a UTF-8 sequence too (0x9b is CSI there): each is masked.
+TEST(ListRecords, TerminalOfSingleBytesMasksEveryC1Byte)
+{
+	struct Case {
+		const char *name;
+		std::string field;  // the 16 columns
+		std::string shown;
+	} cases[] = {
+	    {"RawCSI", "\x9b" "2J pit 7       ", "?2J pit 7       "},
+	    {"LettersWithC1ByteInside", "\xc3\x80\xc4\x80\xe2\x80\x9c" "         ",
+	        "\xc3?\xc4?\xe2??" "         "},
+	    {"CSIInUTF8", "\xc2\x9b" "2J pit 7      ", "\xc2?2J pit 7      "},
+	    {"Latin1Letters", "caf\xe9 \xb0 rue      ", "caf\xe9 \xb0 rue      "},
+	    {"NoBreakSpace", "P1\xc2\xa0" "P2          ", "P1\xc2\xa0" "P2          "},
+	    {"C0AndDel", "\x1b[2J\x7f" "           ", "?[2J?" "           "},
+	};
+	for (const Case &c : cases) {
+		ASSERT_EQ(c.field.size(), 16u) << c.name;
+		const std::string file = "10  " + c.field + "\n";
+		EXPECT_EQ(listed(file, selectJob, nullptr, Listing::byteTerminal),
+		    "JOB name: " + c.shown + "\n") << c.name;
 	}
 }
 

@@ -193,21 +193,48 @@ TEST(ShortLines, MissingColumnsReadAsBlanks)
 		    "Timestamp:T                units: Degrees Feet Unknown "
 		    "Unknown Unknown Unknown"},
 		{parsePosition, "66GPP2\r\n", "POS from GP for P2               (                  "
-		    ",                  ,                  ) +- (0.000, 0.000) "
+		    ",                  ,                  ) +- (missing, missing) "
 		    "method:Unknown class:Unknown feat:[                ]"},
 		{parsePosition, "66GP" + pad("P3", 16) + pad("1.5", 16) + pad("2.5", 16) +
 		    pad("3.5", 16) + pad("F", 16) + "2:12.25\n",
 		    "POS from GP for P3               ( 1.5              , 2.5              "
-		    ", 3.5              ) +- (12.250, 0.000) method:Autonomous "
+		    ", 3.5              ) +- (12.250, missing) method:Autonomous "
 		    "class:Del. BackSight feat:[F               ]"},
 		{parseVector, "67GP" + pad("P4", 16) + pad("1.5", 16) + pad("2.5", 16) +
 		    pad("3.5", 16) + pad("F", 16) + "2" + "\r\n",
 		    "VEC from GP for P4               ( 1.5              , 2.5              "
-		    ", 3.5              ) +- (0, 0) method:Autonomous "
+		    ", 3.5              ) +- (missing, missing) method:Autonomous "
 		    "class:Unknown feat:[F               ]"},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(c.decode(c.line), c.text) << c.line;
+}
+
+// A record cut inside or before its "+-" fields: what the line holds is
+// read, a blank part is a 0 as atof reads it, and what it does not reach
+// is missing, not a measured 0.
+TEST(ShortLines, PrecisionsTheLineDoesNotReachAreMissing)
+{
+	const std::string start = "66GP" + pad("CP101", 16) + pad("1.5", 16) + pad("2.5", 16) +
+	                          pad("3.5", 16) + pad("CP", 16) + "41";
+	struct Case {
+		std::string rest, position, vector;
+	} cases[] = {
+		{pad("0.012", 16) + pad("0.018", 16) + "\n", "(0.012, 0.018)", "(0.012, 0.018)"},
+		{pad("0.012", 16) + "0.01\n", "(0.012, 0.010)", "(0.012, 0.01)"},
+		{pad("0.012", 16) + "\r\n", "(0.012, missing)", "(0.012, missing)"},
+		{pad("0.012", 16) + "  \n", "(0.012, 0.000)", "(0.012, 0)"},
+		{"0.01\n", "(0.010, missing)", "(0.01, missing)"},
+		{"\n", "(missing, missing)", "(missing, missing)"},
+	};
+	for (const Case &c : cases) {
+		std::string position(parsePosition(start + c.rest));
+		std::string vector(parseVector("67" + start.substr(2) + c.rest));
+		EXPECT_NE(position.find("+- " + c.position + " method:RTK Fixed"), std::string::npos)
+		    << position;
+		EXPECT_NE(vector.find("+- " + c.vector + " method:RTK Fixed"), std::string::npos)
+		    << vector;
+	}
 }
 
 TEST(ShortLines, LengthAsReadNotFirstNul)
@@ -220,7 +247,7 @@ TEST(ShortLines, LengthAsReadNotFirstNul)
 	std::string_view line(buffer.data(), 86);
 	EXPECT_EQ(parsePosition(line),
 	    "POS from GP for P (                  ,                  ,"
-	    "                  ) +- (0.000, 0.000) method:Copied Pt "
+	    "                  ) +- (missing, missing) method:Copied Pt "
 	    "class:Check feat:[                ]");
 }
 

@@ -77,8 +77,9 @@ struct ScreenRun {
 };
 
 // Runs a program with standard output on a pseudo-terminal in raw mode
-// (no newline translation), standard error left to the test.
-ScreenRun runOnTerminal(const std::vector<std::string> &argv)
+// (no newline translation), standard error left to the test; in the
+// locale given as LC_ALL, when one is.
+ScreenRun runOnTerminal(const std::vector<std::string> &argv, const char *locale = nullptr)
 {
 	ScreenRun run;
 	int master, slave;
@@ -90,6 +91,8 @@ ScreenRun runOnTerminal(const std::vector<std::string> &argv)
 	}
 	pid_t pid = fork();
 	if (pid == 0) {
+		if (locale != nullptr)
+			setenv("LC_ALL", locale, 1);
 		dup2(slave, STDOUT_FILENO);
 		close(master);
 		close(slave);
@@ -237,7 +240,7 @@ TEST_F(Jobscan, ShortLinesShowNothingOfEarlierLines)
 	EXPECT_EQ(list("-phn", text), (Lines{
 	    P1,
 	    "POS from GP for P2               (                  ,"
-	    "                  ,                  ) +- (0.000, 0.000) "
+	    "                  ,                  ) +- (missing, missing) "
 	    "method:Unknown class:Unknown feat:[                ]",
 	    "NOTE " + std::string(60, 'n'),
 	    "NOTE " + pad("a", 60),
@@ -254,7 +257,7 @@ TEST_F(Jobscan, NulBytesDoNotEndTheLine)
 	std::string line = "66GPP" + std::string(1, '\0') + std::string(78, ' ') + "54\n";
 	EXPECT_EQ(list("-p", line), (Lines{
 	    "POS from GP for P (                  ,                  ,"
-	    "                  ) +- (0.000, 0.000) method:Copied Pt "
+	    "                  ) +- (missing, missing) method:Copied Pt "
 	    "class:Check feat:[                ]"}));
 }
 
@@ -346,6 +349,27 @@ TEST_F(Jobscan, TerminalShowsControlBytesAsQuestionMarks)
 	EXPECT_EQ(screen.status, 0);
 	EXPECT_EQ(screen.text, "NOTE ?]0;owned? ok ?1m ?1m caf\xc3\xa9" + tail + "\n");
 	EXPECT_EQ(list("-n", fileText(file)), (Lines{"NOTE " + note + tail}));
+}
+
+// What a terminal takes for C1 depends on its code: in UTF-8 the
+// characters U+0080-U+009F, in a code of single bytes (the C locale's)
+// every byte 0x80-0x9f, also inside a UTF-8 letter.
+TEST_F(Jobscan, TerminalMasksC1ByItsLocale)
+{
+	std::string note = "A\xc4\x80 B\xc2\x9b" "1m C\x9b" "1m D\xc3\xa9";
+	std::string file = writeFile("c1.dc", "13  " + note + "\n");
+	std::string tail(60 - note.size(), ' ');
+	struct Case {
+		const char *locale, *shown;
+	} cases[] = {
+		{"C.UTF-8", "A\xc4\x80 B?1m C?1m D\xc3\xa9"},
+		{"C", "A\xc4? B\xc2?1m C?1m D\xc3\xa9"},
+	};
+	for (const Case &c : cases) {
+		ScreenRun screen = runOnTerminal({jobscan, "-n", file}, c.locale);
+		EXPECT_EQ(screen.status, 0) << c.locale;
+		EXPECT_EQ(screen.text, "NOTE " + std::string(c.shown) + tail + "\n") << c.locale;
+	}
 }
 
 TEST_F(Jobscan, ExampleJobFile)

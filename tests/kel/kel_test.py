@@ -7,6 +7,7 @@ interpreter and TIDETABLE naming the built tidetable program.
 import array
 import contextlib
 import datetime
+import math
 import os
 import shutil
 import signal
@@ -255,8 +256,7 @@ class ReferenceResults(unittest.TestCase):
 
     def test_result_is_a_float(self):
         # Integers in the double positions still give a float.
-        for args in [ARGS, (2005, 6, 15, 12, 0, 0, 0, 45, 0, 0, 0),
-                     (2005, 6, 15, 12, 0, 0, float("nan"), 45, 0, 0, 0)]:
+        for args in [ARGS, (2005, 6, 15, 12, 0, 0, 0, 45, 0, 0, 0)]:
             with case(self, args=args):
                 self.assertIs(type(kel.tide(*args)), float)
 
@@ -276,7 +276,7 @@ class ElasticModel(unittest.TestCase):
 
     def test_result_is_a_float(self):
         for args in [(1990, 1, 1, 0, 0, 0, 10, 52, 110),
-                     (1990, 1, 1, 0, 0, 0, float("nan"), 52.0, 0.0)]:
+                     (1990, 1, 1, 0, 0, 0, 10, 52.0, 0.0)]:
             with case(self, args=args):
                 self.assertIs(type(kel.tide_elastic(*args)), float)
 
@@ -304,6 +304,38 @@ class ElasticModel(unittest.TestCase):
                 self.assertAlmostEqual(doubled[k], 2 * effect[k], delta=1e-9)
                 self.assertAlmostEqual(opposite[k], -effect[k], delta=1e-9)
         self.assertNotAlmostEqual(effect[0], effect[1], delta=0.1)
+
+    def test_any_bytes_give_the_readers_message(self):
+        # A file of any bytes is refused with the reader's message, naming
+        # the file and the line, as a str without control characters; a
+        # byte-order mark before the first line is taken.
+        def write(name, data):
+            path = os.path.join(self.files.folder, name)
+            with open(path, "wb") as blq:
+                blq.write(data)
+            return path
+
+        good = blq_text(LOADING_AMPLITUDES, LOADING_PHASES).encode("ascii")
+        everything = write("binary.blq", bytearray(range(256)) * 4
+                           + b"\n\x9b\xff\xfe\n")
+        escapes = write("escapes.blq", b"  \x1b[31mHANNOVER\xc2\x9b\xff\n"
+                        + good.split(b"\n", 1)[1])
+        nan = write("nan.blq", good.replace(b"   0.500", b"     nan", 1))
+        for path in (everything, escapes, nan):
+            with case(self, path=path):
+                with self.assertRaises(ValueError) as raised:
+                    kel.tide_elastic(*(ELASTIC_ARGS + (path,)))
+                message = str(raised.exception)
+                self.assertTrue(message.startswith(path + ":"), message)
+                self.assertFalse(any(ord(c) < 0x20 or 0x7f <= ord(c) <= 0x9f
+                                     for c in message), repr(message))
+        with self.assertRaises(ValueError) as raised:
+            kel.tide_elastic(*(ELASTIC_ARGS + (nan,)))
+        self.assertIn(': "nan" is not a number', str(raised.exception))
+        marked = write("marked.blq", b"\xef\xbb\xbf" + good)
+        plain = write("plain.blq", good)
+        self.assertEqual(kel.tide_elastic(*(ELASTIC_ARGS + (marked,))),
+                         kel.tide_elastic(*(ELASTIC_ARGS + (plain,))))
 
     def test_unreadable_malformed_or_refused_loading_file(self):
         good = blq_text(LOADING_AMPLITUDES, LOADING_PHASES).split("\n")
@@ -414,18 +446,18 @@ class BadArguments(unittest.TestCase):
                                           *replaced(position, value, args))
 
     def test_integer_at_the_ends_of_32_bits(self):
+        # Converted, and then refused by the bounds, naming the argument.
         for name, args in FUNCTIONS + SERIES_FUNCTIONS:
             for position in (0, 2, 3, 4, 5):
                 for value in (2**31 - 1, -2**31):
                     with case(self, function=name, position=position,
                               value=value):
-                        result = getattr(kel, name)(*replaced(position, value,
-                                                              args))
-                        if name.endswith("_series"):
-                            self.assertIs(type(result), array.array)
-                            self.assertEqual(len(result), 3)
-                        else:
-                            self.assertIs(type(result), float)
+                        with self.assertRaises(ValueError) as raised:
+                            getattr(kel, name)(*replaced(position, value,
+                                                         args))
+                        self.assertTrue(str(raised.exception).startswith(
+                            ARGUMENT_NAMES[position] + " " + str(value)),
+                            str(raised.exception))
 
     def test_bad_interval_or_count(self):
         # interval, count; the exception
@@ -460,6 +492,69 @@ class BadArguments(unittest.TestCase):
                     message = str(raised.exception)
                     self.assertIn("month", message)
                     self.assertIn(str(month), message)
+
+
+class Bounds(unittest.TestCase):
+    """What no model can answer for is refused, with a ValueError that
+    names the argument, never answered with a number."""
+
+    def test_stations_and_moments_beyond_the_bounds(self):
+        # function, the arguments changed from its valid ones, the message
+        table = [
+            ("tide", {7: 1000.0}, "latitude 1000 is not within -90 to 90"),
+            ("tide", {6: 720.0}, "longitude 720 is not within -360 to 360"),
+            ("tide", {8: 1e308},
+             "elevation 1e+308 is not within -12000 to 100000"),
+            ("tide", {8: 6371000000.0},
+             "elevation 6371000000 is not within -12000 to 100000"),
+            ("tide", {6: float("nan")}, "longitude nan is not a finite number"),
+            ("tide", {1: 6, 2: 31}, "day 31 is not a day of 2010-06"),
+            ("tide", {2: 0}, "day 0 is not a day of 2010-03"),
+            ("tide", {3: 99999}, "hour 99999 is not within 0 to 23"),
+            ("tide", {4: 60}, "minute 60 is not within 0 to 59"),
+            ("tide", {5: 60}, "second 60 is not within 0 to 60, 60 excluded"),
+            ("tide", {9: float("inf")}, "timeScaleDiff inf is not a finite number"),
+            ("tide", {10: 25.0}, "zoneOffset 25 is not within -24 to 24"),
+            ("tide", {0: 2100, 1: 3, 2: 1, 10: 0.0},
+             "date 2100-03-01 is not within 1900-03-01 to 2100-02-28"),
+            ("tide", {0: 1900, 1: 3, 2: 1, 3: 0, 4: 30, 10: 1.0},
+             "date 1900-02-28 in UT is not within 1900-03-01 to 2100-02-28"),
+            ("tide", {0: 26}, "year 26 is not within 1900 to 2100"),
+            ("tide_elastic", {7: 95.0}, "latitude 95 is not within -90 to 90"),
+            ("tide_elastic", {5: 59.9999999}, None),
+            ("tide_elastic", {5: 75.5},
+             "second 75.5 is not within 0 to 60, 60 excluded"),
+            ("tide_elastic", {1: 2, 2: 29}, "day 29 is not a day of 1990-02"),
+            ("tide_series", {2: 99}, "day 99 is not a day of 2010-03"),
+            ("tide_series", {10: 1e308},
+             "elevation 1e+308 is not within -12000 to 100000"),
+            ("tide_series", {0: 2100, 1: 2, 2: 28, 3: 0, 4: 0, 5: 0, 6: 3600,
+                             7: 25},
+             "count 25 runs past 2100-02-28: at most 24 values at 3600 s"
+             " from the first"),
+            ("tide_elastic_series", {9: -90.5},
+             "latitude -90.5 is not within -90 to 90"),
+            ("tide_elastic_series", {0: 2100, 1: 2, 2: 28, 3: 23, 4: 0, 5: 0,
+                                     6: 60, 7: 60}, None),
+            ("tide_elastic_series", {0: 2100, 1: 2, 2: 28, 3: 23, 4: 0, 5: 0,
+                                     6: 60, 7: 61},
+             "count 61 runs past 2100-02-28: at most 60 values at 60 s from"
+             " the first"),
+        ]
+        for name, changes, refusal in table:
+            args = list(dict(FUNCTIONS + SERIES_FUNCTIONS)[name])
+            for position, value in changes.items():
+                args[position] = value
+            with case(self, function=name, args=args):
+                if refusal is None:
+                    result = getattr(kel, name)(*args)
+                    values = result if name.endswith("_series") else [result]
+                    self.assertFalse(any(math.isnan(g) or math.isinf(g)
+                                         for g in values))
+                    continue
+                with self.assertRaises(ValueError) as raised:
+                    getattr(kel, name)(*args)
+                self.assertEqual(str(raised.exception), refusal)
 
 
 def moments(start, interval, count):
@@ -541,18 +636,21 @@ class Series(unittest.TestCase):
                         series[k], single(*(every[k] + MTPL + extra)),
                         delta=tolerance)
 
-    def test_first_moment_counts_on(self):
-        # minute 75, day 32 of January, a negative second: the same
-        # moments as the calendar names them.
-        for counted, named in [((2005, 1, 32, 0, 75, 0), (2005, 2, 1, 1, 15, 0)),
-                               ((2005, 6, 15, 0, 0, -30), (2005, 6, 14, 23, 59, 30)),
-                               ((2004, 2, 28, 47, 59, 60), (2004, 3, 1, 0, 0, 0))]:
-            for function, tolerance in [(kel.tide_series, 0),
-                                        (kel.tide_elastic_series, 1e-9)]:
+    def test_first_moment_is_a_moment_of_the_calendar(self):
+        # Day 32 of January, minute 75, a negative second are slips, not
+        # moments: refused, as the programs refuse them.
+        for counted, refusal in [
+                ((2005, 1, 32, 0, 0, 0), "day 32 is not a day of 2005-01"),
+                ((2005, 6, 99, 0, 0, 0), "day 99 is not a day of 2005-06"),
+                ((2005, 1, 1, 0, 75, 0), "minute 75 is not within 0 to 59"),
+                ((2005, 6, 15, 0, 0, -30),
+                 "second -30 is not within 0 to 60, 60 excluded"),
+                ((2004, 2, 28, 47, 59, 0), "hour 47 is not within 0 to 23")]:
+            for function in (kel.tide_series, kel.tide_elastic_series):
                 with case(self, counted=counted, function=function.__name__):
-                    self.assert_series(
-                        function(*(counted + (600, 20) + MTPL)),
-                        function(*(named + (600, 20) + MTPL)), tolerance)
+                    with self.assertRaises(ValueError) as raised:
+                        function(*(counted + (600, 20) + MTPL))
+                    self.assertEqual(str(raised.exception), refusal)
 
     def test_no_values(self):
         for name, args in SERIES_FUNCTIONS:

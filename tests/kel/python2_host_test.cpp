@@ -500,7 +500,7 @@ TEST_F(Python2Module, BadSeriesRaiseValueErrorAndMakeNoArray)
 		const char *message;
 	};
 	const Bad cases[] = {
-		{13, 60, 10, "month 13 is not in 1-12"},
+		{13, 60, 10, "month 13 is not within 1 to 12"},
 		{6, 0, 10, "interval 0 is not a positive number of seconds"},
 		{6, -60, 10, "interval -60 is not a positive number of seconds"},
 		{6, 60, -1, "count -1 is not in 0-100000000"},

@@ -419,7 +419,8 @@ void PrintTo(const ScreenCase &c, std::ostream *os)
 }
 
 const ScreenCase screenCases[] = {
-    {"Closed", ScreenKind::closedPipe, "Cannot write standard output.\nstdout: Broken pipe\n"},
+    // A reader that has gone is no failure to report, in every program.
+    {"Closed", ScreenKind::closedPipe, ""},
     {"Full", ScreenKind::fullDisk, "Cannot write standard output.\nstdout: No space left on device\n"},
     {"NotDrained", ScreenKind::stalledPipe, ""},
     {"TerminalStopped", ScreenKind::stoppedTerminal, ""},
@@ -589,7 +590,10 @@ TEST_P(Screen, NeverHoldsUpTheFile)
 		// To the end of the summary, which may come in more than one read.
 		if (drains)
 			screen = drainScreen(logger, " lines.\n");
-		EXPECT_EQ(waitForExit(logger), screenCase.errors[0] == '\0' ? 0 : 1);
+		// A screen that failed, reported or not, fails the run once the
+		// file is whole.
+		bool failed = screenCase.errors[0] != '\0' || screenCase.kind == ScreenKind::closedPipe;
+		EXPECT_EQ(waitForExit(logger), failed ? 1 : 0);
 		if (drains) {
 			readReady(screenRead, screen, 100);  // nothing may follow it
 			EXPECT_TRUE(screen.ends_with("Downloaded 1000 records in 1000 lines.\n")) << screen;

@@ -68,8 +68,10 @@ constexpr Span spans[] = {
 	// count is finest and changes sign: a T for every second.
 	{"the year 1999", 1999, 12, 31, 23, 58, 0, 1, 300, Runs::none},
 	{"the year 1999", 1999, 12, 31, 23, 0, 0, 7, 7000, Runs::none},
-	// 2100 is no leap year, though the model's day count makes it one;
-	// from 2090 the count is held to 2^-8 day, 337.5 s.
+	// 2100 is no leap year, though the model's day count makes it one:
+	// the models' dates end with February 28, and the series, like
+	// TamEarthTide, gives NaN from March 1 on.  From 2090 the count is
+	// held to 2^-8 day, 337.5 s.
 	{"February 2100", 2100, 2, 28, 23, 0, 0, 60, 180, Runs::many},
 };
 

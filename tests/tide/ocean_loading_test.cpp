@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -147,9 +149,18 @@ TEST(OceanLoading, TheNearestStationsRecordInItsUnit)
 		 mtplLatitude, "MTPL", 22.97, 0.1},
 		{"$$ AMPLITUDES (microgal)\n" + record("MTPL", mtplLongitude, mtplLatitude, gravity(2.30)),
 		 mtplLongitude, mtplLatitude, "MTPL", 2.30, 1.0},
-		// One record without its place is taken as it is, anywhere.
-		{gravityHeader + record("MTPL", 0, 0, gravity(22.97), false), -120.0, -45.0, "MTPL",
-		 22.97, 0.1},
+		// The same record twice, as a merged file holds it: no choice to make.
+		{threeStations + record("MTPL", mtplLongitude, mtplLatitude, gravity(22.97)),
+		 mtplLongitude, mtplLatitude, "MTPL", 22.97, 0.1},
+		// Two records within 10 km of each other, the station 10 km from one
+		// and 12 from the other: only the one is the station's.
+		{gravityHeader + record("MTPL", mtplLongitude, mtplLatitude, gravity(22.97)) +
+		 record("MTP2", mtplLongitude + 0.12, mtplLatitude + 0.05, gravity(20.00)),
+		 mtplLongitude - 0.1, mtplLatitude - 0.04, "MTPL", 22.97, 0.1},
+		// A byte-order mark before the first line, as some editors write.
+		{"\xef\xbb\xbf" + threeStations, 3.70, 43.41, "SETE", 30.40, 0.1},
+		{"\xef\xbb\xbf" + record("MTPL", mtplLongitude, mtplLatitude, gravity(22.97)),
+		 mtplLongitude, mtplLatitude, "MTPL", 22.97, 0.1},
 	};
 	int n = 0;
 	for (const Case &c : cases) {
@@ -257,7 +268,12 @@ TEST(OceanLoading, RefusedFilesNameFileAndLine)
 		{header + station + twelve, ":5: expected 11 numbers"},
 		{header + station + word, ":5: expected 11 numbers"},
 		{header + station + glued, ":5: expected 11 numbers"},
-		{header + station + amplitudes + notANumber, ":8: expected 11 numbers"},
+		{header + station + amplitudes + notANumber, ":8: \"nan\" is not a number"},
+		{header + station + "  nan 0 0 0 0 0 0 0 0 0 0\n", ":5: \"nan\" is not a number"},
+		{header + station + "  NAN(1) 0 0 0 0 0 0 0 0 0 0\n", ":5: \"NAN(1)\" is not a number"},
+		{header + station + amplitudes + "  0 0 0 0 0 0 0 0 0 0 -inf\n",
+		 ":8: \"-inf\" is not a finite number"},
+		{header + station + "  0 0 1e999 0 0 0 0 0 0 0 0\n", ":5: \"1e999\" is not a finite number"},
 		{header + station + negative + zeros + zeros + phases, ":5: negative amplitude"},
 		{header + station + amplitudes + twoSigns, ":8: expected 11 numbers"},
 		{header + station + amplitudes + phases.substr(0, phases.find('\n') + 1),
@@ -278,8 +294,29 @@ TEST(OceanLoading, RefusedFilesNameFileAndLine)
 		{"$$ AMPLITUDES (mGal / nrad / nrad )\n" + whole, ":1: unknown unit of amplitude \"mGal\""},
 		{"$$ AMPLITUDES (nm/s2)\n" + whole + "$$ AMPLITUDES (microgal)\n",
 		 ":9: unit of amplitude differs from line 1's"},
-		// Several stations, and not each with its place.
-		{header + whole + whole, ": 2 stations, MTPL without lon/lat; cannot choose one"},
+		// A record without its place could be any station's, alone or not.
+		{header + whole, ":4: MTPL has no lon/lat line; cannot tell whose record it is"},
+		{header + whole + whole, ":4: MTPL has no lon/lat line; cannot tell whose record it is"},
+		{header + record("MTPL", mtplLongitude, mtplLatitude, gravity(22.97)) +
+		 record("SETE", 0, 0, gravity(30.40), false),
+		 ":13: SETE has no lon/lat line; cannot tell whose record it is"},
+		// Two records of the station that differ: the file's order must
+		// not choose.
+		{header + record("MTPL", mtplLongitude, mtplLatitude, gravity(22.97)) +
+		 record("MTP2", mtplLongitude + 0.01, mtplLatitude, gravity(20.00)),
+		 ": MTPL (line 4) and MTP2 (line 13) both lie within 10 km, with different coefficients"},
+		{header + record("MARS", 5.3540, 43.2780, gravity(12.10)) +
+		 record("MTPL", mtplLongitude, mtplLatitude, gravity(22.97)) +
+		 record("MTPL", mtplLongitude, mtplLatitude, gravity(22.98)),
+		 ": MTPL (line 13) and MTPL (line 22) both lie within 10 km, with different coefficients"},
+		// The file's bytes are never echoed: control bytes and stray bytes
+		// are shown as '?', well-formed UTF-8 as it is.
+		{header + "  \x1b[31mMT\x9bPL\xff\n" + amplitudes,
+		 ":8: end of file, expected 11 numbers"},
+		{header + "  \x1b[31mMT\x9bPL\xff\xc3\xa9\n" + amplitudes + phases,
+		 ":4: ?[31mMT?PL?\xc3\xa9 has no lon/lat line; cannot tell whose record it is"},
+		{"$$ AMPLITUDES (\x1b]0;x\x07 / nrad)\n" + whole,
+		 ":1: unknown unit of amplitude \"?]0;x?\""},
 		{header + "  MTPL\n$$ MTPL,  GRAV TILT lon/lat:    3.8657\n",
 		 ":5: expected longitude, latitude and height after lon/lat:"},
 		{header + "  MTPL\n$$ MTPL,  GRAV TILT lon/lat:  43.6289  93.8657  50.0\n",
@@ -295,6 +332,57 @@ TEST(OceanLoading, RefusedFilesNameFileAndLine)
 		                           sizeof message), -1) << c.error;
 		EXPECT_EQ(std::string(message), path + c.error);
 	}
+}
+
+// The service's own record of Montpellier (examples/), as an editor may
+// save it with a byte-order mark, and merged with a second record of the
+// station that differs.
+TEST(OceanLoading, TheServicesRecordWithAMarkOrAnotherRecordBeside)
+{
+	std::FILE *sample = std::fopen(SAMPLE_LOADING, "r");
+	ASSERT_NE(sample, nullptr);
+	std::string text;
+	for (int c; (c = std::getc(sample)) != EOF;)
+		text += static_cast<char>(c);
+	std::fclose(sample);
+	ASSERT_NE(text.find("  MTPL\n"), std::string::npos);
+
+	OceanLoading plain, marked;
+	char message[512] = "";
+	ASSERT_EQ(readOceanLoading(writeFile("sample.blq", text).c_str(), mtplLongitude,
+	                           mtplLatitude, &plain, message, sizeof message), 0) << message;
+	ASSERT_EQ(readOceanLoading(writeFile("marked.blq", "\xef\xbb\xbf" + text).c_str(),
+	                           mtplLongitude, mtplLatitude, &marked, message, sizeof message), 0)
+	    << message;
+	EXPECT_STREQ(marked.station, "MTPL");
+	EXPECT_DOUBLE_EQ(plain.amplitude[0], 2.297);
+	for (int j = 0; j < oceanLoadingWaves; j++) {
+		EXPECT_EQ(marked.amplitude[j], plain.amplitude[j]) << j;
+		EXPECT_EQ(marked.phase[j], plain.phase[j]) << j;
+	}
+
+	// The record again, 1 km east, under another name and with another M2.
+	std::string record = text.substr(text.find("  MTPL\n"));
+	record = record.substr(0, record.find("$$ END TABLE"));
+	std::string other = record;
+	for (auto [from, to] : {std::pair<std::string, std::string>{"MTPL", "MTP2"},
+	                        {"3.8657", "3.8781"}, {"22.97", "21.50"}}) {
+		for (std::size_t at; (at = other.find(from)) != std::string::npos;)
+			other.replace(at, from.size(), to);
+	}
+	std::string merged = text.substr(0, text.find("$$ END TABLE")) + other;
+	std::string path = writeFile("merged.blq", merged);
+	OceanLoading loading;
+	EXPECT_EQ(readOceanLoading(path.c_str(), mtplLongitude, mtplLatitude, &loading, message,
+	                           sizeof message), -1);
+	long mtplLine = 1 + std::count(text.begin(), text.begin() + text.find("  MTPL\n"), '\n');
+	long otherLine = 1 + std::count(merged.begin(), merged.begin() + merged.find("  MTP2\n"), '\n');
+	EXPECT_EQ(std::string(message), path + ": MTPL (line " + std::to_string(mtplLine) +
+	                                     ") and MTP2 (line " + std::to_string(otherLine) +
+	                                     ") both lie within 10 km, with different coefficients");
+	// The same record twice is no choice to make.
+	EXPECT_EQ(readOceanLoading(writeFile("twice.blq", text + record).c_str(), mtplLongitude,
+	                           mtplLatitude, &loading, message, sizeof message), 0) << message;
 }
 
 // A file without line ends is refused at its first 1,025 bytes, not read

@@ -61,10 +61,12 @@ TEST(TamEarthTide, MonthOutsideTheYearGivesNaN)
 		    << month;
 }
 
-TEST(TamEarthTide, AbsurdYearsStayFinite)
+// Years whose day count the model gets wrong give no number at all
+// (tide_bounds_test holds the edges).
+TEST(TamEarthTide, AbsurdYearsGiveNaN)
 {
-	for (int32_t year : {INT32_MIN, INT32_MAX, -4000000, 9999999})
-		EXPECT_TRUE(std::isfinite(TamEarthTide(year, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0)))
+	for (int32_t year : {INT32_MIN, INT32_MAX, -4000000, 9999999, 26, 2101})
+		EXPECT_TRUE(std::isnan(TamEarthTide(year, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0)))
 		    << year;
 }
 

@@ -176,6 +176,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, TidetableArguments, testing::Values(
         "day \"0\" is not within 1 to 31"},
     ArgumentCase{"DayThirtyTwo", {"45", "0", "0", "2005", "1", "32"},
         "day \"32\" is not within 1 to 31"},
+    // The bounds the models answer for.
+    ArgumentCase{"LongitudeOfTwoTurns", {"45", "720", "0", "2005", "6", "15"},
+        "longitude \"720\" is not within -360 to 360"},
+    ArgumentCase{"ElevationBeyondAnyStation", {"45", "0", "1e308", "2005", "6", "15"},
+        "elevation \"1e308\" is not within -12000 to 100000"},
+    ArgumentCase{"ElevationOfAThousandEarths", {"45", "0", "6371000000", "2005", "6", "15"},
+        "elevation \"6371000000\" is not within -12000 to 100000"},
+    ArgumentCase{"ElevationBelowTheTrenches", {"45", "0", "-12001", "2005", "6", "15"},
+        "elevation \"-12001\" is not within -12000 to 100000"},
+    ArgumentCase{"DayAfterTheDates", {"48.1", "-77.8", "310", "2100", "3", "1"},
+        "date 2100-03-01 is not within 1900-03-01 to 2100-02-28"},
+    ArgumentCase{"DayBeforeTheDates", {"48.1", "-77.8", "310", "1900", "2", "28"},
+        "date 1900-02-28 is not within 1900-03-01 to 2100-02-28"},
+    ArgumentCase{"YearWithoutItsCentury", {"45", "0", "0", "26", "6", "15"},
+        "year 26 is not within 1900 to 2100"},
+    // What an argument holds is shown, its control characters as '?'.
+    ArgumentCase{"EscapeSequenceShownEscaped", {"\x1b[31mX", "0", "0", "2005", "6", "15"},
+        "latitude \"?[31mX\" is not a number"},
+    ArgumentCase{"LineBreakShownEscaped", {"45", "0", "0", "2005", "6\ntidetable: fake", "15"},
+        "month \"6?tidetable: fake\" is not a whole number"},
     // The first fault is the one named.
     ArgumentCase{"FirstFaultNamed", {"45", "0", "x", "2005", "13", "40"},
         "elevation \"x\" is not a number"}),
@@ -189,7 +209,7 @@ TEST(Tidetable, NumbersInEveryFormStrtodReadsWhole)
 		{{"+45.5", "1.5e1", "0.0", "2005", "6", "15"}, {"45.5", "15", "0", "2005", "6", "15"}},
 		{{"45", "0x1p3", "-0", "+2005", "06", "015"}, {"45", "8", "0", "2005", "6", "15"}},
 		{{"90", "-360", "1e3", "2004", "2", "29"}, {"90", "-360", "1000", "2004", "2", "29"}},
-		{{"-90", "720.5", "-12.5", "2000", "2", "29"}, {"-90", "720.5", "-12.5", "2000", "2", "29"}},
+		{{"-90", "359.5", "-12.5", "2000", "2", "29"}, {"-90", "359.5", "-12.5", "2000", "2", "29"}},
 	};
 	for (const Case &c : cases) {
 		ProgramResult given = table(c.given), meant = table(c.meant);

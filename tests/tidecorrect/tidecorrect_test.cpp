@@ -161,7 +161,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectArguments, testing::Values(
     StationArguments{"Empty", {"45", "", "0"}, "longitude \"\" is not a number"},
     StationArguments{"NotANumber", {"45", "E10", "0"}, "longitude \"E10\" is not a number"},
     StationArguments{"ElasticLatitudeOutOfRange", {"-e", "91", "0", "0"},
-        "latitude \"91\" is not within -90 to 90"}),
+        "latitude \"91\" is not within -90 to 90"},
+    StationArguments{"ElevationBeyondAnyStation", {"45", "0", "1e308"},
+        "elevation \"1e308\" is not within -12000 to 100000"},
+    StationArguments{"EscapeShownEscaped", {"45", "\x1b[31m0", "0"},
+        "longitude \"?[31m0\" is not a number"}),
     [](const testing::TestParamInfo<StationArguments> &info) { return info.param.name; });
 
 TEST(Tidecorrect, StationWithinRangeGivesTheModelsValue)
@@ -529,6 +533,30 @@ TEST(Tidecorrect, FilesInOrderWithStandardInputAsDash)
 	std::string first = good1 + appended(montreal, 2026, 12, 22, 10, 15, 2) + "\n";
 	EXPECT_EQ(r.out, first + first + "\n" + good2 +
 	    appended(montreal, 2026, 12, 22, 10, 15, 4) + "\n");
+}
+
+// A record stamped beyond the models' dates (after rounding to the
+// second) is copied as it stands, without a value, and named with the
+// reason; the records around it get theirs.
+TEST(Tidecorrect, RecordsBeyondTheDatesAreCopiedAndNamed)
+{
+	const std::string last = "2100-02-28,23:59:59.400000,4217.1 mGal ,17";
+	const std::string after = "2100-02-28,23:59:59.600000,4217.1 mGal ,17";
+	const std::string before = "1900-02-28,23:59:59.000000,4217.1 mGal ,17";
+	ProgramResult r = run(montrealArgs,
+	    last + "\n" + after + "\n" + before + "\r\n" + good1 + "\n");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err,
+	    "tidecorrect: standard input:2: date 2100-03-01 is not within 1900-03-01 to 2100-02-28\n"
+	    "tidecorrect: standard input:3: stamp 6311433600.600000 s before that of line 2\n"
+	    "tidecorrect: standard input:3: date 1900-02-28 is not within 1900-03-01 to 2100-02-28\n");
+	std::vector<std::string> lines = splitLines(r.out);
+	ASSERT_EQ(lines.size(), 4u) << r.out;
+	EXPECT_TRUE(lines[0].starts_with(last + ",")) << lines[0];
+	EXPECT_NE(lines[0].find_first_of("0123456789", last.size() + 1), std::string::npos);
+	EXPECT_EQ(lines[1], after);
+	EXPECT_EQ(lines[2], before + "\r");
+	EXPECT_EQ(lines[3], corrected1);
 }
 
 TEST(Tidecorrect, LineNumbersCountWithinEachFile)

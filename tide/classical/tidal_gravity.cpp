@@ -8,6 +8,7 @@
  */
 #include "tidal_gravity.h"
 
+#include "bounds/bounds.h"
 #include "model_constants.h"
 #include "series.h"
 #include "tide.h"
@@ -331,9 +332,13 @@ extern "C" double TamEarthTide(int32_t year, int32_t month, int32_t day,
                                double elevation, double timeScaleDiff,
                                double zoneOffset)
 {
-	return tide::tamEarthTideAt(year, month, day,
-	                            utstart(hour, minute, second, zoneOffset),
-	                            longitude, latitude, elevation, timeScaleDiff);
+	double ut = utstart(hour, minute, second, zoneOffset);
+	if (!tide::stationWithinBounds(longitude, latitude, elevation) ||
+	    !tide::clockWithinBounds(zoneOffset, timeScaleDiff) ||
+	    !tide::instantWithinDates(year, month, day, ut))
+		return NAN;
+	return tide::tamEarthTideAt(year, month, day, ut, longitude, latitude,
+	                            elevation, timeScaleDiff);
 }
 
 double tide::tamEarthTideAt(int32_t year, int32_t month, int32_t day,

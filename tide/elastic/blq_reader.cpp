@@ -2,6 +2,7 @@
 // ocean-loading service writes it: the unit from its header, the record
 // of the station nearest the one asked for, every record checked.
 #include "file_lines.h"
+#include "printable_text.h"
 #include "tide_elastic.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -19,8 +21,12 @@ using tide::isBlank;
 using tide::LineRead;
 using tide::longestLine;
 using tide::nextLine;
+using tide::nextWord;
 using tide::readNumbers;
+using tide::readRow;
+using tide::RowRead;
 using tide::trimmed;
+using tide::wholeNumber;
 
 constexpr int coefficientRows = 6;  // three amplitude rows, three phase rows
 
@@ -74,12 +80,24 @@ bool containsWord(std::string_view text, std::string_view word)
 }
 
 // Whether a line begins as a row of numbers does, to tell a damaged row
-// from the next station's name.
+// from the next station's name: a sign, a digit or a point, or a first
+// word that is wholly a number (nan, inf).
 bool looksLikeNumbers(std::string_view text)
 {
+	double x;
+	std::string_view rest = text;
+	if (wholeNumber(nextWord(&rest), &x))
+		return true;
 	if (!text.empty() && (text.front() == '+' || text.front() == '-'))
 		text.remove_prefix(1);
 	return !text.empty() && ((text.front() >= '0' && text.front() <= '9') || text.front() == '.');
+}
+
+// Text of the file in a message: its control characters and stray bytes
+// as '?', so that a message never carries the file's raw bytes.
+std::string shown(std::string_view text)
+{
+	return printable(text, ShownOn::wellFormed);
 }
 
 // Great-circle distance on the mean sphere, km, by the haversine formula.
@@ -94,7 +112,8 @@ double distanceKm(double longitude1, double latitude1, double longitude2, double
 }
 
 struct Record {
-	char name[sizeof OceanLoading{}.station];
+	char name[sizeof OceanLoading{}.station];  // shown as printable
+	long nameLine;
 	bool located;  // a lon/lat line was read
 	double longitude, latitude;
 	int rows;
@@ -106,11 +125,14 @@ struct Reading : tide::FileReading {
 	double longitude, latitude;  // the station asked for
 	double unit;  // microgal per unit of the gravity amplitudes; 0 if unstated
 	long unitLine;
-	int records, unlocated;
+	int records;
 	Record current, chosen;
 	bool inRecord, hasChosen;
 	double chosenDistance;
-	char unlocatedName[sizeof OceanLoading{}.station];
+	// The first record within the 10 km, which every other one there
+	// must equal.
+	Record near;
+	bool hasNear;
 };
 
 // A "$$" line: the header's kind and unit; in a record, its coordinates.
@@ -133,8 +155,8 @@ bool readComment(Reading &r, std::string_view comment)
 		if (microgal == 0)
 			return fail(r, ": displacement loading, not gravity (ask the service for gravity)");
 		if (microgal < 0)
-			return fail(r, ":%ld: unknown unit of amplitude \"%.*s\"", r.line,
-			            static_cast<int>(unit.size()), unit.data());
+			return fail(r, ":%ld: unknown unit of amplitude \"%s\"", r.line,
+			            shown(unit).c_str());
 		if (r.unit != 0 && r.unit != microgal)
 			return fail(r, ":%ld: unit of amplitude differs from line %ld's", r.line,
 			            r.unitLine);
@@ -178,17 +200,24 @@ bool endRecord(Reading &r)
 				            record.rowLine[i], amplitude);
 		}
 	r.records++;
-	if (!record.located) {
-		if (r.unlocated++ == 0)
-			std::memcpy(r.unlocatedName, record.name, sizeof record.name);
-		if (!r.hasChosen) {
-			r.chosen = record;
-			r.hasChosen = true;
-		}
-		return true;
-	}
+	// A record without its place could be any station's.
+	if (!record.located)
+		return fail(r, ":%ld: %s has no lon/lat line; cannot tell whose record it is",
+		            record.nameLine, record.name);
 	double distance = distanceKm(r.longitude, r.latitude, record.longitude, record.latitude);
-	if (!r.hasChosen || !r.chosen.located || distance < r.chosenDistance) {
+	// Two records of the station that differ: the file's order must not
+	// choose between them.
+	if (distance <= nearestRecordKm) {
+		if (!r.hasNear) {
+			r.near = record;
+			r.hasNear = true;
+		} else if (std::memcmp(r.near.row, record.row, sizeof record.row) != 0) {
+			return fail(r, ": %s (line %ld) and %s (line %ld) both lie within 10 km, "
+			            "with different coefficients", r.near.name, r.near.nameLine,
+			            record.name, record.nameLine);
+		}
+	}
+	if (!r.hasChosen || distance < r.chosenDistance) {
 		r.chosen = record;
 		r.chosenDistance = distance;
 		r.hasChosen = true;
@@ -206,7 +235,11 @@ bool readLines(Reading &r, std::FILE *file)
 			return false;
 		if (got == LineRead::end)
 			break;
-		std::string_view text = trimmed(std::string_view(buffer, length));
+		std::string_view text(buffer, length);
+		// A byte-order mark, as some editors write UTF-8, is no text.
+		if (r.line == 1 && text.starts_with("\xef\xbb\xbf"))
+			text.remove_prefix(3);
+		text = trimmed(text);
 		if (text.empty())
 			continue;
 		if (text.starts_with("$$")) {
@@ -216,9 +249,18 @@ bool readLines(Reading &r, std::FILE *file)
 		}
 		Record &record = r.current;
 		if (r.inRecord && record.rows < coefficientRows) {
-			if (readNumbers(text, oceanLoadingWaves, record.row[record.rows])) {
+			std::string_view fault;
+			switch (readRow(text, oceanLoadingWaves, record.row[record.rows], &fault)) {
+			case RowRead::numbers:
 				record.rowLine[record.rows++] = r.line;
 				continue;
+			case RowRead::notANumber:
+				return fail(r, ":%ld: \"%s\" is not a number", r.line, shown(fault).c_str());
+			case RowRead::notFinite:
+				return fail(r, ":%ld: \"%s\" is not a finite number", r.line,
+				            shown(fault).c_str());
+			case RowRead::otherCount:
+				break;
 			}
 			if (looksLikeNumbers(text))
 				return fail(r, ":%ld: expected %d numbers", r.line, oceanLoadingWaves);
@@ -232,7 +274,8 @@ bool readLines(Reading &r, std::FILE *file)
 			return fail(r, ":%ld: coefficients without a station line before them", r.line);
 		record = Record{};
 		std::size_t n = std::min(text.size(), sizeof record.name - 1);
-		std::memcpy(record.name, text.data(), n);
+		copyPrintable(record.name, text.substr(0, n), ShownOn::wellFormed);
+		record.nameLine = r.line;
 		r.inRecord = true;
 	}
 	if (r.inRecord && r.current.rows < coefficientRows)
@@ -241,10 +284,7 @@ bool readLines(Reading &r, std::FILE *file)
 		return false;
 	if (r.records == 0)
 		return fail(r, ": no station");
-	if (r.records > 1 && r.unlocated > 0)
-		return fail(r, ": %d stations, %s without lon/lat; cannot choose one", r.records,
-		            r.unlocatedName);
-	if (r.chosen.located && !(r.chosenDistance <= nearestRecordKm)) {
+	if (!(r.chosenDistance <= nearestRecordKm)) {
 		// The service warns of files whose longitudes and latitudes were
 		// given the wrong way round; say so when that would explain it.
 		bool swapped = distanceKm(r.longitude, r.latitude, r.chosen.latitude,
@@ -263,7 +303,7 @@ extern "C" int readOceanLoading(const char *path, double longitude, double latit
 {
 	std::FILE *file = std::fopen(path, "r");
 	if (!file) {
-		std::snprintf(message, size, "%s: %s", path, std::strerror(errno));
+		std::snprintf(message, size, "%s: %s", shown(path).c_str(), std::strerror(errno));
 		return -1;
 	}
 	Reading r{};

@@ -2,6 +2,7 @@
 // with its gravimetric factor, plus the ocean loading when given.
 #include "synthesis.h"
 
+#include "bounds/bounds.h"
 #include "fundamental_arguments.h"
 #include "gravimetric_factors.h"
 #include "loading_tide.h"
@@ -290,21 +291,20 @@ extern "C" void elasticTideSeries(const ElasticStation *station, int32_t year,
                                   int32_t minute, int32_t second,
                                   int32_t stepSeconds, size_t count, double *values)
 {
-	if (month < 1 || month > 12 || stepSeconds <= 0) {
-		std::fill(values, values + count, NAN);
-		return;
-	}
-	// The arguments start afresh with each UTC day, so that a leap second
-	// or a change of the day's TT - UTC is taken up.
-	size_t done = 0;
-	while (done < count) {
-		Moment m = tide::utcMoment(year, month, day, hour, minute, second,
-		                           static_cast<int64_t>(done) * stepSeconds);
-		size_t inDay = static_cast<size_t>((secondsPerDay - 1 - m.secondOfDay) / stepSeconds) + 1;
-		size_t n = std::min(count - done, inDay);
-		daySeries(*station, m, stepSeconds, n, values + done);
-		done += n;
-	}
+	tide::seriesInDates(year, month, day, hour, minute, second, stepSeconds,
+	    count, values, [&](const tide::CivilMoment &s, size_t part, double *into) {
+		// The arguments start afresh with each UTC day, so that a leap
+		// second or a change of the day's TT - UTC is taken up.
+		size_t done = 0;
+		while (done < part) {
+			Moment m = tide::utcMoment(s.year, s.month, s.day, s.hour, s.minute,
+			                           s.second, static_cast<int64_t>(done) * stepSeconds);
+			size_t inDay = static_cast<size_t>((secondsPerDay - 1 - m.secondOfDay) / stepSeconds) + 1;
+			size_t n = std::min(part - done, inDay);
+			daySeries(*station, m, stepSeconds, n, into + done);
+			done += n;
+		}
+	});
 }
 
 void tide::elasticDaySeries(const ElasticStation &station, const Moment &m,
@@ -350,13 +350,18 @@ extern "C" void elasticStation(ElasticStation *station, double longitude,
 			station->factor[l - 2][m] = tide::latitudeFactor(l, m, c);
 		}
 	}
+	// A station beyond the bounds gives NaN at every moment.
+	if (!tide::stationWithinBounds(longitude, latitude, elevation))
+		for (auto &degree : station->vertical)
+			std::fill(std::begin(degree), std::end(degree), NAN);
 }
 
 double tide::elasticTideAt(const ElasticStation &station, int32_t year,
                            int32_t month, int32_t day, int32_t hour,
                            int32_t minute, double second)
 {
-	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
+	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53) ||
+	    !tide::instantWithinDates(year, month, day, hour + minute / 60.0 + second / 3600))
 		return NAN;
 	return elasticTideAt(station, utcMoment(year, month, day, hour, minute, second));
 }

@@ -15,8 +15,9 @@
  *  - Angles are radians and are never reduced to one turn.
  *
  * Range: the calendar of etstart, 1900 March 1 to 2100 February 28
- * (every fourth year a leap year).  Each accuracy below is measured over
- * the years it names.
+ * (every fourth year a leap year); TamEarthTide gives NaN outside it
+ * (tide_bounds.h).  Each accuracy below is measured over the years it
+ * names.
  *
  * Every function is pure: no state, no allocation, safe from any thread.
  * (On x86-64 the sines and cosines are computed several at a time with the
@@ -48,7 +49,12 @@ extern "C" {
  * timeScaleDiff: seconds added to UT for the series and the obliquity.
  * zoneOffset: hours subtracted from the clock time to give UT.
  *
- * A month outside 1-12 gives NaN; callers are expected to refuse it.
+ * NaN for a month outside 1-12 and beyond the bounds of tide_bounds.h: a
+ * station off the Earth or beyond -12 to 100 km of elevation, a zone
+ * offset beyond 24 h, a time-scale difference beyond a day, and a moment
+ * (counted on, in UT) outside 1900-03-01 to 2100-02-28, where the day
+ * count is not the calendar's.  Front ends refuse these with
+ * checkTideStation and checkTideMoment.
  *
  * Accuracy: within 0.08 microgal (RMS 0.017) of the same rigid-Earth tide
  * from ERFA's Moon, Sun and Earth rotation, 1990-2040, time-scale

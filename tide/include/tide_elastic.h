@@ -48,7 +48,9 @@
  * ellipsoid.  The value is positive when the acceleration points upward,
  * as with TamEarthTide (tide.h).
  *
- * A month outside 1-12 gives NaN.  No function keeps state; all are safe
+ * A month outside 1-12 gives NaN, and so do a station and a moment beyond
+ * the bounds of tide_bounds.h (the dates 1900-03-01 to 2100-02-28 among
+ * them), as for TamEarthTide.  No function keeps state; all are safe
  * from any thread.  C linkage, for C programs and ctypes.
  */
 #ifndef TIDE_TIDE_ELASTIC_H
@@ -100,11 +102,15 @@ struct OceanLoading {
  *
  * Station: the record whose lon/lat line is nearest (great circle) to the
  * longitude and latitude given, in decimal degrees, positive east and
- * north; refused when that is farther than 10 km.  A file of one record
- * without a lon/lat line gives that record; several records need a
- * lon/lat line each.  Every record must be whole and plausible: six rows,
- * amplitudes from 0 to 100 microgal for gravity (10,000 for the tilts),
- * lines of at most 1,024 characters.
+ * north; refused when that is farther than 10 km, and when two records
+ * within 10 km of it hold different numbers (the file's order must not
+ * choose).  Every record needs its lon/lat line.  Every record must be
+ * whole and plausible: six rows of finite numbers, amplitudes from 0 to
+ * 100 microgal for gravity (10,000 for the tilts), lines of at most 1,024
+ * characters.  A UTF-8 byte-order mark before the first line is taken.
+ * The file's text in a message (a station's name, a unit) has its control
+ * characters and the bytes that are no part of well-formed UTF-8 shown as
+ * '?', so that a message is always well-formed UTF-8.
  *
  * Returns 0 on success.  On failure returns -1 and writes a one-line
  * message without a newline to message (size bytes, cut to fit), naming

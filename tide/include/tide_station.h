@@ -51,8 +51,9 @@ struct TideStation {
  * station's ocean loading (NULL for none; the elastic model only), from
  * which the record of the station within 10 km of the place is taken.
  * Returns 0 on success.  On failure returns -1 and writes a one-line
- * message without a newline to message (size bytes, cut to fit), naming
- * the file: the loading file's own messages (readOceanLoading), or
+ * message without a newline to message (size bytes, cut to fit): a
+ * station beyond the bounds (checkTideStation of tide_bounds.h), or,
+ * naming the file, the loading file's own messages (readOceanLoading) or
  * "FILE: ocean loading needs the elastic model".
  */
 int prepareTideStation(struct TideStation *station, enum TideModel model,
@@ -62,7 +63,9 @@ int prepareTideStation(struct TideStation *station, enum TideModel model,
 /*
  * The tide at a prepared station at a moment in UTC; microgal.  The second
  * may carry a fraction, which both models honour; at a whole second the
- * value is TamEarthTide's or elasticTide's.  NaN for a month outside 1-12,
+ * value is TamEarthTide's or elasticTide's.  NaN beyond the bounds of
+ * tide_bounds.h (which prepareTideStation refuses for the station, with
+ * its message), for a month outside 1-12,
  * and for a second that is not a number or of magnitude 2^53 or more.
  */
 double stationTide(const struct TideStation *station, int32_t year,
@@ -74,7 +77,8 @@ double stationTide(const struct TideStation *station, int32_t year,
  * UTC moment and each next one stepSeconds (> 0) later, into values;
  * microgal.  The values are those of stationTide at the same moments
  * (the elastic model's to 1e-5 microgal, from its day series); the span
- * may run over any number of days, months and years.
+ * may run over any number of days, months and years, and the values of
+ * the moments outside 1900-03-01 to 2100-02-28 are NaN.
  */
 void stationTideSeries(const struct TideStation *station, int32_t year,
                        int32_t month, int32_t day, int32_t hour,

@@ -1,0 +1,133 @@
+// Output whose reader has gone, with SIGPIPE ignored as a shell or a
+// supervisor may leave it: one rule in every program, no message and
+// status 1; any other failure to write is named.
+#include "standard_output.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// What a stream to err holds.
+struct Captured {
+	char *text = nullptr;
+	std::size_t size = 0;
+	std::FILE *stream = open_memstream(&text, &size);
+	~Captured() { std::free(text); }
+	std::string contents()
+	{
+		std::fflush(stream);
+		return std::string(text, size);
+	}
+};
+
+TEST(StandardOutput, AReaderThatHasGoneIsNoFailureToName)
+{
+	std::signal(SIGPIPE, SIG_IGN);
+	int ends[2];
+	ASSERT_EQ(pipe(ends), 0);
+	close(ends[0]);
+	std::FILE *out = fdopen(ends[1], "w");
+	ASSERT_NE(out, nullptr);
+	// The write fails at the flush of a full buffer, long before the end,
+	// and other calls may take its errno on the way.
+	std::vector<char> block(1 << 16, 'x');
+	EXPECT_LT(std::fwrite(block.data(), 1, block.size(), out), block.size());
+	errno = 0;
+	Captured err;
+	EXPECT_EQ(finishOutput(out, err.stream), 1);
+	EXPECT_EQ(err.contents(), "");
+	EXPECT_TRUE(readerHasGone(ends[1], 0));
+	std::fclose(out);
+	std::fclose(err.stream);
+	std::signal(SIGPIPE, SIG_DFL);
+}
+
+TEST(StandardOutput, OtherFailuresAreNamed)
+{
+	std::FILE *full = std::fopen("/dev/full", "w");
+	ASSERT_NE(full, nullptr);
+	std::fputs("x", full);
+	Captured err;
+	EXPECT_EQ(finishOutput(full, err.stream), 1);
+	EXPECT_EQ(err.contents(), "Cannot write standard output.\n");
+	EXPECT_FALSE(readerHasGone(fileno(full), ENOSPC));
+	std::fclose(full);
+	std::fclose(err.stream);
+}
+
+struct PipeRun {
+	int status = -1;
+	std::string err;
+};
+
+// Runs a program with SIGPIPE ignored and standard output a pipe whose
+// reader has closed it before the program starts.
+PipeRun toAClosedPipe(const std::vector<std::string> &argv, const std::string &input)
+{
+	PipeRun run;
+	int out[2], err[2], in[2];
+	if (pipe(out) != 0 || pipe(err) != 0 || pipe(in) != 0)
+		return run;
+	close(out[0]);
+	pid_t pid = fork();
+	if (pid == 0) {
+		std::signal(SIGPIPE, SIG_IGN);
+		dup2(in[0], STDIN_FILENO);
+		dup2(out[1], STDOUT_FILENO);
+		dup2(err[1], STDERR_FILENO);
+		for (int fd : {out[1], err[0], err[1], in[0], in[1]})
+			close(fd);
+		std::vector<char *> args;
+		for (const std::string &a : argv)
+			args.push_back(const_cast<char *>(a.c_str()));
+		args.push_back(nullptr);
+		execv(args[0], args.data());
+		_exit(127);
+	}
+	close(out[1]);
+	close(err[1]);
+	close(in[0]);
+	if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
+		ADD_FAILURE() << "input not written";
+	close(in[1]);
+	char buffer[4096];
+	ssize_t n;
+	while ((n = read(err[0], buffer, sizeof buffer)) > 0)
+		run.err.append(buffer, static_cast<std::size_t>(n));
+	close(err[0]);
+	int status;
+	if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+		run.status = WEXITSTATUS(status);
+	return run;
+}
+
+TEST(StandardOutput, EveryProgramEndsQuietlyWithStatus1)
+{
+	struct Case {
+		std::vector<std::string> argv;
+		std::string input;
+	} cases[] = {
+		{{TIDETABLE_PATH, "45", "0", "0", "2005", "6", "15"}, ""},
+		{{TIDESERIES_PATH, "45", "0", "0", "2005-06-15", "2005-06-16"}, ""},
+		{{TIDECORRECT_PATH, "45", "0", "0"}, "2026-12-22,10:15:02.123456,x,1\n"},
+		{{JOBSCAN_PATH, "-pv", EXAMPLE_JOB}, ""},
+		{{DEGSPLIT_PATH}, "12.5 -999\n"},
+		{{DEGJOIN_PATH}, "12 30 0 -999 0 0\n"},
+	};
+	for (const Case &c : cases) {
+		PipeRun run = toAClosedPipe(c.argv, c.input);
+		EXPECT_EQ(run.status, 1) << c.argv[0];
+		EXPECT_EQ(run.err, "") << c.argv[0];
+	}
+}
+
+}  // namespace

@@ -16,7 +16,7 @@ extern const option loggerLongOptions[];
 /*
  * Reads the command line once with getopt_long and shortOptions, silently,
  * and answers the first --help (printUsage on standard output) or --version
- * ("feedwatch 1.0.0 (version 1.0special)": program, the suite's version
+ * ("feedwatch 1.1.0 (version 1.0special)": program, the suite's version
  * and the program's own version) with exit status 0 (1 when standard
  * output cannot be written).  Otherwise returns with getopt reset, so the
  * program reads its options as if nothing had happened.

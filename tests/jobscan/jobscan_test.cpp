@@ -318,8 +318,8 @@ TEST_F(Jobscan, HelpAndVersion)
 		{{"--help"}, usageText},
 		{{"--help", "-p", "no such.dc"}, usageText},
 		{{"-p", "--help"}, usageText},
-		{{"--version"}, "jobscan 1.0.0\n"},
-		{{"--version", "no such.dc"}, "jobscan 1.0.0\n"},
+		{{"--version"}, "jobscan 1.1.0\n"},
+		{{"--version", "no such.dc"}, "jobscan 1.1.0\n"},
 	};
 	for (const Case &c : cases) {
 		ProgramResult r = scan(c.args);

@@ -14,7 +14,7 @@ const LoggerProgram feedwatchProgram{"feedwatch", FEEDWATCH_PATH,
     "\n"
     "Aliod is always 8 bits, no parity\n",
     "LINE   RECORD \n---- ----------\n",
-    "feedwatch 1.0.0 (version 1.0special)\n",
+    "feedwatch 1.1.0 (version 1.0special)\n",
     {"7"}, {}};
 
 // A pseudo-terminal keeps 8 data bits and refuses download's default 7.
@@ -30,7 +30,7 @@ const LoggerProgram downloadProgram{"download", DOWNLOAD_PATH,
     "Parity bits are ignored!\n"
     "Transmission should end with 0x04 (ASCII EOT)\n",
     "LINE    DATA\n---- ----------\n",
-    "download 1.0.0 (version 1.1)\n",
+    "download 1.1.0 (version 1.1)\n",
     {}, {"-B", "8"}};
 
 ProgramResult runLogger(const LoggerProgram &program, std::vector<std::string> args)

@@ -207,6 +207,22 @@ struct MishapCase {
 	bool feedwatchOnly = false;
 };
 
+// Makes start a run as the other user, from a copy of the program that
+// the user can reach (the checkout may lie where nobody cannot go, as
+// root's 0700 home); false, with the reason in *why, where it cannot.
+bool startAsOtherUser(MishapRun &run, LoggerStart *start, std::string *why)
+{
+	start->program = copyForOtherUser(run.program.path, run.dir);
+	if (!otherUserMay(run.dir.path, W_OK | X_OK) || !otherUserMay(start->program, X_OK)) {
+		*why = "nobody cannot run " + start->program + " and write beside it: a folder on "
+		       "the way (TMPDIR's) is closed to other users, or its file system is mounted "
+		       "noexec";
+		return false;
+	}
+	start->user = otherUser;
+	return true;
+}
+
 // Stopped from outside, the program gives up the port and ends by the
 // signal; the next run, by a user who is not root, gets the port.
 template <int Signal>
@@ -935,7 +951,9 @@ void appendToAWriteOnlyFile(MishapRun &run)
 		lendPortToOtherUser(logger);
 		ASSERT_EQ(chmod(run.dir.path.c_str(), 0777), 0);
 		ASSERT_EQ(chown(run.outputFile.c_str(), otherUser, otherGroup), 0);
-		start.user = otherUser;
+		std::string why;
+		if (!startAsOtherUser(run, &start, &why))
+			GTEST_SKIP() << why;
 	}
 	startLogger(logger, start);
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
@@ -967,7 +985,9 @@ void portLeftClaimedByAKilledRun(MishapRun &run)
 	if (geteuid() == 0) {  // root opens a claimed line all the same
 		lendPortToOtherUser(logger);
 		ASSERT_EQ(chmod(run.dir.path.c_str(), 0777), 0);
-		start.user = otherUser;
+		std::string why;
+		if (!startAsOtherUser(run, &start, &why))
+			GTEST_SKIP() << why;
 	}
 	startLogger(logger, start);
 	EXPECT_EQ(waitForExit(logger), 1);

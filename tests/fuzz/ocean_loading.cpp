@@ -108,7 +108,7 @@ Reference referenceParse(const uint8_t *data, size_t size)
 			if (!r.records.empty() && elevenNumbers(t, row))
 				r.records.back().rows.emplace_back(row, row + oceanLoadingWaves);
 			else
-				r.records.push_back(Record{t});
+				r.records.push_back(Record{t, false, 0, 0, {}});
 			continue;
 		}
 		std::string lower;

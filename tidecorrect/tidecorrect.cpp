@@ -152,8 +152,7 @@ int main(int argc, char *argv[])
 {
 	std::fputs("usage: tidecorrect " MODEL_SYNOPSIS "\n"
 	    "                   lat lon elevation [file ...]\n"
-	    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
-	    "      positive north/east, and elevation is in meters;\n"
+	    STATION_USAGE
 	    "      each file is a feedwatch log (none or -: standard input);\n"
 	    MODEL_USAGE ".\n",
 	    to);

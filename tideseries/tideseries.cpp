@@ -169,8 +169,7 @@ int main(int argc, char *argv[])
 {
 	std::fputs("usage: tideseries " MODEL_SYNOPSIS "\n"
 	    "                  [-i interval] [-z zone] lat lon elevation start end\n"
-	    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
-	    "      positive north/east, and elevation is in meters;\n"
+	    STATION_USAGE
 	    "      start and end are 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30\n"
 	    "      in the zone of -z (UTC without), or with Z or an offset such as +02:00;\n"
 	    "      -i: the step, as 30s, 10m or 1h (default 60s);\n"

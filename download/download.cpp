@@ -37,7 +37,7 @@ static constexpr std::array<LineSpeed, 7> speeds = {{
 static constexpr LineSpeed defaultSpeed = {9600, B9600, "9600"};
 
 static const LoggerCommandLine commandLine = {
-	"download", version, "p:b:B:ah?", "outputfile",
+	"download", version, LOGGER_OPTIONS "B:h?", "outputfile",
 	"Parity bits are ignored!\n"
 	"Transmission should end with 0x04 (ASCII EOT)\n",
 	speeds, defaultSpeed, defaultSpeed, 7,

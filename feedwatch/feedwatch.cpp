@@ -40,7 +40,7 @@ static constexpr LineSpeed unlistedSpeed = {0, B2400, "2400"};
 static constexpr LineSpeed defaultSpeed = {4800, B4800, "4800"};
 
 static const LoggerCommandLine commandLine = {
-	"feedwatch", version, "p:b:ah?", "counterValue outputfile",
+	"feedwatch", version, LOGGER_OPTIONS "h?", "counterValue outputfile",
 	"Aliod is always 8 bits, no parity\n",
 	speeds, defaultSpeed, unlistedSpeed, 8,
 };

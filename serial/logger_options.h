@@ -4,9 +4,10 @@
  *
  * Each logger describes itself once, in a LoggerCommandLine: its name and
  * version, its getopt string, its operands and the notes of its usage
- * text, its speed table and byte size.  The options -p PORT, -b BAUD,
- * -B BITS and -a are read here for every logger whose getopt string
- * names them, and the usage text lists the same ones, in the order of one
+ * text, its speed table and byte size.  Its getopt string is
+ * LOGGER_OPTIONS, the options of both, with "h?" and the letters of those
+ * that only it takes (download's -B BITS).  The options are read here,
+ * and the usage text lists the ones the string names, in the order of one
  * table.  -h and -? ask for the usage text (on standard error, status 1);
  * the long options --help and --version are answered before anything
  * else happens, wherever they stand among the arguments, so that every
@@ -24,10 +25,13 @@
 
 struct Screen;
 
+// The getopt letters of the options both loggers take.
+#define LOGGER_OPTIONS "p:b:a"
+
 struct LoggerCommandLine {
 	const char *name;          // "feedwatch"
 	const char *version;       // the program's own version, "1.0special"
-	const char *shortOptions;  // for getopt: "p:b:ah?", each letter of the table or h and ?
+	const char *shortOptions;  // for getopt: LOGGER_OPTIONS "h?"
 	const char *operands;      // after [options] in the usage text
 	const char *notes;         // the usage text's lines after its options
 	std::span<const LineSpeed> speeds;  // what -b may choose

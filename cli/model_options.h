@@ -6,10 +6,10 @@
  * UT1 - UTC), --mean-pole=iers2018 the pole x and y are taken from; none,
  * the classical model.  A program puts MODEL_OPTIONS in its getopt string
  * and MODEL_LONG_OPTIONS among its long options, shows them in its usage
- * text with MODEL_SYNOPSIS and MODEL_USAGE or MODEL_OPTION_ROWS, hands each option to
- * takeModelOption before its own, prepares its station with
- * prepareChosenStation and asks chosenSpanServed before it computes; a
- * model or correction added later is added here.
+ * text with MODEL_SYNOPSIS and MODEL_USAGE or MODEL_OPTION_ROWS, hands
+ * each option to takeModelOption before its own, prepares its station
+ * with prepareChosenStation and asks chosenSpanServed before it computes;
+ * a model or correction added later is added here.
  */
 #ifndef CLI_MODEL_OPTIONS_H
 #define CLI_MODEL_OPTIONS_H

@@ -8,6 +8,12 @@
 #ifndef CLI_STATION_ARGUMENT_H
 #define CLI_STATION_ARGUMENT_H
 
+// The station's operands and their bounds, as the "where" lines of a usage
+// text begin.
+#define STATION_USAGE \
+	"where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n" \
+	"      positive north/east, and elevation is in meters;\n"
+
 struct StationArgument {
 	double latitude;   // decimal degrees, positive north
 	double longitude;  // decimal degrees, positive east

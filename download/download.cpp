@@ -7,10 +7,8 @@
  * drops the line it had begun, of which only the beginning came, says so,
  * gives up the port and ends by that signal.
  */
-#include "bad_option.h"
 #include "failures.h"
 #include "logger_options.h"
-#include "number_argument.h"
 #include "output_file.h"
 #include "receive_loop.h"
 #include "record_buffer.h"
@@ -38,7 +36,12 @@ static constexpr std::array<LineSpeed, 7> speeds = {{
 }};
 static constexpr LineSpeed defaultSpeed = {9600, B9600, "9600"};
 
-static const char *const shortOptions = "p:b:B:ah?";
+static const LoggerCommandLine commandLine = {
+	"download", version, LOGGER_OPTIONS "B:h?", "outputfile",
+	"Parity bits are ignored!\n"
+	"Transmission should end with 0x04 (ASCII EOT)\n",
+	speeds, defaultSpeed, defaultSpeed, 7,
+};
 
 struct Dump {
 	OutputFile file;
@@ -47,72 +50,41 @@ struct Dump {
 	Screen *screen;
 };
 
-[[noreturn]] static void usage();
-static void printUsage(std::FILE *out);
 static void storeLine(const char *line, bool continued, void *context);
 
 int main(int argc, char *argv[])
 {
 	openStandardDescriptors();
-	answerLongOptions(argc, argv, shortOptions, "download", version, printUsage);
+	answerLongOptions(argc, argv, commandLine);
 	if (argc < 2)
-		usage();
+		loggerUsage(commandLine);
 
 	Screen screen;
 	openScreen(&screen);
 	showLine(&screen, "G856 Download Program\n");
 	showLine(&screen, " Version %s\n", version);
 
-	const char *portName = "/dev/ttyS0";
-	LineSpeed speed = defaultSpeed;
-	int byteSize = 7;
-	bool append = false;
-	int ch;
-	opterr = 0;  // warnBadOption shows the option printable
-	while ((ch = getopt_long(argc, argv, shortOptions, loggerLongOptions,
-	    nullptr)) != -1) {
-		switch (ch) {
-		case 'p':
-			portName = optarg;
-			break;
-		case 'b':
-			speed = findSpeed(speeds, decimalArgument(optarg),
-			    defaultSpeed);
-			break;
-		case 'B':
-			byteSize = decimalArgument(optarg);
-			break;
-		case 'a':
-			append = true;
-			break;
-		default:
-			if (ch == '?')
-				warnBadOption(argv, shortOptions);
-			usage();
-		}
-	}
+	LoggerSettings settings;
+	readLoggerOptions(argc, argv, commandLine, &settings);
 	argc -= optind;
 	argv += optind;
 	if (argc < 1)
-		usage();
+		loggerUsage(commandLine);
 
 	showLine(&screen, "Using port %s at baud %s, byte size is %d bits.\n",
-	    portName, speed.text, byteSize);
+	    settings.portName, settings.speed.text, settings.byteSize);
 
 	catchStopSignals();
 	SerialPort port;
-	openSerialPort(&port, portName);
-	initSerialPort(&port, speed.speed, byteSize);
+	openSerialPort(&port, settings.portName);
+	initSerialPort(&port, settings.speed.speed, settings.byteSize);
 
 	RecordBuffer buffer = {};
 
 	// Last of the steps that can fail: it sets an earlier file aside.
 	Dump dump = {};
 	dump.screen = &screen;
-	if (!openOutputFile(&dump.file, argv[0], append, &screen)) {
-		closeSerialPort(&port);
-		endBySignal(stopSignal());
-	}
+	openLoggerOutput(&dump.file, argv[0], settings, &port, &screen);
 	dropWaitingInput(&port, &buffer, &screen);
 
 	showLine(&screen, "LINE    DATA\n");
@@ -135,26 +107,6 @@ int main(int argc, char *argv[])
 	// The file is complete; a screen that failed on the way still makes
 	// the run a failure.
 	return screen.failed ? 1 : 0;
-}
-
-[[noreturn]] static void usage()
-{
-	std::fflush(stdout);
-	printUsage(stderr);
-	std::exit(1);
-}
-
-static void printUsage(std::FILE *out)
-{
-	std::fputs("usage:\n  download [options] outputfile\n", out);
-	std::fputs("options:\n", out);
-	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", out);
-	std::fputs("  -b BAUD\tSet the serial port baud rate\n", out);
-	std::fputs("  -B BITS\tSet the serial port byte size (7 or 8 bits)\n", out);
-	std::fputs("  -a\t\tAppend to outputfile instead of starting a new one\n", out);
-	std::fputs("\n", out);
-	std::fputs("Parity bits are ignored!\n", out);
-	std::fputs("Transmission should end with 0x04 (ASCII EOT)\n", out);
 }
 
 // Every line is stored and shown (its first 74 characters); those with a

@@ -7,10 +7,8 @@
  * SIGHUP), then gives up the port and ends by that signal; every record is
  * written at once, so the file is complete whenever that happens.
  */
-#include "bad_option.h"
 #include "failures.h"
 #include "logger_options.h"
-#include "number_argument.h"
 #include "output_file.h"
 #include "receive_loop.h"
 #include "record_stamp_format.h"
@@ -41,7 +39,11 @@ static constexpr std::array<LineSpeed, 6> speeds = {{
 static constexpr LineSpeed unlistedSpeed = {0, B2400, "2400"};
 static constexpr LineSpeed defaultSpeed = {4800, B4800, "4800"};
 
-static const char *const shortOptions = "p:b:ah?";
+static const LoggerCommandLine commandLine = {
+	"feedwatch", version, LOGGER_OPTIONS "h?", "counterValue outputfile",
+	"Aliod is always 8 bits, no parity\n",
+	speeds, defaultSpeed, unlistedSpeed, 8,
+};
 
 constexpr std::size_t counterValueSize = 25;  // 24 characters kept
 // The stamp with its comma, the line (a later piece of a long line is
@@ -71,8 +73,6 @@ struct FeedLog {
 	Screen *screen;
 };
 
-[[noreturn]] static void usage();
-static void printUsage(std::FILE *out);
 static void logRecord(const char *line, bool continued, void *context);
 static void formatRecord(FeedLog *log, char *record, std::size_t size,
                          const char *text);
@@ -81,45 +81,24 @@ static bool holdsControlCharacter(const char *text);
 int main(int argc, char *argv[])
 {
 	openStandardDescriptors();
-	answerLongOptions(argc, argv, shortOptions, "feedwatch", version, printUsage);
+	answerLongOptions(argc, argv, commandLine);
 	if (argc < 3)
-		usage();
+		loggerUsage(commandLine);
 
 	Screen screen;
 	openScreen(&screen);
 	showLine(&screen, "Feedwatch Program\n");
 	showLine(&screen, " Version %s\n", version);
 
-	const char *portName = "/dev/ttyS0";
-	LineSpeed speed = defaultSpeed;
-	bool append = false;
-	int ch;
-	opterr = 0;  // warnBadOption shows the option printable
-	while ((ch = getopt_long(argc, argv, shortOptions, loggerLongOptions,
-	    nullptr)) != -1) {
-		switch (ch) {
-		case 'p':
-			portName = optarg;
-			break;
-		case 'b':
-			speed = findSpeed(speeds, decimalArgument(optarg),
-			    unlistedSpeed);
-			break;
-		case 'a':
-			append = true;
-			break;
-		default:
-			if (ch == '?')
-				warnBadOption(argv, shortOptions);
-			usage();
-		}
-	}
+	LoggerSettings settings;
+	readLoggerOptions(argc, argv, commandLine, &settings);
 	argc -= optind;
 	argv += optind;
 	if (argc < 2)
-		usage();
+		loggerUsage(commandLine);
 
-	showLine(&screen, "Using port %s at baud %s.\n", portName, speed.text);
+	showLine(&screen, "Using port %s at baud %s.\n", settings.portName,
+	    settings.speed.text);
 
 	// A line feed in it would split every record in two.
 	if (holdsControlCharacter(argv[0])) {
@@ -133,16 +112,13 @@ int main(int argc, char *argv[])
 
 	catchStopSignals();
 	SerialPort port;
-	openSerialPort(&port, portName);
-	initSerialPort(&port, speed.speed, 8);
+	openSerialPort(&port, settings.portName);
+	initSerialPort(&port, settings.speed.speed, settings.byteSize);
 
 	RecordBuffer buffer = {};
 
 	// Last of the steps that can fail: it sets an earlier log aside.
-	if (!openOutputFile(&log.file, argv[1], append, &screen)) {
-		closeSerialPort(&port);
-		endBySignal(stopSignal());
-	}
+	openLoggerOutput(&log.file, argv[1], settings, &port, &screen);
 	dropWaitingInput(&port, &buffer, &screen);
 
 	showLine(&screen, "LINE   RECORD \n");
@@ -157,24 +133,6 @@ int main(int argc, char *argv[])
 	closeSerialPort(&port);
 	flushScreen(&screen);
 	endBySignal(stopSignal());
-}
-
-[[noreturn]] static void usage()
-{
-	std::fflush(stdout);
-	printUsage(stderr);
-	std::exit(1);
-}
-
-static void printUsage(std::FILE *out)
-{
-	std::fputs("usage:\n  feedwatch [options] counterValue outputfile\n", out);
-	std::fputs("options:\n", out);
-	std::fputs("  -p PORT\tSet the serial port to device PORT; full path\n", out);
-	std::fputs("  -b BAUD\tSet the serial port baud rate\n", out);
-	std::fputs("  -a\t\tAppend to outputfile instead of starting a new one\n", out);
-	std::fputs("\n", out);
-	std::fputs("Aliod is always 8 bits, no parity\n", out);
 }
 
 // A line with a letter or digit becomes a record: time stamp, the line

@@ -1,15 +1,32 @@
 #include "logger_options.h"
 
+#include "bad_option.h"
+#include "number_argument.h"
 #include "standard_output.h"
+#include "stop_signals.h"
 #include "suite_version.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 // Values that no short option has.
 enum LongOption { helpOption = 0x100, versionOption };
+
+// The options of the table, each with its line of the usage text, in the
+// order the text lists them.
+struct OptionRow {
+	char letter;
+	const char *usage;
+};
+constexpr OptionRow optionRows[] = {
+	{'p', "  -p PORT\tSet the serial port to device PORT; full path\n"},
+	{'b', "  -b BAUD\tSet the serial port baud rate\n"},
+	{'B', "  -B BITS\tSet the serial port byte size (7 or 8 bits)\n"},
+	{'a', "  -a\t\tAppend to outputfile instead of starting a new one\n"},
+};
 
 [[noreturn]] void answered()
 {
@@ -24,26 +41,84 @@ const option loggerLongOptions[] = {
 	{nullptr, 0, nullptr, 0},
 };
 
-void answerLongOptions(int argc, char *argv[], const char *shortOptions,
-                       const char *program, const char *version,
-                       void (*printUsage)(std::FILE *))
+void answerLongOptions(int argc, char *argv[], const LoggerCommandLine &command)
 {
 	// getopt_long reorders what it reads: read a copy, so that the
 	// program's own reading sees the command line as it was given.
 	std::vector<char *> copy(argv, argv + argc + 1);
 	opterr = 0;
 	int ch;
-	while ((ch = getopt_long(argc, copy.data(), shortOptions, loggerLongOptions,
-	    nullptr)) != -1) {
+	while ((ch = getopt_long(argc, copy.data(), command.shortOptions,
+	    loggerLongOptions, nullptr)) != -1) {
 		if (ch == helpOption) {
-			printUsage(stdout);
+			printLoggerUsage(stdout, command);
 			answered();
 		}
 		if (ch == versionOption) {
-			std::printf("%s %s (version %s)\n", program, SUITE_VERSION, version);
+			std::printf("%s %s (version %s)\n", command.name, SUITE_VERSION,
+			    command.version);
 			answered();
 		}
 	}
 	opterr = 1;
 	optind = 0;  // glibc: start afresh, as for a new command line
+}
+
+void readLoggerOptions(int argc, char *argv[], const LoggerCommandLine &command,
+                       LoggerSettings *settings)
+{
+	*settings = {"/dev/ttyS0", command.defaultSpeed, command.byteSize, false};
+	int ch;
+	opterr = 0;  // warnBadOption shows the option printable
+	while ((ch = getopt_long(argc, argv, command.shortOptions,
+	    loggerLongOptions, nullptr)) != -1) {
+		switch (ch) {
+		case 'p':
+			settings->portName = optarg;
+			break;
+		case 'b':
+			settings->speed = findSpeed(command.speeds,
+			    decimalArgument(optarg), command.unlistedSpeed);
+			break;
+		case 'B':
+			settings->byteSize = decimalArgument(optarg);
+			break;
+		case 'a':
+			settings->append = true;
+			break;
+		default:
+			if (ch == '?')
+				warnBadOption(argv, command.shortOptions);
+			loggerUsage(command);
+		}
+	}
+}
+
+void printLoggerUsage(std::FILE *out, const LoggerCommandLine &command)
+{
+	std::fprintf(out, "usage:\n  %s [options] %s\n", command.name,
+	    command.operands);
+	std::fputs("options:\n", out);
+	for (const OptionRow &row : optionRows)
+		if (std::strchr(command.shortOptions, row.letter) != nullptr)
+			std::fputs(row.usage, out);
+	std::fputs("\n", out);
+	std::fputs(command.notes, out);
+}
+
+void loggerUsage(const LoggerCommandLine &command)
+{
+	std::fflush(stdout);
+	printLoggerUsage(stderr, command);
+	std::exit(1);
+}
+
+void openLoggerOutput(OutputFile *file, const char *name,
+                      const LoggerSettings &settings, SerialPort *port,
+                      Screen *screen)
+{
+	if (!openOutputFile(file, name, settings.append, screen)) {
+		closeSerialPort(port);
+		endBySignal(stopSignal());
+	}
 }

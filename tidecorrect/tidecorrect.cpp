@@ -150,15 +150,11 @@ int main(int argc, char *argv[])
 
 [[noreturn]] static void usage(std::FILE *to, int status)
 {
-	std::fputs("usage: tidecorrect [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
+	std::fputs("usage: tidecorrect " MODEL_SYNOPSIS "\n"
 	    "                   lat lon elevation [file ...]\n"
-	    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
-	    "      positive north/east, and elevation is in meters;\n"
+	    STATION_USAGE
 	    "      each file is a feedwatch log (none or -: standard input);\n"
-	    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
-	    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
-	    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
-	    "      from the IERS secular pole, not the reference pole.\n",
+	    MODEL_USAGE ".\n",
 	    to);
 	if (to == stdout)
 		std::exit(finishStandardOutput() != 0 ? 1 : status);

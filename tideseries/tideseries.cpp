@@ -6,6 +6,7 @@
  */
 #include "bad_option.h"
 #include "csv_rows.h"
+#include "interval_argument.h"
 #include "local_time.h"
 #include "model_options.h"
 #include "number_argument.h"
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -43,7 +43,6 @@ constexpr int64_t secondsPerDay = 86400;
 static std::array<double, secondsPerDay> values;
 
 [[noreturn]] static void usage(std::FILE *to, int status);
-static const char *readInterval(const char *text, int32_t *seconds);
 static void writeRows(RowWriter *writer, const Zone &zone, sys_seconds first,
     int32_t step, int64_t count, const double *values);
 
@@ -71,8 +70,8 @@ int main(int argc, char *argv[])
 			continue;
 		switch (ch) {
 		case 'i':
-			if ((problem = readInterval(optarg, &interval)) != nullptr)
-				errx(1, "interval \"%s\" is %s", printable(optarg).c_str(), problem);
+			if (!intervalArgument(optarg, &interval))
+				return 1;
 			break;
 		case 'z':
 			if ((problem = readZone(optarg, &zone)) != nullptr)
@@ -168,53 +167,17 @@ int main(int argc, char *argv[])
 
 [[noreturn]] static void usage(std::FILE *to, int status)
 {
-	std::fputs("usage: tideseries [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
+	std::fputs("usage: tideseries " MODEL_SYNOPSIS "\n"
 	    "                  [-i interval] [-z zone] lat lon elevation start end\n"
-	    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
-	    "      positive north/east, and elevation is in meters;\n"
+	    STATION_USAGE
 	    "      start and end are 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30\n"
 	    "      in the zone of -z (UTC without), or with Z or an offset such as +02:00;\n"
 	    "      -i: the step, as 30s, 10m or 1h (default 60s);\n"
 	    "      -z +02:00 or Europe/Paris: times read and written in that zone;\n"
-	    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
-	    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
-	    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
-	    "      from the IERS secular pole, not the reference pole;\n"
+	    MODEL_USAGE ";\n"
 	    "      output is CSV: time and tide in microgal, start through end.\n",
 	    to);
 	std::exit(to == stdout ? finishStandardOutput() : status);
-}
-
-// The reader of the interval; the station's numbers are the suite's
-// (number_argument.h), the times and the zone tideseries' own
-// (local_time.h).  Each takes the whole argument or refuses it, and
-// returns nullptr or what is wrong, for the message "NAME "TEXT" is
-// PROBLEM" in the manner of the suite's readers: a slip such as 45,5 or
-// 2026-02-30 must not become a series of some other station or day.
-
-// A positive whole number of seconds, or of minutes or hours with the unit
-// m or h (s for seconds may be given).
-static const char *readInterval(const char *text, int32_t *seconds)
-{
-	std::string_view s(text);
-	int64_t unit = 1;
-	if (s.ends_with('s') || s.ends_with('m') || s.ends_with('h')) {
-		unit = s.back() == 'h' ? 3600 : s.back() == 'm' ? 60 : 1;
-		s.remove_suffix(1);
-	}
-	constexpr const char *form = "not a positive whole number, with s, m or h";
-	if (s.empty() || s[0] < '0' || s[0] > '9')
-		return form;
-	int64_t count;
-	auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), count);
-	if (ec == std::errc::result_out_of_range)
-		return "more than 2147483647 seconds";
-	if (ec != std::errc() || end != s.data() + s.size() || count == 0)
-		return form;
-	if (count > INT32_MAX / unit)
-		return "more than 2147483647 seconds";
-	*seconds = static_cast<int32_t>(count * unit);
-	return nullptr;
 }
 
 // The rows of values, first + k * step for k below count, each time as

@@ -110,12 +110,7 @@ static void usage(std::FILE *to, const char *name)
 
 static void options(void)
 {
-	std::fputs("options: -e         elastic-Earth model (factors by frequency and latitude)\n", stdout);
-	std::fputs("         -l FILE    ocean loading from a BLQ file, implies -e\n", stdout);
-	std::fputs("         -p FILE    pole tide, length of day and UT1-UTC from an IERS\n", stdout);
-	std::fputs("                    C04, finals2000A or ETERNA etpolut1 file, implies -e\n", stdout);
-	std::fputs("         --mean-pole=iers2018\n", stdout);
-	std::fputs("                    the pole from the IERS secular pole, not the reference\n", stdout);
+	std::fputs(MODEL_OPTION_ROWS, stdout);
 	std::fputs("         --help     this text\n", stdout);
 	std::fputs("         --version  the version\n", stdout);
 }

@@ -1,4 +1,5 @@
 #include "date_argument.h"
+#include "interval_argument.h"
 #include "number_argument.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +157,51 @@ TEST(DateArgument, TheDayMustExistInItsMonth)
 		} else {
 			EXPECT_EQ(refusal(err), c.message) << what;
 		}
+	}
+}
+
+// The step in seconds that each unit gives, up to the most that 32 bits
+// hold in each unit and one more; a slip is refused, never read in part.
+TEST(IntervalArgument, AWholeNumberOfItsUnitWithin32Bits)
+{
+	constexpr const char *form = "is not a positive whole number, with s, m or h\n";
+	constexpr const char *beyond = "is more than 2147483647 seconds\n";
+	struct Case {
+		const char *text;
+		const char *problem;  // empty when taken
+		int32_t seconds;
+	} cases[] = {
+	    {"1", "", 1},
+	    {"30s", "", 30},
+	    {"10m", "", 600},
+	    {"1h", "", 3600},
+	    {"007m", "", 420},
+	    {"2147483647", "", 2147483647},
+	    {"2147483647s", "", 2147483647},
+	    {"35791394m", "", 35791394 * 60},
+	    {"596523h", "", 596523 * 3600},
+	    {"2147483648", beyond, 0},
+	    {"35791395m", beyond, 0},
+	    {"596524h", beyond, 0},
+	    {"99999999999999999999h", beyond, 0},
+	    {"0", form, 0},
+	    {"0s", form, 0},
+	    {"-30", form, 0},
+	    {"+30", form, 0},
+	    {"1.5m", form, 0},
+	    {"10ms", form, 0},
+	    {"10 m", form, 0},
+	    {" 10m", form, 0},
+	    {"10M", form, 0},
+	    {"h", form, 0},
+	    {"", form, 0},
+	};
+	for (const Case &c : cases) {
+		const std::string message = c.problem[0] == '\0' ? "" :
+		    "interval \"" + std::string(c.text) + "\" " + c.problem;
+		expectReading(c.text, [](const char *text, int32_t *value) {
+			return intervalArgument(text, value);
+		}, message.c_str(), c.seconds);
 	}
 }
 

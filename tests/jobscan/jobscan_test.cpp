@@ -1,4 +1,5 @@
 #include "dc_lines.h"
+#include "expected_usage.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,7 @@ std::string fileText(const std::string &path)
 	return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-const std::string usageText = fileText(JOBSCAN_USAGE);
+const std::string usageText = expectedUsage("jobscan");
 
 const std::string coordinates =
     "( 1000.123         , 2000.456         , 30.5             )";

@@ -1,18 +1,13 @@
 #include "logger_programs.h"
 
+#include "expected_usage.h"
 #include "run_program.h"
 
 #include <gtest/gtest.h>
 
 const LoggerProgram feedwatchProgram{"feedwatch", FEEDWATCH_PATH,
     "Feedwatch Program\n Version 1.0special\n",
-    "usage:\n  feedwatch [options] counterValue outputfile\n"
-    "options:\n"
-    "  -p PORT\tSet the serial port to device PORT; full path\n"
-    "  -b BAUD\tSet the serial port baud rate\n"
-    "  -a\t\tAppend to outputfile instead of starting a new one\n"
-    "\n"
-    "Aliod is always 8 bits, no parity\n",
+    expectedUsage("feedwatch"),
     "LINE   RECORD \n---- ----------\n",
     "feedwatch 1.1.0 (version 1.0special)\n",
     {"7"}, {}};
@@ -20,15 +15,7 @@ const LoggerProgram feedwatchProgram{"feedwatch", FEEDWATCH_PATH,
 // A pseudo-terminal keeps 8 data bits and refuses download's default 7.
 const LoggerProgram downloadProgram{"download", DOWNLOAD_PATH,
     "G856 Download Program\n Version 1.1\n",
-    "usage:\n  download [options] outputfile\n"
-    "options:\n"
-    "  -p PORT\tSet the serial port to device PORT; full path\n"
-    "  -b BAUD\tSet the serial port baud rate\n"
-    "  -B BITS\tSet the serial port byte size (7 or 8 bits)\n"
-    "  -a\t\tAppend to outputfile instead of starting a new one\n"
-    "\n"
-    "Parity bits are ignored!\n"
-    "Transmission should end with 0x04 (ASCII EOT)\n",
+    expectedUsage("download"),
     "LINE    DATA\n---- ----------\n",
     "download 1.1.0 (version 1.1)\n",
     {}, {"-B", "8"}};

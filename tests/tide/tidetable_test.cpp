@@ -1,3 +1,4 @@
+#include "expected_usage.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 
@@ -20,13 +21,10 @@ ProgramResult table(std::vector<std::string> args)
 	return runProgram(args);
 }
 
+// The usage text names the program as it was started.
 std::string usageText(const std::string &name)
 {
-	return "usage: " + name + " <lat> <lon> <elevation> <year> <month> <day>\n"
-	       "where lat/lon are in decimal degrees, positive north/east;\n"
-	       "      elevation in meters;\n"
-	       "      year is 4 digits, month is 1-12, and day is 1-31 in month\n"
-	       "      output is GMT time and correction.\n";
+	return expectedUsage("tidetable", name);
 }
 
 TEST(Tidetable, TableGeometry)

@@ -4,6 +4,7 @@
 // each test names, so the tests check which instant a record is read as;
 // with -e and -l, from the elastic model of the library with the same
 // station and loading file.
+#include "expected_usage.h"
 #include "run_program.h"
 #include "scratch_dir.h"
 #include "suite_version.h"
@@ -32,16 +33,7 @@
 namespace {
 
 const std::string tidecorrect = TIDECORRECT_PATH;
-const std::string usageText =
-    "usage: tidecorrect [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
-    "                   lat lon elevation [file ...]\n"
-    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
-    "      positive north/east, and elevation is in meters;\n"
-    "      each file is a feedwatch log (none or -: standard input);\n"
-    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
-    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
-    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
-    "      from the IERS secular pole, not the reference pole.\n";
+const std::string usageText = expectedUsage("tidecorrect");
 
 ProgramResult run(std::vector<std::string> args, const std::string &input = {})
 {

@@ -5,6 +5,7 @@
 // that stops early, memory that does not grow with the span).  Expected
 // times are formatted here with gmtime and strftime, expected values come
 // from the library's station model at each instant.
+#include "expected_usage.h"
 #include "run_program.h"
 #include "suite_version.h"
 #include "tide_station.h"
@@ -38,20 +39,7 @@ const std::string tidecorrect = TIDECORRECT_PATH;
 // MTPL, Montpellier, as the ocean-loading service sends its gravity record.
 const std::string loadingFile = LOADING_FIXTURE;
 
-const std::string usageText =
-    "usage: tideseries [-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]\n"
-    "                  [-i interval] [-z zone] lat lon elevation start end\n"
-    "where lat (-90 to 90) and lon (-360 to 360) are in decimal degrees,\n"
-    "      positive north/east, and elevation is in meters;\n"
-    "      start and end are 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30\n"
-    "      in the zone of -z (UTC without), or with Z or an offset such as +02:00;\n"
-    "      -i: the step, as 30s, 10m or 1h (default 60s);\n"
-    "      -z +02:00 or Europe/Paris: times read and written in that zone;\n"
-    "      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n"
-    "      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n"
-    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
-    "      from the IERS secular pole, not the reference pole;\n"
-    "      output is CSV: time and tide in microgal, start through end.\n";
+const std::string usageText = expectedUsage("tideseries");
 
 ProgramResult series(std::vector<std::string> args)
 {

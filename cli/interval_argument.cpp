@@ -1,0 +1,39 @@
+#include "interval_argument.h"
+
+#include "printable_text.h"
+
+#include <charconv>
+#include <err.h>
+#include <string_view>
+
+// Why the step is refused, or nullptr when it is taken.
+static const char *readInterval(std::string_view s, int32_t *seconds)
+{
+	int64_t unit = 1;
+	if (s.ends_with('s') || s.ends_with('m') || s.ends_with('h')) {
+		unit = s.back() == 'h' ? 3600 : s.back() == 'm' ? 60 : 1;
+		s.remove_suffix(1);
+	}
+	constexpr const char *form = "not a positive whole number, with s, m or h";
+	// from_chars alone would take a sign.
+	if (s.empty() || s[0] < '0' || s[0] > '9')
+		return form;
+	int64_t count;
+	auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), count);
+	if (ec == std::errc::result_out_of_range)
+		return "more than 2147483647 seconds";
+	if (ec != std::errc() || end != s.data() + s.size() || count == 0)
+		return form;
+	if (count > INT32_MAX / unit)
+		return "more than 2147483647 seconds";
+	*seconds = static_cast<int32_t>(count * unit);
+	return nullptr;
+}
+
+bool intervalArgument(const char *text, int32_t *seconds)
+{
+	const char *problem = readInterval(text, seconds);
+	if (problem != nullptr)
+		warnx("interval \"%s\" is %s", printable(text).c_str(), problem);
+	return problem == nullptr;
+}

@@ -4,6 +4,9 @@
  */
 #include "angles.h"
 
+#include "failures.h"
+#include "printable_text.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -118,11 +121,7 @@ std::string printableText(std::string_view text)
 			n--;
 		text = text.substr(0, n);
 	}
-	std::string shown;
-	for (char c : text) {
-		auto u = static_cast<unsigned char>(c);
-		shown.push_back(u < 0x20 || u == 0x7f ? '?' : c);
-	}
+	std::string shown = printable(text);
 	if (cut)
 		shown += "...";
 	return shown;
@@ -140,8 +139,8 @@ void reportNumber(FILE *err, const NumberReader &reader, NumberRead result,
 		    printableText(text).c_str());
 		break;
 	case NumberRead::readError:
-		std::fprintf(err, "Cannot read %s.\n%s: %s\n", reader.name, reader.name,
-		    std::strerror(reader.readError));
+		reportFailure(err, reader.name, std::strerror(reader.readError), "Cannot read %s.\n",
+		    reader.name);
 		break;
 	case NumberRead::number:
 	case NumberRead::endOfInput:

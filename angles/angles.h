@@ -132,8 +132,9 @@ NumberRead readNumber(NumberReader *reader, std::string_view *text, double *valu
 void returnUnread(NumberReader *reader);
 
 /*
- * The text as a message shows it: control characters become '?', and
- * beyond 64 bytes it is cut and ends in "...".
+ * The text as a message shows it: control characters become '?' as
+ * printable (printable_text.h) shows them, and beyond 64 bytes it is cut
+ * and ends in "...".
  */
 std::string printableText(std::string_view text);
 
@@ -169,11 +170,13 @@ int degsplitFilter(int in, const char *inName, FILE *out, FILE *err);
 int degjoinFilter(int in, const char *inName, FILE *out, FILE *err);
 
 /*
- * The command line of both filters: --help and --version; every other
- * argument is ignored with a warning on standard error, and the filter
- * reads standard input.  Returns the exit status.
+ * The command line of both filters, which read standard input and take
+ * no arguments.  Answers --help and --version, wherever they stand, on
+ * standard output and returns true with the exit status in *status;
+ * otherwise warns on standard error of every argument, which is ignored
+ * so that a file named there is not taken for what was read, and returns
+ * false.
  */
-int angleFilterMain(int argc, char *argv[], const char *program,
-    int (*filter)(int, const char *, FILE *, FILE *));
+bool answerCommandLine(int argc, char *argv[], const char *program, int *status);
 
 #endif

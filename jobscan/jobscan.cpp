@@ -4,6 +4,7 @@
  */
 #include "bad_option.h"
 #include "dc_listing.h"
+#include "failures.h"
 #include "printable_text.h"
 #include "standard_output.h"
 #include "suite_version.h"
@@ -91,23 +92,16 @@ int main(int argc, char *argv[])
 
 	const char *name = argv[0];
 	std::FILE *dc = std::fopen(name, "r");
-	if (dc == nullptr) {
-		int reason = errno;
-		std::fprintf(stderr, "cannot open %s for read.\n", printable(name).c_str());
-		std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), std::strerror(reason));
-		return 1;
-	}
+	if (dc == nullptr)
+		failWith(name, std::strerror(errno), "cannot open %s for read.\n", name);
 
 	const Listing to = isatty(STDOUT_FILENO) != 1 ? Listing::plain :
 	    utf8Locale() ? Listing::utf8Terminal : Listing::byteTerminal;
 	ListResult result = listRecords(dc, selection, stdout, to);
 	int reason = errno;
 	std::fclose(dc);
-	if (result == listReadFailed) {
-		std::fprintf(stderr, "cannot read %s.\n", printable(name).c_str());
-		std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), std::strerror(reason));
-		return 1;
-	}
+	if (result == listReadFailed)
+		failWith(name, std::strerror(reason), "cannot read %s.\n", name);
 	// A write that failed has set the error indicator of standard output.
 	return finishStandardOutput();
 }

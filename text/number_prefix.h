@@ -7,8 +7,8 @@
  * Header-only, so that any library of the suite may use it without a
  * link dependency.
  */
-#ifndef CLI_NUMBER_PREFIX_H
-#define CLI_NUMBER_PREFIX_H
+#ifndef TEXT_NUMBER_PREFIX_H
+#define TEXT_NUMBER_PREFIX_H
 
 #include <charconv>
 #include <cmath>

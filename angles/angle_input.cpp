@@ -7,6 +7,7 @@
 #include "failures.h"
 #include "printable_text.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -18,11 +19,11 @@
 // Longest part of a word that a message shows.
 constexpr std::size_t shownLength = 64;
 
+// The space class, which formatted input skips; the filters keep the C
+// locale.
 static bool isWhiteSpace(char c)
 {
-	// The POSIX locale's space class, which formatted input skips.
-	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-	    c == '\r';
+	return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
 // Reads more input behind the unread part, which moves to the front of the

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -91,15 +92,15 @@ int main(int argc, char *argv[])
 		usage();
 
 	const char *name = argv[0];
-	std::FILE *dc = std::fopen(name, "r");
-	if (dc == nullptr)
+	int dc = open(name, O_RDONLY);
+	if (dc < 0)
 		failWith(name, std::strerror(errno), "cannot open %s for read.\n", name);
 
 	const Listing to = isatty(STDOUT_FILENO) != 1 ? Listing::plain :
 	    utf8Locale() ? Listing::utf8Terminal : Listing::byteTerminal;
 	ListResult result = listRecords(dc, selection, stdout, to);
 	int reason = errno;
-	std::fclose(dc);
+	close(dc);
 	if (result == listReadFailed)
 		failWith(name, std::strerror(reason), "cannot read %s.\n", name);
 	// A write that failed has set the error indicator of standard output.

@@ -17,6 +17,7 @@
 #ifndef ANGLES_ANGLES_H
 #define ANGLES_ANGLES_H
 
+#include "line_reader.h"
 #include "number_prefix.h"
 
 #include <cstddef>
@@ -95,18 +96,19 @@ std::size_t formatJoinLine(char *line, double angle);
 
 /*
  * Numbers read from a file descriptor through a buffer of fixed size:
- * memory stays the same whatever the input.
+ * memory stays the same whatever the input.  Words, not lines: only the
+ * line reader's buffer and its filling serve, since a number ends at
+ * white space, not at a line end, and its pieces go unused.
  */
 struct NumberReader {
-	int fd;
-	const char *name;          // "standard input" or the file's name
-	std::span<char> buffer;    // more than longestWord bytes
-	LineWriter *lines;         // written out before each read, or nullptr
-	std::size_t start = 0;     // the unread part of the buffer
-	std::size_t end = 0;
-	bool endOfFile = false;
-	int readError = 0;         // errno of a failed read
+	const char *name;  // "standard input" or the file's name
+	// Its buffer more than longestWord bytes; before each read it may
+	// write out the lines gathered (writeLinesBeforeRead).
+	LineReader input;
 };
+
+// For NumberReader's input.beforeRead, with the LineWriter as context.
+void writeLinesBeforeRead(void *lines);
 
 enum class NumberRead {
 	number,      // *value holds a finite number

@@ -16,6 +16,7 @@
 #include "record_buffer.h"
 #include "screen.h"
 #include "serial_port.h"
+#include "standard_output.h"
 #include "stop_signals.h"
 
 #include <array>
@@ -47,7 +48,7 @@ struct Dump {
 	Screen *screen;
 };
 
-[[noreturn]] static void usage();
+[[noreturn]] static void usage(std::FILE *to, int status);
 static void printUsage(std::FILE *out);
 static void storeLine(const char *line, bool continued, void *context);
 
@@ -56,7 +57,7 @@ int main(int argc, char *argv[])
 	openStandardDescriptors();
 	answerLongOptions(argc, argv, shortOptions, "download", version, printUsage);
 	if (argc < 2)
-		usage();
+		usage(stderr, 1);
 
 	Screen screen;
 	openScreen(&screen);
@@ -88,13 +89,13 @@ int main(int argc, char *argv[])
 		default:
 			if (ch == '?')
 				warnBadOption(argv, shortOptions);
-			usage();
+			usage(stderr, 1);
 		}
 	}
 	argc -= optind;
 	argv += optind;
 	if (argc < 1)
-		usage();
+		usage(stderr, 1);
 
 	showLine(&screen, "Using port %s at baud %s, byte size is %d bits.\n",
 	    portName, speed.text, byteSize);
@@ -137,11 +138,11 @@ int main(int argc, char *argv[])
 	return screen.failed ? 1 : 0;
 }
 
-[[noreturn]] static void usage()
+[[noreturn]] static void usage(std::FILE *to, int status)
 {
 	std::fflush(stdout);
-	printUsage(stderr);
-	std::exit(1);
+	printUsage(to);
+	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 
 static void printUsage(std::FILE *out)

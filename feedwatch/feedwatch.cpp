@@ -17,6 +17,7 @@
 #include "record_buffer.h"
 #include "screen.h"
 #include "serial_port.h"
+#include "standard_output.h"
 #include "stop_signals.h"
 
 #include <array>
@@ -71,7 +72,7 @@ struct FeedLog {
 	Screen *screen;
 };
 
-[[noreturn]] static void usage();
+[[noreturn]] static void usage(std::FILE *to, int status);
 static void printUsage(std::FILE *out);
 static void logRecord(const char *line, bool continued, void *context);
 static void formatRecord(FeedLog *log, char *record, std::size_t size,
@@ -83,7 +84,7 @@ int main(int argc, char *argv[])
 	openStandardDescriptors();
 	answerLongOptions(argc, argv, shortOptions, "feedwatch", version, printUsage);
 	if (argc < 3)
-		usage();
+		usage(stderr, 1);
 
 	Screen screen;
 	openScreen(&screen);
@@ -111,13 +112,13 @@ int main(int argc, char *argv[])
 		default:
 			if (ch == '?')
 				warnBadOption(argv, shortOptions);
-			usage();
+			usage(stderr, 1);
 		}
 	}
 	argc -= optind;
 	argv += optind;
 	if (argc < 2)
-		usage();
+		usage(stderr, 1);
 
 	showLine(&screen, "Using port %s at baud %s.\n", portName, speed.text);
 
@@ -159,11 +160,11 @@ int main(int argc, char *argv[])
 	endBySignal(stopSignal());
 }
 
-[[noreturn]] static void usage()
+[[noreturn]] static void usage(std::FILE *to, int status)
 {
 	std::fflush(stdout);
-	printUsage(stderr);
-	std::exit(1);
+	printUsage(to);
+	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 
 static void printUsage(std::FILE *out)

@@ -38,7 +38,7 @@ static const struct option longOptions[] = {
 	{nullptr, 0, nullptr, 0},
 };
 
-[[noreturn]] static void usage();
+[[noreturn]] static void usage(std::FILE *to, int status);
 
 int main(int argc, char *argv[])
 {
@@ -46,7 +46,7 @@ int main(int argc, char *argv[])
 	int ch;
 
 	if (argc < 2)
-		usage();
+		usage(stderr, 1);
 
 	opterr = 0;  // warnBadOption shows the option printable
 	while ((ch = getopt_long(argc, argv, "hpv123jn?", longOptions, nullptr)) != -1) {
@@ -76,20 +76,19 @@ int main(int argc, char *argv[])
 			selection |= selectNote;
 			break;
 		case optionHelp:
-			std::fputs(usageText, stdout);
-			return finishStandardOutput();
+			usage(stdout, 0);
 		case optionVersion:
 			std::printf("%s %s\n", "jobscan", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
 			warnBadOption(argv, "hpv123jn?");
-			usage();
+			usage(stderr, 1);
 		}
 	}
 	argc -= optind;
 	argv += optind;
 	if (argc < 1)
-		usage();
+		usage(stderr, 1);
 
 	const char *name = argv[0];
 	int dc = open(name, O_RDONLY);
@@ -107,8 +106,8 @@ int main(int argc, char *argv[])
 	return finishStandardOutput();
 }
 
-static void usage()
+static void usage(std::FILE *to, int status)
 {
-	std::fputs(usageText, stderr);
-	std::exit(1);
+	std::fputs(usageText, to);
+	std::exit(to == stdout ? finishStandardOutput() : status);
 }

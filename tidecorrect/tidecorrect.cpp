@@ -145,9 +145,7 @@ int main(int argc, char *argv[])
 	    "      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n"
 	    "      from the IERS secular pole, not the reference pole.\n",
 	    to);
-	if (to == stdout)
-		std::exit(finishStandardOutput() != 0 ? 1 : status);
-	std::exit(status);
+	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 
 /*

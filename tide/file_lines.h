@@ -6,10 +6,10 @@
 #ifndef TIDE_FILE_LINES_H
 #define TIDE_FILE_LINES_H
 
-#include <cstddef>
 #include "line_reader.h"
 #include "posix_classes.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
@@ -45,10 +45,10 @@ struct FileReading {
 // and returns false.
 [[gnu::format(printf, 2, 3)]] bool fail(FileReading &r, const char *format, ...);
 
-// The next line, counted (the end of the file too), without its line feed (a CR before it stays),
-// in *line until the next call; on failure, or for a line too long, the
-// message, "FILE:9: line longer than 1024 characters, not a KIND" for the
-// latter.
+// The next line, counted (the end of the file too), without its line
+// feed (a CR before it stays), in *line until the next call; on failure,
+// or for a line too long, the message, "FILE:9: line longer than 1024
+// characters, not a KIND" for the latter.
 LineRead nextLine(FileReading &r, FileLines &file, std::string_view *line, const char *kind);
 
 // The blank-separated words of text, one at a time; empty at its end.

@@ -12,23 +12,23 @@
 
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
-int angleFilterMain(int argc, char *argv[], const char *program,
-    int (*filter)(int, const char *, FILE *, FILE *))
+bool answerCommandLine(int argc, char *argv[], const char *program, int *status)
 {
 	for (int i = 1; i < argc; i++) {
 		if (std::strcmp(argv[i], "--help") == 0) {
 			std::printf("usage: %s < input\n", program);
-			return finishStandardOutput();
+			*status = finishStandardOutput();
+			return true;
 		}
 		if (std::strcmp(argv[i], "--version") == 0) {
 			std::printf("%s %s\n", program, SUITE_VERSION);
-			return finishStandardOutput();
+			*status = finishStandardOutput();
+			return true;
 		}
 	}
 	for (int i = 1; i < argc; i++)
 		std::fprintf(stderr, "Ignoring argument \"%s\": the angles are read from standard input.\n",
 		    printable(argv[i]).c_str());
-	return filter(STDIN_FILENO, "standard input", stdout, stderr);
+	return false;
 }

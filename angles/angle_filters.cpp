@@ -61,7 +61,8 @@ int degsplitFilter(int in, const char *inName, FILE *out, FILE *err)
 {
 	char input[65536], output[65536];
 	LineWriter lines{.out = out, .block = output};
-	NumberReader numbers{.fd = in, .name = inName, .buffer = input, .lines = &lines};
+	NumberReader numbers{.name = inName, .input = {.fd = in, .buffer = input,
+	    .longest = longestWord, .beforeRead = writeLinesBeforeRead, .context = &lines}};
 
 	for (;;) {
 		std::string_view text;
@@ -97,7 +98,8 @@ int degjoinFilter(int in, const char *inName, FILE *out, FILE *err)
 {
 	char input[65536], output[65536];
 	LineWriter lines{.out = out, .block = output};
-	NumberReader numbers{.fd = in, .name = inName, .buffer = input, .lines = &lines};
+	NumberReader numbers{.name = inName, .input = {.fd = in, .buffer = input,
+	    .longest = longestWord, .beforeRead = writeLinesBeforeRead, .context = &lines}};
 	// The texts of the group read so far, for the messages.
 	std::string group;
 

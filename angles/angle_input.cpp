@@ -4,6 +4,10 @@
  */
 #include "angles.h"
 
+#include "failures.h"
+#include "printable_text.h"
+
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,51 +19,28 @@
 // Longest part of a word that a message shows.
 constexpr std::size_t shownLength = 64;
 
+// The space class, which formatted input skips; the filters keep the C
+// locale.
 static bool isWhiteSpace(char c)
 {
-	// The POSIX locale's space class, which formatted input skips.
-	return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' ||
-	    c == '\r';
+	return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// Reads more input behind the unread part, which moves to the front of the
-// buffer.  False at the end of the input or on a read error.
-static bool fillBuffer(NumberReader *r)
+void writeLinesBeforeRead(void *lines)
 {
-	if (r->endOfFile || r->readError != 0)
-		return false;
 	// On a terminal each line typed shows its angles at once.
-	if (r->lines != nullptr)
-		writeLines(r->lines);
-	std::size_t kept = r->end - r->start;
-	std::memmove(r->buffer.data(), r->buffer.data() + r->start, kept);
-	r->start = 0;
-	r->end = kept;
-	for (;;) {
-		ssize_t n = read(r->fd, r->buffer.data() + r->end, r->buffer.size() - r->end);
-		if (n > 0) {
-			r->end += static_cast<std::size_t>(n);
-			return true;
-		}
-		if (n == 0) {
-			r->endOfFile = true;
-			return false;
-		}
-		if (errno != EINTR) {
-			r->readError = errno;
-			return false;
-		}
-	}
+	writeLines(static_cast<LineWriter *>(lines));
 }
 
-NumberRead readNumber(NumberReader *r, std::string_view *text, double *value)
+NumberRead readNumber(NumberReader *reader, std::string_view *text, double *value)
 {
+	LineReader *r = &reader->input;
 	for (;;) {
 		while (r->start < r->end && isWhiteSpace(r->buffer[r->start]))
 			r->start++;
 		if (r->start < r->end)
 			break;
-		if (!fillBuffer(r))
+		if (!fillLineReader(r))
 			return r->readError != 0 ? NumberRead::readError : NumberRead::endOfInput;
 	}
 
@@ -77,7 +58,7 @@ NumberRead readNumber(NumberReader *r, std::string_view *text, double *value)
 				wordLength++;
 			if (wordLength < available || wordLength > longestWord)
 				break;
-			bool more = fillBuffer(r);
+			bool more = fillLineReader(r);
 			word = r->buffer.data() + r->start;
 			available = r->end - r->start;
 			if (r->readError != 0)
@@ -101,8 +82,9 @@ NumberRead readNumber(NumberReader *r, std::string_view *text, double *value)
 	return std::isfinite(*value) ? NumberRead::number : NumberRead::notFinite;
 }
 
-void returnUnread(NumberReader *r)
+void returnUnread(NumberReader *reader)
 {
+	LineReader *r = &reader->input;
 	auto unread = static_cast<off_t>(r->end - r->start);
 	if (unread > 0 && lseek(r->fd, -unread, SEEK_CUR) >= 0)
 		r->end = r->start;
@@ -118,11 +100,7 @@ std::string printableText(std::string_view text)
 			n--;
 		text = text.substr(0, n);
 	}
-	std::string shown;
-	for (char c : text) {
-		auto u = static_cast<unsigned char>(c);
-		shown.push_back(u < 0x20 || u == 0x7f ? '?' : c);
-	}
+	std::string shown = printable(text);
 	if (cut)
 		shown += "...";
 	return shown;
@@ -140,8 +118,8 @@ void reportNumber(FILE *err, const NumberReader &reader, NumberRead result,
 		    printableText(text).c_str());
 		break;
 	case NumberRead::readError:
-		std::fprintf(err, "Cannot read %s.\n%s: %s\n", reader.name, reader.name,
-		    std::strerror(reader.readError));
+		reportFailure(err, reader.name, std::strerror(reader.input.readError), "Cannot read %s.\n",
+		    reader.name);
 		break;
 	case NumberRead::number:
 	case NumberRead::endOfInput:

@@ -17,6 +17,7 @@
 #ifndef ANGLES_ANGLES_H
 #define ANGLES_ANGLES_H
 
+#include "line_reader.h"
 #include "number_prefix.h"
 
 #include <cstddef>
@@ -95,18 +96,19 @@ std::size_t formatJoinLine(char *line, double angle);
 
 /*
  * Numbers read from a file descriptor through a buffer of fixed size:
- * memory stays the same whatever the input.
+ * memory stays the same whatever the input.  Words, not lines: only the
+ * line reader's buffer and its filling serve, since a number ends at
+ * white space, not at a line end, and its pieces go unused.
  */
 struct NumberReader {
-	int fd;
-	const char *name;          // "standard input" or the file's name
-	std::span<char> buffer;    // more than longestWord bytes
-	LineWriter *lines;         // written out before each read, or nullptr
-	std::size_t start = 0;     // the unread part of the buffer
-	std::size_t end = 0;
-	bool endOfFile = false;
-	int readError = 0;         // errno of a failed read
+	const char *name;  // "standard input" or the file's name
+	// Its buffer more than longestWord bytes; before each read it may
+	// write out the lines gathered (writeLinesBeforeRead).
+	LineReader input;
 };
+
+// For NumberReader's input.beforeRead, with the LineWriter as context.
+void writeLinesBeforeRead(void *lines);
 
 enum class NumberRead {
 	number,      // *value holds a finite number
@@ -132,8 +134,9 @@ NumberRead readNumber(NumberReader *reader, std::string_view *text, double *valu
 void returnUnread(NumberReader *reader);
 
 /*
- * The text as a message shows it: control characters become '?', and
- * beyond 64 bytes it is cut and ends in "...".
+ * The text as a message shows it: control characters become '?' as
+ * printable (printable_text.h) shows them, and beyond 64 bytes it is cut
+ * and ends in "...".
  */
 std::string printableText(std::string_view text);
 
@@ -169,11 +172,13 @@ int degsplitFilter(int in, const char *inName, FILE *out, FILE *err);
 int degjoinFilter(int in, const char *inName, FILE *out, FILE *err);
 
 /*
- * The command line of both filters: --help and --version; every other
- * argument is ignored with a warning on standard error, and the filter
- * reads standard input.  Returns the exit status.
+ * The command line of both filters, which read standard input and take
+ * no arguments.  Answers --help and --version, wherever they stand, on
+ * standard output and returns true with the exit status in *status;
+ * otherwise warns on standard error of every argument, which is ignored
+ * so that a file named there is not taken for what was read, and returns
+ * false.
  */
-int angleFilterMain(int argc, char *argv[], const char *program,
-    int (*filter)(int, const char *, FILE *, FILE *));
+bool answerCommandLine(int argc, char *argv[], const char *program, int *status);
 
 #endif

@@ -3,6 +3,7 @@
 #include "number_prefix.h"
 #include "printable_text.h"
 
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -25,12 +26,7 @@ int decimalArgument(const char *text)
 bool isNegativeNumber(const char *text)
 {
 	return text[0] == '-' &&
-	    ((text[1] >= '0' && text[1] <= '9') || text[1] == '.');
-}
-
-static bool isBlank(char c)
-{
-	return c == ' ' || (c >= '\t' && c <= '\r');
+	    (std::isdigit(static_cast<unsigned char>(text[1])) || text[1] == '.');
 }
 
 bool numberArgument(const char *name, const char *text, double low,
@@ -39,7 +35,7 @@ bool numberArgument(const char *name, const char *text, double low,
 	std::string_view whole(text);
 	double x = 0;
 	// numberPrefix, like strtod, would skip a leading blank.
-	if (whole.empty() || isBlank(whole[0]) || numberPrefix(whole, &x) != whole.size()) {
+	if (whole.empty() || std::isspace(static_cast<unsigned char>(whole[0])) || numberPrefix(whole, &x) != whole.size()) {
 		warnx("%s \"%s\" is not a number", name, printable(text).c_str());
 		return false;
 	}

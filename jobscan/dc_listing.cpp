@@ -7,6 +7,7 @@
 #include "printable_text.h"
 
 #include "dc_records.h"
+#include "line_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -34,57 +35,9 @@ constexpr std::array<RecordKind, 8> recordKinds = {{
 	{"67", selectVector, parseVector},
 }};
 
-constexpr std::size_t maxPiece = 1023;  // characters of a line read at once
-
-// The file read in blocks, which are cut into lines without a call into
-// stdio for every character.
-struct LineReader {
-	std::FILE *fp;
-	bool ended;              // fread has met the end of the file or an error
-	bool midLine;            // the last piece did not end its line
-	std::size_t start, end;  // the unread part of block
-	char line[maxPiece + 1]; // a line that runs across two blocks
-	char block[65536];
-};
-
-/*
- * The next piece of the file: a line up to and including its newline,
- * but at most 1023 characters, the rest of a longer line coming as the
- * pieces that follow.  Empty at the end of the file or on a read error.
- * The text stays valid until the next call.
- */
-std::string_view readPiece(LineReader &r)
-{
-	std::size_t n = 0;  // characters gathered in r.line
-
-	for (;;) {
-		if (r.start == r.end) {
-			if (r.ended)
-				break;
-			r.start = 0;
-			r.end = std::fread(r.block, 1, sizeof r.block, r.fp);
-			// fread comes back short only at the end or on an error.
-			r.ended = r.end < sizeof r.block;
-			if (r.end == 0)
-				break;
-		}
-		const char *from = r.block + r.start;
-		std::size_t avail = std::min(r.end - r.start, maxPiece - n);
-		const void *newline = std::memchr(from, '\n', avail);
-		std::size_t take = newline ? static_cast<std::size_t>(
-		    static_cast<const char *>(newline) - from) + 1 : avail;
-		bool whole = newline != nullptr || n + take == maxPiece;
-		r.start += take;
-		// Most lines lie within one block and are decoded where they are.
-		if (whole && n == 0)
-			return {from, take};
-		std::memcpy(r.line + n, from, take);
-		n += take;
-		if (whole)
-			break;
-	}
-	return {r.line, n};
-}
+// The characters of a line read at once: the rest of a longer line is
+// never a record.
+constexpr std::size_t maxPiece = 1023;
 
 // The listing, gathered in blocks for the output stream.
 struct Output {
@@ -124,22 +77,23 @@ bool putLine(Output &o, std::string_view text)
 
 }  // namespace
 
-ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out, Listing to)
+ListResult listRecords(int dc, uint8_t selection, std::FILE *out, Listing to)
 {
-	LineReader reader;
+	char block[maxPiece + 65536];
+	LineReader reader{.fd = dc, .buffer = block, .longest = maxPiece};
 	Output output;
 	std::string_view piece;
+	LinePiece got;
+	bool midLine = false;  // the last piece did not end its line
 
-	reader.fp = dc;
-	reader.ended = reader.midLine = false;
-	reader.start = reader.end = 0;
 	output.fp = out;
 	output.to = to;
 	output.used = 0;
-	while (!(piece = readPiece(reader)).empty()) {
+	while ((got = nextLinePiece(&reader, &piece)) == LinePiece::line ||
+	    got == LinePiece::overlong) {
 		// The rest of a long line is never a record of its own.
-		bool continuation = reader.midLine;
-		reader.midLine = piece.back() != '\n';
+		bool continuation = midLine;
+		midLine = got == LinePiece::overlong;
 		if (continuation || piece.size() < 2)
 			continue;
 		for (const RecordKind &kind : recordKinds) {
@@ -150,10 +104,8 @@ ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out, Listing
 			break;
 		}
 	}
-	bool readFailed = std::ferror(dc) != 0;
-	int readError = errno;
 	if (!flush(output))
 		return listWriteFailed;
-	errno = readError;
-	return readFailed ? listReadFailed : listDone;
+	errno = reader.readError;
+	return got == LinePiece::failed ? listReadFailed : listDone;
 }

@@ -36,7 +36,7 @@ enum ListResult {
 };
 
 /*
- * Reads dc to its end, a line at a time, and for every line whose record
+ * Reads the file descriptor dc to its end, a line at a time, and for every line whose record
  * type, columns 0-1, is chosen in selection writes its decoder's text and
  * a newline to out.  Other lines are passed over.  A line longer than 1023
  * characters is decoded from its first 1023; the rest of it is never a
@@ -48,7 +48,6 @@ enum ListResult {
  * single bytes (printable_text.h); to a file, the bytes are written as
  * they stand.
  */
-ListResult listRecords(std::FILE *dc, uint8_t selection, std::FILE *out,
-                       Listing to);
+ListResult listRecords(int dc, uint8_t selection, std::FILE *out, Listing to);
 
 #endif

@@ -153,30 +153,11 @@ inline Text append(Text t, std::string_view s)
 	return t;
 }
 
-// Whether the width bytes at p hold a NUL.  Fields rarely do; testing
-// eight bytes at a time keeps the test off the listing's critical path.
-template <std::size_t width>
-bool holdsNul(const char *p)
-{
-	std::size_t i = 0;
-
-	for (; i + 8 <= width; i += 8) {
-		uint64_t word;
-		std::memcpy(&word, p + i, 8);
-		if (((word - 0x0101010101010101u) & ~word & 0x8080808080808080u) != 0)
-			return true;
-	}
-	for (; i < width; i++)
-		if (p[i] == '\0')
-			return true;
-	return false;
-}
-
 // A field of width characters as %s prints it: up to its first NUL.
 template <std::size_t width>
 std::string_view fieldText(const char *field)
 {
-	if (!holdsNul<width>(field)) [[likely]]
+	if (std::memchr(field, '\0', width) == nullptr) [[likely]]
 		return {field, width};
 	return {field, std::strlen(field)};
 }

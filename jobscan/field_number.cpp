@@ -9,6 +9,7 @@
 #include "number_prefix.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,21 +17,12 @@
 #include <cstring>
 #include <system_error>
 
-namespace {
-
-bool isSpace(char c)
-{
-	return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-}  // namespace
-
 double fieldValue(const char *field)
 {
 	const char *p = field;
 
 	// atof's blanks: the POSIX locale's space class.
-	while (isSpace(*p))
+	while (std::isspace(static_cast<unsigned char>(*p)))
 		p++;
 	double value = 0;
 	numberPrefix(p, &value);

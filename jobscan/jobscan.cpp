@@ -4,6 +4,7 @@
  */
 #include "bad_option.h"
 #include "dc_listing.h"
+#include "failures.h"
 #include "printable_text.h"
 #include "standard_output.h"
 #include "suite_version.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <getopt.h>
 #include <unistd.h>
 
@@ -36,7 +38,7 @@ static const struct option longOptions[] = {
 	{nullptr, 0, nullptr, 0},
 };
 
-[[noreturn]] static void usage();
+[[noreturn]] static void usage(std::FILE *to, int status);
 
 int main(int argc, char *argv[])
 {
@@ -44,7 +46,7 @@ int main(int argc, char *argv[])
 	int ch;
 
 	if (argc < 2)
-		usage();
+		usage(stderr, 1);
 
 	opterr = 0;  // warnBadOption shows the option printable
 	while ((ch = getopt_long(argc, argv, "hpv123jn?", longOptions, nullptr)) != -1) {
@@ -74,46 +76,38 @@ int main(int argc, char *argv[])
 			selection |= selectNote;
 			break;
 		case optionHelp:
-			std::fputs(usageText, stdout);
-			return finishStandardOutput();
+			usage(stdout, 0);
 		case optionVersion:
 			std::printf("%s %s\n", "jobscan", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
 			warnBadOption(argv, "hpv123jn?");
-			usage();
+			usage(stderr, 1);
 		}
 	}
 	argc -= optind;
 	argv += optind;
 	if (argc < 1)
-		usage();
+		usage(stderr, 1);
 
 	const char *name = argv[0];
-	std::FILE *dc = std::fopen(name, "r");
-	if (dc == nullptr) {
-		int reason = errno;
-		std::fprintf(stderr, "cannot open %s for read.\n", printable(name).c_str());
-		std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), std::strerror(reason));
-		return 1;
-	}
+	int dc = open(name, O_RDONLY);
+	if (dc < 0)
+		failWith(name, std::strerror(errno), "cannot open %s for read.\n", name);
 
 	const Listing to = isatty(STDOUT_FILENO) != 1 ? Listing::plain :
 	    utf8Locale() ? Listing::utf8Terminal : Listing::byteTerminal;
 	ListResult result = listRecords(dc, selection, stdout, to);
 	int reason = errno;
-	std::fclose(dc);
-	if (result == listReadFailed) {
-		std::fprintf(stderr, "cannot read %s.\n", printable(name).c_str());
-		std::fprintf(stderr, "%s: %s\n", printable(name).c_str(), std::strerror(reason));
-		return 1;
-	}
+	close(dc);
+	if (result == listReadFailed)
+		failWith(name, std::strerror(reason), "cannot read %s.\n", name);
 	// A write that failed has set the error indicator of standard output.
 	return finishStandardOutput();
 }
 
-static void usage()
+static void usage(std::FILE *to, int status)
 {
-	std::fputs(usageText, stderr);
-	std::exit(1);
+	std::fputs(usageText, to);
+	std::exit(to == stdout ? finishStandardOutput() : status);
 }

@@ -5,6 +5,7 @@
 #include "printable_text.h"
 #include "stop_signals.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -208,7 +209,7 @@ static std::string backupName(const char *name)
 			const char *digits = entry->d_name + prefix.size();
 			char *end;
 			long n = std::strtol(digits, &end, 10);
-			if (end != digits && *digits >= '0' && *digits <= '9' &&
+			if (end != digits && std::isdigit(static_cast<unsigned char>(*digits)) &&
 			    std::strcmp(end, "~") == 0 && n > highest)
 				highest = n;
 		}

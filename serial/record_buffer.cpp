@@ -1,5 +1,6 @@
 #include "record_buffer.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -93,9 +94,7 @@ int finishLine(RecordBuffer *buffer, LineArea &line)
 int isRecord(const char *text)
 {
 	for (; *text != '\0'; text++) {
-		char c = *text;
-		if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') ||
-		    (c >= 'a' && c <= 'z'))
+		if (std::isalnum(static_cast<unsigned char>(*text)))
 			return 1;
 	}
 	return 0;

@@ -11,23 +11,6 @@
 
 namespace tide {
 
-LineRead readLine(std::FILE *file, char (&buffer)[longestLine + 1], std::size_t *length)
-{
-	std::size_t n = 0;
-	int c;
-	while ((c = std::getc(file)) != EOF && c != '\n') {
-		if (n == longestLine)
-			return LineRead::tooLong;
-		buffer[n++] = static_cast<char>(c);
-	}
-	*length = n;
-	if (c == EOF && std::ferror(file))
-		return LineRead::failed;
-	if (c == EOF && n == 0)
-		return LineRead::end;
-	return LineRead::line;
-}
-
 bool fail(FileReading &r, const char *format, ...)
 {
 	int n = std::snprintf(r.message, r.size, "%s", printable(r.path, ShownOn::wellFormed).c_str());
@@ -40,25 +23,32 @@ bool fail(FileReading &r, const char *format, ...)
 	return false;
 }
 
-LineRead nextLine(FileReading &r, std::FILE *file, char (&buffer)[longestLine + 1],
-                  std::size_t *length, const char *kind)
+LineRead nextLine(FileReading &r, FileLines &file, std::string_view *line, const char *kind)
 {
-	LineRead got = readLine(file, buffer, length);
-	if (got == LineRead::failed) {
-		fail(r, ": %s", std::strerror(errno));
-		return got;
+	LinePiece got = nextLinePiece(&file.reader, line);
+	if (got == LinePiece::failed) {
+		fail(r, ": %s", std::strerror(file.reader.readError));
+		return LineRead::failed;
 	}
+	// The end of the file counts as a line, the one after the last, for
+	// the messages of a file cut short.
 	r.line++;
-	if (got == LineRead::tooLong)
+	if (got == LinePiece::end)
+		return LineRead::end;
+	if (got == LinePiece::overlong) {
 		fail(r, ":%ld: line longer than %zu characters, not %s", r.line, longestLine, kind);
-	return got;
+		return LineRead::tooLong;
+	}
+	if (line->ends_with('\n'))
+		line->remove_suffix(1);
+	return LineRead::line;
 }
 
 std::string_view trimmed(std::string_view text)
 {
-	while (!text.empty() && isBlank(text.front()))
+	while (!text.empty() && isPosixSpace(text.front()))
 		text.remove_prefix(1);
-	while (!text.empty() && isBlank(text.back()))
+	while (!text.empty() && isPosixSpace(text.back()))
 		text.remove_suffix(1);
 	return text;
 }
@@ -66,10 +56,10 @@ std::string_view trimmed(std::string_view text)
 std::string_view nextWord(std::string_view *text)
 {
 	std::size_t start = 0;
-	while (start < text->size() && isBlank((*text)[start]))
+	while (start < text->size() && isPosixSpace((*text)[start]))
 		start++;
 	std::size_t end = start;
-	while (end < text->size() && !isBlank((*text)[end]))
+	while (end < text->size() && !isPosixSpace((*text)[end]))
 		end++;
 	std::string_view word = text->substr(start, end - start);
 	text->remove_prefix(end);

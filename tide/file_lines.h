@@ -6,6 +6,9 @@
 #ifndef TIDE_FILE_LINES_H
 #define TIDE_FILE_LINES_H
 
+#include "line_reader.h"
+#include "posix_classes.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <string_view>
@@ -16,17 +19,15 @@ namespace tide {
 // columns of finals2000A); anything longer is some other file.
 inline constexpr std::size_t longestLine = 1024;
 
+// What a reader of a file reads its lines through: room for the longest
+// line and its line feed, and a block of the file behind it.
+struct FileLines {
+	char buffer[longestLine + 1 + 16384];
+	LineReader reader;
+	explicit FileLines(int fd) : reader{.fd = fd, .buffer = buffer, .longest = longestLine + 1} {}
+};
+
 enum class LineRead { line, end, tooLong, failed };
-
-// One line into buffer, without its line feed (a CR before it stays).  By
-// hand, since getline would grow without bound on a file with no line
-// ends.
-LineRead readLine(std::FILE *file, char (&buffer)[longestLine + 1], std::size_t *length);
-
-inline bool isBlank(char c)
-{
-	return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
 
 // text without its leading and trailing blanks.
 std::string_view trimmed(std::string_view text);
@@ -44,11 +45,11 @@ struct FileReading {
 // and returns false.
 [[gnu::format(printf, 2, 3)]] bool fail(FileReading &r, const char *format, ...);
 
-// The next line, counted, as readLine reads it; on failure, or for a line
-// too long, the message, "FILE:9: line longer than 1024 characters, not
-// a KIND" for the latter.
-LineRead nextLine(FileReading &r, std::FILE *file, char (&buffer)[longestLine + 1],
-                  std::size_t *length, const char *kind);
+// The next line, counted (the end of the file too), without its line
+// feed (a CR before it stays), in *line until the next call; on failure,
+// or for a line too long, the message, "FILE:9: line longer than 1024
+// characters, not a KIND" for the latter.
+LineRead nextLine(FileReading &r, FileLines &file, std::string_view *line, const char *kind);
 
 // The blank-separated words of text, one at a time; empty at its end.
 std::string_view nextWord(std::string_view *text);

@@ -5,6 +5,7 @@
  * model, with -l and the station's ocean loading besides.
  */
 #include "bad_option.h"
+#include "line_reader.h"
 #include "model_options.h"
 #include "number_argument.h"
 #include "record_stamp.h"
@@ -33,28 +34,12 @@
 // this size.
 constexpr std::size_t longestRecord = 65536;
 
-// A log read through a buffer of fixed size, whatever its lines.
-struct LogReader {
-	int fd;
-	std::size_t start, end;  // the unread part of buffer
-	bool endOfFile;
-	int readError;           // errno of a failed read
-	char buffer[longestRecord + 65536];
-};
-
-enum class Piece {
-	line,      // a whole line, with its newline unless it ends the log
-	overlong,  // longestRecord bytes of a longer line, no newline
-	end,       // the end of the log
-	failed,    // reading failed; readError says why
-};
-
 static const char *const standardInputName = "standard input";
 
 [[noreturn]] static void usage(std::FILE *to, int status);
 static int correctLog(int fd, const char *name, const TidePreparedStation *station,
     TideSequence *sequence);
-static Piece nextPiece(LogReader *log, std::string_view *piece);
+static void flushBeforeRead(void *);
 static void writeText(std::string_view text);
 
 int main(int argc, char *argv[])
@@ -156,9 +141,7 @@ int main(int argc, char *argv[])
 	    "      each file is a feedwatch log (none or -: standard input);\n"
 	    MODEL_USAGE ".\n",
 	    to);
-	if (to == stdout)
-		std::exit(finishStandardOutput() != 0 ? 1 : status);
-	std::exit(status);
+	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 
 /*
@@ -175,11 +158,10 @@ int main(int argc, char *argv[])
 static int correctLog(int fd, const char *name, const TidePreparedStation *station,
     TideSequence *sequence)
 {
-	static LogReader log;
-	log.fd = fd;
-	log.start = log.end = 0;
-	log.endOfFile = false;
-	log.readError = 0;
+	// Room for the longest record and a block of input behind it.
+	static char buffer[longestRecord + 65536];
+	LineReader log{.fd = fd, .buffer = buffer, .longest = longestRecord,
+	    .beforeRead = flushBeforeRead};
 	long lineNumber = 0;
 	bool inOverlong = false;  // the pieces of a line too long for a record
 	int status = 0;
@@ -189,10 +171,10 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 
 	for (;;) {
 		std::string_view text;
-		Piece kind = nextPiece(&log, &text);
-		if (kind == Piece::end)
+		LinePiece kind = nextLinePiece(&log, &text);
+		if (kind == LinePiece::end)
 			break;
-		if (kind == Piece::failed) {
+		if (kind == LinePiece::failed) {
 			if (finishStandardOutput() != 0)
 				std::exit(1);
 			errno = log.readError;
@@ -201,7 +183,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		}
 		if (inOverlong) {
 			writeText(text);
-			inOverlong = kind == Piece::overlong;
+			inOverlong = kind == LinePiece::overlong;
 			if (!inOverlong && !text.ends_with('\n'))
 				writeText("\n");
 			continue;
@@ -211,24 +193,24 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		// The line end is written back as it came: "\r\n" in a log that
 		// went through another system, and "\n" for a last line without.
 		std::string_view end = "\n";
-		bool torn = kind == Piece::line && !text.ends_with('\n');
-		if (kind == Piece::line && text.ends_with('\n')) {
+		bool torn = kind == LinePiece::line && !text.ends_with('\n');
+		if (kind == LinePiece::line && text.ends_with('\n')) {
 			text.remove_suffix(1);
 			if (text.ends_with('\r')) {
 				text.remove_suffix(1);
 				end = "\r\n";
 			}
 		}
-		if (kind == Piece::line && text.empty()) {
+		if (kind == LinePiece::line && text.empty()) {
 			writeText(end);
 			continue;
 		}
 
 		RecordStamp stamp;
-		if (torn || kind == Piece::overlong || !readRecordStamp(text, &stamp)) {
+		if (torn || kind == LinePiece::overlong || !readRecordStamp(text, &stamp)) {
 			// Copied, so that nothing of the log is lost, and named.
 			writeText(text);
-			if (kind == Piece::overlong)
+			if (kind == LinePiece::overlong)
 				inOverlong = true;
 			else
 				writeText(end);
@@ -291,56 +273,12 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 	return status;
 }
 
-/*
- * The next piece of the log: a line up to and including its newline, or
- * the first longestRecord bytes of a longer line, the rest of which comes
- * in the pieces that follow.  Standard output is flushed before every read,
- * which may wait for a live log (tail -f) to grow.  The piece lasts until
- * the next call.
- */
-static Piece nextPiece(LogReader *log, std::string_view *piece)
+// Standard output is flushed before every read, which may wait for a
+// live log (tail -f) to grow.
+static void flushBeforeRead(void *)
 {
-	for (;;) {
-		const char *unread = log->buffer + log->start;
-		std::size_t available = log->end - log->start;
-		const void *newline = std::memchr(unread, '\n', available);
-		std::size_t length = newline != nullptr ? static_cast<std::size_t>(
-		    static_cast<const char *>(newline) - unread) + 1 : 0;
-		if (newline != nullptr && length <= longestRecord) {
-			*piece = {unread, length};
-			log->start += length;
-			return Piece::line;
-		}
-		if (available >= longestRecord) {
-			*piece = {unread, longestRecord};
-			log->start += longestRecord;
-			return Piece::overlong;
-		}
-		if (log->endOfFile) {
-			if (available == 0)
-				return Piece::end;
-			*piece = {unread, available};
-			log->start = log->end;
-			return Piece::line;
-		}
-
-		std::memmove(log->buffer, unread, available);
-		log->start = 0;
-		log->end = available;
-		if (std::fflush(stdout) != 0)
-			failStandardOutput();
-		ssize_t n;
-		do
-			n = read(log->fd, log->buffer + log->end, sizeof log->buffer - log->end);
-		while (n < 0 && errno == EINTR);
-		if (n < 0) {
-			log->readError = errno;
-			return Piece::failed;
-		}
-		if (n == 0)
-			log->endOfFile = true;
-		log->end += static_cast<std::size_t>(n);
-	}
+	if (std::fflush(stdout) != 0)
+		failStandardOutput();
 }
 
 static void writeText(std::string_view text)

@@ -8,6 +8,7 @@
 #include "tide_bounds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,8 +77,7 @@ static bool looksLikeZoneName(std::string_view name)
 		if (part.empty() || part == "." || part == "..")
 			return false;
 		for (char c : part)
-			if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-			    (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+			if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' ||
 			    c == '+' || c == '.'))
 				return false;
 		start = end + 1;
@@ -91,7 +91,7 @@ const char *readZone(const char *text, Zone *zone)
 	    "not +hh:mm, -hh:mm or a zone name such as Europe/Paris";
 	std::string_view s(text);
 	// A sign or a digit first is an offset, or a slip in one.
-	if (!s.empty() && (s[0] == '+' || s[0] == '-' || (s[0] >= '0' && s[0] <= '9'))) {
+	if (!s.empty() && (s[0] == '+' || s[0] == '-' || std::isdigit(static_cast<unsigned char>(s[0])))) {
 		if (!readOffsetFields(s, false, &zone->fixedOffset))
 			return notAZone;
 		zone->name = nullptr;

@@ -11,11 +11,13 @@
 #include "suite_version.h"
 #include "tide_station.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <err.h>
 #include <getopt.h>
 
-static void usage(std::FILE *to, const char *name);
+[[noreturn]] static void usage(std::FILE *to, int status);
 static void options(void);
 static void warnIgnored(int count, char *const extra[]);
 
@@ -28,7 +30,6 @@ int main(int argc, char *argv[])
 		MODEL_LONG_OPTIONS,
 		{nullptr, 0, nullptr, 0},
 	};
-	const char *name = argv[0];
 	ModelChoice model;
 	// Options come first; a negative latitude or longitude is an operand.
 	int ch;
@@ -39,25 +40,20 @@ int main(int argc, char *argv[])
 			continue;
 		switch (ch) {
 		case helpOption:
-			usage(stdout, name);
-			options();
-			return finishStandardOutput();
+			usage(stdout, 0);
 		case versionOption:
 			std::printf("%s %s\n", "tidetable", SUITE_VERSION);
 			return finishStandardOutput();
 		default:
 			warnBadOption(argv, "+" MODEL_OPTIONS);
-			usage(stderr, name);
-			return 1;
+			usage(stderr, 1);
 		}
 	}
 	argc -= optind;
 	argv += optind;
 
-	if (argc < 6) {
-		usage(stderr, name);
-		return 1;
-	}
+	if (argc < 6)
+		usage(stderr, 1);
 	warnIgnored(argc - 6, argv + 6);
 
 	DayRequest r;
@@ -98,14 +94,18 @@ int main(int argc, char *argv[])
 	return finishStandardOutput();
 }
 
-static void usage(std::FILE *to, const char *name)
+// Named as the program was run (argv[0]); --help adds the options.
+[[noreturn]] static void usage(std::FILE *to, int status)
 {
 	std::fprintf(to, "usage: %s <lat> <lon> <elevation> <year> <month> <day>\n",
-	    printable(name).c_str());
+	    printable(program_invocation_name).c_str());
 	std::fputs("where lat/lon are in decimal degrees, positive north/east;\n", to);
 	std::fputs("      elevation in meters;\n", to);
 	std::fputs("      year is 4 digits, month is 1-12, and day is 1-31 in month\n", to);
 	std::fputs("      output is GMT time and correction.\n", to);
+	if (to == stdout)
+		options();
+	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 
 static void options(void)

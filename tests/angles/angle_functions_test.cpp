@@ -128,7 +128,7 @@ TEST(NumberReader, ReadsTheSameNumbersWhateverTheBufferSize)
 	for (std::size_t size : {longestWord + 1, longestWord + 2, std::size_t{4096}, std::size_t{65536}}) {
 		std::vector<char> buffer(size);
 		int fd = memoryFile(input);
-		NumberReader reader{.fd = fd, .name = "input", .buffer = buffer, .lines = nullptr};
+		NumberReader reader{.name = "input", .input = {.fd = fd, .buffer = buffer, .longest = longestWord}};
 		for (const std::string &w : words) {
 			std::string_view text;
 			double value;
@@ -153,7 +153,7 @@ TEST(NumberReader, AWordLongerThanAnyNumberIsRefused)
 	for (const Case &c : cases) {
 		std::vector<char> buffer(longestWord + 1);
 		int fd = memoryFile(c.input);
-		NumberReader reader{.fd = fd, .name = "input", .buffer = buffer, .lines = nullptr};
+		NumberReader reader{.name = "input", .input = {.fd = fd, .buffer = buffer, .longest = longestWord}};
 		std::string_view text;
 		double value;
 		for (int i = 0; i < c.numbersBefore; i++)

@@ -83,7 +83,7 @@ void checkReader(const std::string &input, const std::vector<Token> &expected,
 {
 	std::vector<char> buffer(bufferSize);
 	int fd = memoryFile(input);
-	NumberReader reader{.fd = fd, .name = "input", .buffer = buffer, .lines = nullptr};
+	NumberReader reader{.name = "input", .input = {.fd = fd, .buffer = buffer, .longest = longestWord}};
 	for (const Token &t : expected) {
 		std::string_view text;
 		double value;

@@ -21,6 +21,8 @@
 #include <locale.h>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -173,16 +175,17 @@ bool endsWith(std::string_view s, std::string_view with)
 // What listRecords writes for the file.
 std::string listed(std::string &file, uint8_t selection, Listing to)
 {
-	std::FILE *dc = file.empty() ? std::tmpfile()
-	                             : fmemopen(file.data(), file.size(), "r");
+	int dc = memfd_create("dc", 0);
 	char *listing = nullptr;
 	std::size_t listingSize = 0;
 	std::FILE *out = open_memstream(&listing, &listingSize);
-	if (dc == nullptr || out == nullptr)
+	if (dc < 0 || out == nullptr ||
+	    write(dc, file.data(), file.size()) != static_cast<ssize_t>(file.size()) ||
+	    lseek(dc, 0, SEEK_SET) != 0)
 		std::abort();
 	if (listRecords(dc, selection, out, to) != listDone)
 		std::abort();
-	std::fclose(dc);
+	close(dc);
 	std::fclose(out);
 	std::string text(listing, listingSize);
 	std::free(listing);

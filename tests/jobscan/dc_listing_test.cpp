@@ -5,25 +5,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
-// Lists text through listRecords from one memory stream into another.
+// Lists text through listRecords from a file in memory into a memory
+// stream.
 std::string listed(const std::string &text, uint8_t selection, ListResult *result = nullptr,
                    Listing to = Listing::plain)
 {
-	std::FILE *in = fmemopen(const_cast<char *>(text.data()), text.size(), "r");
+	int in = memfd_create("dc", 0);
 	char *buffer = nullptr;
 	std::size_t size = 0;
 	std::FILE *out = open_memstream(&buffer, &size);
-	if (in == nullptr || out == nullptr) {
-		ADD_FAILURE() << "cannot open memory streams";
+	if (in < 0 || out == nullptr ||
+	    write(in, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+	    lseek(in, 0, SEEK_SET) != 0) {
+		ADD_FAILURE() << "cannot open the memory file and stream";
 		return {};
 	}
 	ListResult r = listRecords(in, selection, out, to);
 	if (result != nullptr)
 		*result = r;
-	std::fclose(in);
+	close(in);
 	std::fclose(out);
 	std::string s(buffer, size);
 	std::free(buffer);

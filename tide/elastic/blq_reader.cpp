@@ -6,20 +6,22 @@
 #include "tide_elastic.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
 using tide::fail;
-using tide::isBlank;
+using tide::FileLines;
 using tide::LineRead;
-using tide::longestLine;
 using tide::nextLine;
 using tide::nextWord;
 using tide::readNumbers;
@@ -56,29 +58,6 @@ constexpr AmplitudeUnit amplitudeUnits[] = {
 };
 constexpr double serviceUnitMicrogal = 0.1;
 
-char lower(char c)
-{
-	return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool startsWithWord(std::string_view text, std::string_view word)
-{
-	if (text.size() < word.size())
-		return false;
-	for (std::size_t i = 0; i < word.size(); i++)
-		if (lower(text[i]) != word[i])
-			return false;
-	return true;
-}
-
-bool containsWord(std::string_view text, std::string_view word)
-{
-	for (std::size_t i = 0; i + word.size() <= text.size(); i++)
-		if (startsWithWord(text.substr(i), word))
-			return true;
-	return false;
-}
-
 // Whether a line begins as a row of numbers does, to tell a damaged row
 // from the next station's name: a sign, a digit or a point, or a first
 // word that is wholly a number (nan, inf).
@@ -90,7 +69,7 @@ bool looksLikeNumbers(std::string_view text)
 		return true;
 	if (!text.empty() && (text.front() == '+' || text.front() == '-'))
 		text.remove_prefix(1);
-	return !text.empty() && ((text.front() >= '0' && text.front() <= '9') || text.front() == '.');
+	return !text.empty() && (std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.');
 }
 
 // Text of the file in a message: its control characters and stray bytes
@@ -138,19 +117,19 @@ struct Reading : tide::FileReading {
 // A "$$" line: the header's kind and unit; in a record, its coordinates.
 bool readComment(Reading &r, std::string_view comment)
 {
-	if (startsWithWord(comment, "ocean loading") && containsWord(comment, "displacement"))
+	if (startsWithNoCase(comment, "ocean loading") && containsNoCase(comment, "displacement"))
 		return fail(r, ": displacement loading, not gravity (ask the service for gravity)");
-	if (startsWithWord(comment, "amplitudes")) {
+	if (startsWithNoCase(comment, "amplitudes")) {
 		std::string_view unit = trimmed(comment.substr(std::string_view("amplitudes").size()));
 		if (!unit.empty() && unit.front() == '(')
 			unit = trimmed(unit.substr(1));
 		std::size_t n = 0;
-		while (n < unit.size() && !isBlank(unit[n]) && unit[n] != ')')
+		while (n < unit.size() && !isPosixSpace(unit[n]) && unit[n] != ')')
 			n++;
 		unit = unit.substr(0, n);
 		double microgal = -1;
 		for (const AmplitudeUnit &known : amplitudeUnits)
-			if (unit.size() == known.name.size() && startsWithWord(unit, known.name))
+			if (unit.size() == known.name.size() && startsWithNoCase(unit, known.name))
 				microgal = known.microgal;
 		if (microgal == 0)
 			return fail(r, ": displacement loading, not gravity (ask the service for gravity)");
@@ -225,17 +204,16 @@ bool endRecord(Reading &r)
 	return true;
 }
 
-bool readLines(Reading &r, std::FILE *file)
+bool readLines(Reading &r, int fd)
 {
-	char buffer[longestLine + 1];
-	std::size_t length;
+	FileLines file(fd);
+	std::string_view text;
 	for (;;) {
-		LineRead got = nextLine(r, file, buffer, &length, "a BLQ file");
+		LineRead got = nextLine(r, file, &text, "a BLQ file");
 		if (got == LineRead::failed || got == LineRead::tooLong)
 			return false;
 		if (got == LineRead::end)
 			break;
-		std::string_view text(buffer, length);
 		// A byte-order mark, as some editors write UTF-8, is no text.
 		if (r.line == 1 && text.starts_with("\xef\xbb\xbf"))
 			text.remove_prefix(3);
@@ -301,8 +279,8 @@ bool readLines(Reading &r, std::FILE *file)
 extern "C" int readOceanLoading(const char *path, double longitude, double latitude,
                                 OceanLoading *loading, char *message, size_t size)
 {
-	std::FILE *file = std::fopen(path, "r");
-	if (!file) {
+	int fd = open(path, O_RDONLY | O_CLOEXEC);
+	if (fd < 0) {
 		std::snprintf(message, size, "%s: %s", shown(path).c_str(), std::strerror(errno));
 		return -1;
 	}
@@ -312,8 +290,8 @@ extern "C" int readOceanLoading(const char *path, double longitude, double latit
 	r.latitude = latitude;
 	r.message = message;
 	r.size = size;
-	bool read = readLines(r, file);
-	std::fclose(file);
+	bool read = readLines(r, fd);
+	close(fd);
 	if (!read)
 		return -1;
 	double microgal = r.unit != 0 ? r.unit : serviceUnitMicrogal;

@@ -6,6 +6,7 @@
 #include "number_prefix.h"
 #include "time/calendar.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -47,7 +48,7 @@ struct Reading : FileReading {
 
 bool startsAsNumber(std::string_view text)
 {
-	return !text.empty() && ((text.front() >= '0' && text.front() <= '9') ||
+	return !text.empty() && (std::isdigit(static_cast<unsigned char>(text.front())) ||
 	                         text.front() == '.' || text.front() == '-' || text.front() == '+');
 }
 
@@ -238,17 +239,17 @@ bool readRow(Reading &r, std::string_view line)
 	return false;
 }
 
-bool readLines(Reading &r, std::FILE *file)
+bool readLines(Reading &r, int fd)
 {
-	char buffer[longestLine + 1];
-	std::size_t length;
+	FileLines file(fd);
+	std::string_view text;
 	for (;;) {
-		LineRead got = nextLine(r, file, buffer, &length, "an Earth-orientation file");
+		LineRead got = nextLine(r, file, &text, "an Earth-orientation file");
 		if (got == LineRead::failed || got == LineRead::tooLong)
 			return false;
 		if (got == LineRead::end)
 			break;
-		if (!readRow(r, std::string_view(buffer, length)))
+		if (!readRow(r, text))
 			return false;
 	}
 	if (r.layout == Layout::unknown)
@@ -300,9 +301,8 @@ bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message
 		refused = "not a regular file";
 	else if (static_cast<std::size_t>(status.st_size) > largestOrientationFile)
 		refused = "larger than 16 MiB, more than any Earth-orientation file";
-	std::FILE *file = refused == nullptr ? fdopen(fd, "r") : nullptr;
-	if (file == nullptr) {
-		std::snprintf(message, size, "%s: %s", path, refused ? refused : std::strerror(errno));
+	if (refused != nullptr) {
+		std::snprintf(message, size, "%s: %s", path, refused);
 		close(fd);
 		return false;
 	}
@@ -316,8 +316,8 @@ bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message
 	r.message = message;
 	r.size = size;
 	r.eop = &read;
-	bool ok = readLines(r, file);
-	std::fclose(file);
+	bool ok = readLines(r, fd);
+	close(fd);
 	if (!ok)
 		return false;
 	fillLengthOfDay(read.days);

@@ -16,8 +16,8 @@
  * Header-only, so that any library of the suite may use it without a
  * link dependency.
  */
-#ifndef CLI_PRINTABLE_TEXT_H
-#define CLI_PRINTABLE_TEXT_H
+#ifndef TEXT_PRINTABLE_TEXT_H
+#define TEXT_PRINTABLE_TEXT_H
 
 #include <cerrno>
 #include <clocale>

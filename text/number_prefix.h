@@ -7,9 +7,10 @@
  * Header-only, so that any library of the suite may use it without a
  * link dependency.
  */
-#ifndef CLI_NUMBER_PREFIX_H
-#define CLI_NUMBER_PREFIX_H
+#ifndef TEXT_NUMBER_PREFIX_H
+#define TEXT_NUMBER_PREFIX_H
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -47,7 +48,7 @@ inline std::size_t numberPrefix(std::string_view text, double *value)
 	if (digits == first && digits < last && *digits == '-')
 		digits++;
 	bool plain = digits < last &&
-	    ((*digits >= '0' && *digits <= '9') || *digits == '.') &&
+	    (std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.') &&
 	    !(*digits == '0' && digits + 1 < last && (digits[1] == 'x' || digits[1] == 'X'));
 	if (plain) {
 		double x;

@@ -197,7 +197,7 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
 		std::snprintf(message, size, "no tide model %d", static_cast<int>(model));
 		return -1;
 	}
-	if (checkTideStation(longitude, latitude, elevation, message, size) != 0)
+	if (tideCheckStation(longitude, latitude, elevation, message, size) != 0)
 		return -1;
 	if (loadingPath != nullptr && !entry->takesLoading) {
 		std::snprintf(message, size, "%s: ocean loading needs the elastic model",

@@ -53,7 +53,7 @@ struct TideStation {
  * Returns 0 on success.  On failure returns -1 and writes a one-line
  * message without a newline to message (size bytes, cut to fit): "no
  * tide model 7" for a value that names no model of TideModel, a
- * station beyond the bounds (checkTideStation of tide_bounds.h), or,
+ * station beyond the bounds (tideCheckStation of tide_bounds.h), or,
  * naming the file, the loading file's own messages (readOceanLoading) or
  * "FILE: ocean loading needs the elastic model".
  */

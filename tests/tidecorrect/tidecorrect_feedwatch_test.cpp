@@ -4,6 +4,7 @@
 #include "pty_logger.h"
 #include "run_program.h"
 #include "tide.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,8 @@ bool nearestSecond(const std::string &line, std::tm *calendar)
 	    &month, &day, &hour, &minute, &second, &microsecond, &used) != 7 ||
 	    used != 27)
 		return false;
-	std::tm t = {};
-	t.tm_year = year - 1900;
-	t.tm_mon = month - 1;
-	t.tm_mday = day;
-	t.tm_hour = hour;
-	t.tm_min = minute;
-	t.tm_sec = second;
-	std::time_t when = timegm(&t) + (microsecond >= 500000 ? 1 : 0);
+	std::time_t when = utc(year, month, day, hour, minute, second) +
+	    (microsecond >= 500000 ? 1 : 0);
 	return gmtime_r(&when, calendar) != nullptr;
 }
 

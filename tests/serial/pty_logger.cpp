@@ -276,14 +276,17 @@ std::vector<std::string> termiosSpyEnvironment(const std::string &logPath)
 	return environment;
 }
 
-std::vector<std::string> fileSpyEnvironment(const std::string &syncLog,
-                                            const std::string &clockShift)
+std::vector<std::string> fileSpyEnvironment(const std::string &syncLog)
 {
 	std::vector<std::string> environment = preloadEnvironment(FILE_SPY_PATH);
-	if (!syncLog.empty())
-		environment.push_back("SYNC_SPY=" + syncLog);
-	if (!clockShift.empty())
-		environment.push_back("CLOCK_SHIFT=" + clockShift);
+	environment.push_back("SYNC_SPY=" + syncLog);
+	return environment;
+}
+
+std::vector<std::string> clockShiftEnvironment(const std::string &shiftFile)
+{
+	std::vector<std::string> environment = preloadEnvironment(CLOCK_SHIFT_PATH);
+	environment.push_back("CLOCK_SHIFT=" + shiftFile);
 	return environment;
 }
 

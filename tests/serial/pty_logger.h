@@ -88,10 +88,13 @@ struct RequestedSettings {
 std::vector<std::string> termiosSpyEnvironment(const std::string &logPath);
 
 // The environment of a program started with file_spy (see there): its
-// writes and syncs logged in syncLog, its system clock shifted by the
-// seconds in the file clockShift (each may be empty).
-std::vector<std::string> fileSpyEnvironment(const std::string &syncLog,
-                                            const std::string &clockShift);
+// writes and syncs logged in syncLog.
+std::vector<std::string> fileSpyEnvironment(const std::string &syncLog);
+
+// The environment of a program whose calendar clock runs shifted by the
+// seconds written in the file shiftFile, read at each reading of the clock
+// (tests/support/clock_shift.cpp).
+std::vector<std::string> clockShiftEnvironment(const std::string &shiftFile);
 
 // One line of the sync log: the call ("write", "fdatasync", "fsync"), the
 // monotonic milliseconds, the file's size after it (-1 for a folder).

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,10 +78,11 @@ TEST(TidecorrectFeedwatch, ValuesForTheRoundedStampsOfARealLog)
 		auto minute = std::chrono::ceil<std::chrono::minutes>(first);
 		auto shift = std::chrono::duration_cast<std::chrono::microseconds>(
 		    minute - milliseconds(1250) - first);
-		std::vector<std::string> environment = preloadEnvironment(CLOCK_SHIFT_PATH);
-		environment.push_back("CLOCK_SHIFT_US=" + std::to_string(shift.count()));
+		std::string shiftFile = dir.file("clock-shift");
+		std::ofstream(shiftFile) << std::to_string(shift.count() / 1e6) << "\n";
 		PtyLogger logger;
-		startLogger(logger, {feedwatch, {"-p", logger.port, "17", logPath}, environment, {}});
+		startLogger(logger, {feedwatch, {"-p", logger.port, "17", logPath},
+		                     clockShiftEnvironment(shiftFile), {}});
 		ASSERT_TRUE(waitForScreen(logger, "---- ----------\n")) << whatItDid(logger);
 		ASSERT_LT(system_clock::now(), first) << "the logger took long to start";
 		for (int i = 0; i < perMinute; i++) {

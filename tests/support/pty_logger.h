@@ -1,7 +1,7 @@
 // Runs a logger program on the slave side of a fresh pseudo-terminal, with
 // the test playing the instrument on the master side.
-#ifndef TESTS_SERIAL_PTY_LOGGER_H
-#define TESTS_SERIAL_PTY_LOGGER_H
+#ifndef TESTS_PTY_LOGGER_H
+#define TESTS_PTY_LOGGER_H
 
 #include "process_cpu.h"
 #include "scratch_dir.h"
@@ -93,7 +93,7 @@ std::vector<std::string> fileSpyEnvironment(const std::string &syncLog);
 
 // The environment of a program whose calendar clock runs shifted by the
 // seconds written in the file shiftFile, read at each reading of the clock
-// (tests/support/clock_shift.cpp).
+// (clock_shift.cpp).
 std::vector<std::string> clockShiftEnvironment(const std::string &shiftFile);
 
 // One line of the sync log: the call ("write", "fdatasync", "fsync"), the

@@ -31,6 +31,10 @@ struct PtyLogger {
 	PtyLogger &operator=(const PtyLogger &) = delete;
 };
 
+// A new pseudo-terminal: its master side, non-blocking, and the path of
+// its slave side in device.  A failure ends the process.
+int openPtyMaster(std::string &device);
+
 struct LoggerStart {
 	std::string program;
 	std::vector<std::string> args;  // after the program name

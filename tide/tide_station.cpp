@@ -35,8 +35,8 @@ union ModelRun {
  */
 struct StationModel {
 	TideModel model;
-	// Whether the station may take ocean loading and the Earth's
-	// orientation; the messages name the elastic model, the one that does.
+	// Whether the station may take ocean loading; the message names the
+	// elastic model, the one that does.
 	bool takesLoading;
 	// Fills what the model keeps of a station whose place is set, with the
 	// loading when given.
@@ -53,7 +53,8 @@ struct StationModel {
 	                  int32_t day, int32_t hour, int32_t minute, int32_t second);
 	// The same at a moment of the time scale that carries UT1 - UTC, for the
 	// Earth's orientation: the tide, count values within the moment's UTC
-	// day, a sequence's tide.  nullptr for a model that takes no orientation.
+	// day, a sequence's tide.  nullptr for a model that takes no orientation
+	// (the message names the elastic model, the one that does).
 	double (*tideAt)(const TideStation &station, const tide::Moment &m);
 	void (*daySeries)(const TideStation &station, const tide::Moment &m, int32_t stepSeconds,
 	                  size_t count, double *values);

@@ -19,6 +19,7 @@
 // computer's disk), by default in the temporary folder.
 #include "output_file.h"
 #include "process_cpu.h"
+#include "pty_logger.h"
 
 #include <cerrno>
 #include <chrono>
@@ -92,15 +93,9 @@ struct Pty {
 
 Pty openPty()
 {
-	int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-	if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
-		die("posix_openpt");
-	char name[128];
-	if (ptsname_r(master, name, sizeof name) != 0)
-		die("ptsname_r");
-	if (fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK) < 0)
-		die("fcntl");
-	return {master, name};
+	Pty pty;
+	pty.master = openPtyMaster(pty.port);
+	return pty;
 }
 
 pid_t startProgram(const std::vector<std::string> &args, const std::string &errorFile)

@@ -349,7 +349,7 @@ static void raiseValueError(const char *message)
 static bool stationInBounds(double longitude, double latitude, double elevation)
 {
 	char message[160];
-	if (checkTideStation(longitude, latitude, elevation, message, sizeof message) == 0)
+	if (tideCheckStation(longitude, latitude, elevation, message, sizeof message) == 0)
 		return true;
 	raiseValueError(message);
 	return false;
@@ -359,7 +359,7 @@ static bool momentInBounds(int year, int month, int day, int hour, int minute,
                            double second, double zoneOffset, double timeScaleDiff)
 {
 	char message[160];
-	if (checkTideMoment(year, month, day, hour, minute, second, zoneOffset,
+	if (tideCheckMoment(year, month, day, hour, minute, second, zoneOffset,
 	    timeScaleDiff, message, sizeof message) == 0)
 		return true;
 	raiseValueError(message);
@@ -602,7 +602,7 @@ static bool seriesArguments(const SeriesStart &start, int interval,
                             Py_ssize_t count)
 {
 	char message[160];
-	if (checkTideMoment(start.year, start.month, start.day, start.hour,
+	if (tideCheckMoment(start.year, start.month, start.day, start.hour,
 	    start.minute, start.second, 0.0, 0.0, message, sizeof message) != 0) {
 		raiseValueError(message);
 		return false;
@@ -628,7 +628,7 @@ static bool seriesArguments(const SeriesStart &start, int interval,
 		return false;
 	}
 	// Its last moment within the models' dates.
-	if (checkTideSeries(start.year, start.month, start.day, start.hour,
+	if (tideCheckSeries(start.year, start.month, start.day, start.hour,
 	    start.minute, start.second, interval, count, message, sizeof message) != 0) {
 		raiseValueError(message);
 		return false;

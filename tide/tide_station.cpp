@@ -18,6 +18,171 @@
 #include <new>
 #include <utility>
 
+namespace {
+
+// What a sequence keeps of the moment before, by model.
+union ModelRun {
+	tide::ClassicalRun classical;
+	tide::ElasticRun elastic;
+};
+
+/*
+ * A model as a station runs it: one entry each, in TideModel's order, so
+ * that every function below dispatches through the table and a model
+ * added later is an entry here (and its enumerator in tide_station.h).
+ * The station's state is the fixed layout of TideStation; a model keeps
+ * there what it prepares once (the elastic model its ElasticStation).
+ */
+struct StationModel {
+	TideModel model;
+	// Whether the station may take ocean loading; the message names the
+	// elastic model, the one that does.
+	bool takesLoading;
+	// Fills what the model keeps of a station whose place is set, with the
+	// loading when given.
+	void (*prepare)(TideStation &station, const OceanLoading *loading);
+	// stationTide and stationTideSeries for a station of the model.
+	double (*tide)(const TideStation &station, int32_t year, int32_t month, int32_t day,
+	               int32_t hour, int32_t minute, double second);
+	void (*series)(const TideStation &station, int32_t year, int32_t month, int32_t day,
+	               int32_t hour, int32_t minute, int32_t second, int32_t stepSeconds,
+	               size_t count, double *values);
+	// A sequence's first state, and its tide at a clock time.
+	void (*startRun)(const TideStation &station, ModelRun &run);
+	double (*runTide)(ModelRun &run, const TideStation &station, int32_t year, int32_t month,
+	                  int32_t day, int32_t hour, int32_t minute, int32_t second);
+	// The same at a moment of the time scale that carries UT1 - UTC, for the
+	// Earth's orientation: the tide, count values within the moment's UTC
+	// day, a sequence's tide.  nullptr for a model that takes no orientation
+	// (the message names the elastic model, the one that does).
+	double (*tideAt)(const TideStation &station, const tide::Moment &m);
+	void (*daySeries)(const TideStation &station, const tide::Moment &m, int32_t stepSeconds,
+	                  size_t count, double *values);
+	double (*runTideAt)(ModelRun &run, const TideStation &station, const tide::Moment &m);
+};
+
+// The classical model: TamEarthTide, held to the bounds here, since the
+// model itself checks nothing.
+
+void prepareClassical(TideStation &, const OceanLoading *)
+{
+}
+
+double classicalTide(const TideStation &s, int32_t year, int32_t month, int32_t day,
+                     int32_t hour, int32_t minute, double second)
+{
+	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
+		return NAN;
+	double ut = tide::universalTime(hour, minute, second, 0.0);
+	if (!tide::stationWithinBounds(s.longitude, s.latitude, s.elevation) ||
+	    !tide::instantWithinDates(year, month, day, ut))
+		return NAN;
+	return tide::tamEarthTideAt(year, month, day, ut, s.longitude, s.latitude, s.elevation,
+	                            0.0);
+}
+
+void classicalSeries(const TideStation &s, int32_t year, int32_t month, int32_t day,
+                     int32_t hour, int32_t minute, int32_t second, int32_t stepSeconds,
+                     size_t count, double *values)
+{
+	if (!tide::stationWithinBounds(s.longitude, s.latitude, s.elevation)) {
+		std::fill(values, values + count, NAN);
+		return;
+	}
+	tide::seriesInDates(year, month, day, hour, minute, second, stepSeconds,
+	    count, values, [&](const tide::CivilMoment &m, size_t n, double *part) {
+		tide::tamEarthTideSeries(m.year, m.month, m.day, m.hour, m.minute,
+		                         m.second, stepSeconds, n, s.longitude,
+		                         s.latitude, s.elevation, part);
+	});
+}
+
+void startClassicalRun(const TideStation &s, ModelRun &run)
+{
+	run.classical = tide::classicalRun(s.longitude, s.latitude, s.elevation);
+}
+
+double classicalRunTide(ModelRun &run, const TideStation &, int32_t year, int32_t month,
+                        int32_t day, int32_t hour, int32_t minute, int32_t second)
+{
+	return tide::classicalRunTide(run.classical, year, month, day, hour, minute, second);
+}
+
+// The elastic model, which holds itself to the bounds.
+
+void prepareElastic(TideStation &s, const OceanLoading *loading)
+{
+	elasticStation(&s.elastic, s.longitude, s.latitude, s.elevation, wahrDehantFactors,
+	               loading);
+}
+
+double elasticTide(const TideStation &s, int32_t year, int32_t month, int32_t day,
+                   int32_t hour, int32_t minute, double second)
+{
+	return tide::elasticTideAt(s.elastic, year, month, day, hour, minute, second);
+}
+
+void elasticSeries(const TideStation &s, int32_t year, int32_t month, int32_t day,
+                   int32_t hour, int32_t minute, int32_t second, int32_t stepSeconds,
+                   size_t count, double *values)
+{
+	elasticTideSeries(&s.elastic, year, month, day, hour, minute, second, stepSeconds, count,
+	                  values);
+}
+
+void startElasticRun(const TideStation &, ModelRun &run)
+{
+	tide::startElasticRun(run.elastic);
+}
+
+double elasticRunTide(ModelRun &run, const TideStation &s, int32_t year, int32_t month,
+                      int32_t day, int32_t hour, int32_t minute, int32_t second)
+{
+	return tide::elasticRunTide(run.elastic, s.elastic, year, month, day, hour, minute,
+	                            second);
+}
+
+double elasticTideAt(const TideStation &s, const tide::Moment &m)
+{
+	return tide::elasticTideAt(s.elastic, m);
+}
+
+void elasticDaySeries(const TideStation &s, const tide::Moment &m, int32_t stepSeconds,
+                      size_t count, double *values)
+{
+	tide::elasticDaySeries(s.elastic, m, stepSeconds, count, values);
+}
+
+double elasticRunTideAt(ModelRun &run, const TideStation &s, const tide::Moment &m)
+{
+	return tide::elasticRunTide(run.elastic, s.elastic, m);
+}
+
+constexpr StationModel stationModels[] = {
+	{classicalModel, false, prepareClassical, classicalTide, classicalSeries,
+	 startClassicalRun, classicalRunTide, nullptr, nullptr, nullptr},
+	{elasticModel, true, prepareElastic, elasticTide, elasticSeries, startElasticRun,
+	 elasticRunTide, elasticTideAt, elasticDaySeries, elasticRunTideAt},
+};
+
+constexpr bool inModelOrder()
+{
+	for (size_t i = 0; i < std::size(stationModels); i++)
+		if (stationModels[i].model != static_cast<TideModel>(i))
+			return false;
+	return true;
+}
+static_assert(inModelOrder(), "stationModels[model] is the entry of model");
+
+// The entry of a model; nullptr for a value that names none.
+const StationModel *stationModel(TideModel model)
+{
+	auto n = static_cast<size_t>(model);
+	return n < std::size(stationModels) ? &stationModels[n] : nullptr;
+}
+
+}  // namespace
+
 extern "C" int prepareTideStation(TideStation *station, TideModel model,
                                   double longitude, double latitude,
                                   double elevation, const char *loadingPath,
@@ -28,11 +193,14 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
 	station->longitude = longitude;
 	station->latitude = latitude;
 	station->elevation = elevation;
-	if (checkTideStation(longitude, latitude, elevation, message, size) != 0)
+	const StationModel *entry = stationModel(model);
+	if (entry == nullptr) {
+		std::snprintf(message, size, "no tide model %d", static_cast<int>(model));
 		return -1;
-	if (model != elasticModel) {
-		if (loadingPath == nullptr)
-			return 0;
+	}
+	if (tideCheckStation(longitude, latitude, elevation, message, size) != 0)
+		return -1;
+	if (loadingPath != nullptr && !entry->takesLoading) {
 		std::snprintf(message, size, "%s: ocean loading needs the elastic model",
 		              loadingPath);
 		return -1;
@@ -41,8 +209,7 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
 	if (loadingPath != nullptr &&
 	    readOceanLoading(loadingPath, longitude, latitude, &loading, message, size) != 0)
 		return -1;
-	elasticStation(&station->elastic, longitude, latitude, elevation,
-	               wahrDehantFactors, loadingPath != nullptr ? &loading : nullptr);
+	entry->prepare(*station, loadingPath != nullptr ? &loading : nullptr);
 	return 0;
 }
 
@@ -50,19 +217,10 @@ extern "C" double stationTide(const TideStation *station, int32_t year,
                               int32_t month, int32_t day, int32_t hour,
                               int32_t minute, double second)
 {
-	if (station->model == elasticModel)
-		return tide::elasticTideAt(station->elastic, year, month, day, hour,
-		                           minute, second);
-	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
+	const StationModel *entry = stationModel(station->model);
+	if (entry == nullptr)
 		return NAN;
-	double ut = tide::universalTime(hour, minute, second, 0.0);
-	if (!tide::stationWithinBounds(station->longitude, station->latitude,
-	                               station->elevation) ||
-	    !tide::instantWithinDates(year, month, day, ut))
-		return NAN;
-	return tide::tamEarthTideAt(year, month, day, ut,
-	                            station->longitude, station->latitude,
-	                            station->elevation, 0.0);
+	return entry->tide(*station, year, month, day, hour, minute, second);
 }
 
 extern "C" void stationTideSeries(const TideStation *station, int32_t year,
@@ -71,27 +229,18 @@ extern "C" void stationTideSeries(const TideStation *station, int32_t year,
                                   int32_t stepSeconds, size_t count,
                                   double *values)
 {
-	if (station->model == elasticModel) {
-		elasticTideSeries(&station->elastic, year, month, day, hour, minute,
-		                  second, stepSeconds, count, values);
+	const StationModel *entry = stationModel(station->model);
+	if (entry == nullptr) {
+		std::fill(values, values + count, NAN);
 		return;
 	}
-	if (!tide::stationWithinBounds(station->longitude, station->latitude,
-	                               station->elevation)) {
-		for (size_t n = 0; n < count; n++)
-			values[n] = NAN;
-		return;
-	}
-	tide::seriesInDates(year, month, day, hour, minute, second, stepSeconds,
-	    count, values, [&](const tide::CivilMoment &m, size_t n, double *part) {
-		tide::tamEarthTideSeries(m.year, m.month, m.day, m.hour, m.minute,
-		                         m.second, stepSeconds, n, station->longitude,
-		                         station->latitude, station->elevation, part);
-	});
+	entry->series(*station, year, month, day, hour, minute, second, stepSeconds, count,
+	              values);
 }
 
 struct TidePreparedStation {
 	TideStation station;  // the model, the place, the ocean loading
+	const StationModel *model;  // the entry of station.model
 	bool hasOrientation;
 	tide::EarthOrientation orientation;
 	tide::MeanPole meanPole;
@@ -166,9 +315,13 @@ DayCubic rotationThroughDay(const TidePreparedStation &s, int64_t mjd)
 extern "C" TidePreparedStation *tideStationNew(TideModel model, double longitude,
                                                double latitude, double elevation)
 {
+	const StationModel *entry = stationModel(model);
+	if (entry == nullptr)
+		return nullptr;
 	TidePreparedStation *s = new (std::nothrow) TidePreparedStation{};
 	if (s == nullptr)
 		return nullptr;
+	s->model = entry;
 	char unused[1];
 	prepareTideStation(&s->station, model, longitude, latitude, elevation, nullptr, unused,
 	                   sizeof unused);
@@ -196,7 +349,7 @@ extern "C" int tideStationSetLoading(TidePreparedStation *station, const char *p
 extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, const char *path,
                                               char *message, size_t size)
 {
-	if (station->station.model != elasticModel) {
+	if (station->model->tideAt == nullptr) {
 		std::snprintf(message, size, "%s: Earth orientation needs the elastic model", path);
 		return -1;
 	}
@@ -270,7 +423,7 @@ extern "C" double tideStationTide(const TidePreparedStation *station, int32_t ye
 	    !tide::servesMoment(station->orientation, m.mjd, m.secondOfDay))
 		return NAN;
 	tide::Orientation o = orient(*station, &m);
-	return tide::elasticTideAt(s.elastic, m) + tide::rotationTide(station->rotation, o);
+	return station->model->tideAt(s, m) + tide::rotationTide(station->rotation, o);
 }
 
 extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t year,
@@ -306,7 +459,7 @@ extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t ye
 			continue;
 		const double firstSecond = m.secondOfDay;
 		const tide::Orientation first = orient(*station, &m);
-		tide::elasticDaySeries(s.elastic, m, stepSeconds, served, day);
+		station->model->daySeries(s, m, stepSeconds, served, day);
 		if (served == 1) {
 			day[0] += tide::rotationTide(station->rotation, first);
 			continue;
@@ -327,10 +480,7 @@ extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t ye
 
 struct TideSequence {
 	const TidePreparedStation *station;
-	union {
-		tide::ClassicalRun classical;
-		tide::ElasticRun elastic;
-	} run;
+	ModelRun run;
 };
 
 extern "C" TideSequence *tideSequenceNew(const TidePreparedStation *station)
@@ -339,11 +489,7 @@ extern "C" TideSequence *tideSequenceNew(const TidePreparedStation *station)
 	if (sequence == nullptr)
 		return nullptr;
 	sequence->station = station;
-	const TideStation &s = station->station;
-	if (s.model == elasticModel)
-		tide::startElasticRun(sequence->run.elastic);
-	else
-		sequence->run.classical = tide::classicalRun(s.longitude, s.latitude, s.elevation);
+	station->model->startRun(station->station, sequence->run);
 	return sequence;
 }
 
@@ -361,16 +507,11 @@ extern "C" double tideSequenceTide(TideSequence *sequence, int32_t year, int32_t
 	    !tide::stationWithinBounds(s.longitude, s.latitude, s.elevation) ||
 	    !tide::instantWithinDates(year, month, day, tide::universalTime(hour, minute, second, 0.0)))
 		return NAN;
-	if (s.model != elasticModel)
-		return tide::classicalRunTide(sequence->run.classical, year, month, day, hour, minute,
-		                              second);
 	if (!p.hasOrientation)
-		return tide::elasticRunTide(sequence->run.elastic, s.elastic, year, month, day, hour,
-		                            minute, second);
+		return p.model->runTide(sequence->run, s, year, month, day, hour, minute, second);
 	tide::Moment m = tide::utcMoment(year, month, day, hour, minute, second);
 	if (!tide::servesMoment(p.orientation, m.mjd, m.secondOfDay))
 		return NAN;
 	tide::Orientation o = orient(p, &m);
-	return tide::elasticRunTide(sequence->run.elastic, s.elastic, m) +
-	       tide::rotationTide(p.rotation, o);
+	return p.model->runTideAt(sequence->run, s, m) + tide::rotationTide(p.rotation, o);
 }

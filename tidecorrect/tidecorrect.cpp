@@ -247,7 +247,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		if (!std::isfinite(tide)) {
 			// Beyond the models' dates: copied, and named with the reason.
 			char reason[160] = "the model gives no value";
-			checkTideMoment(s.year, s.month, s.day, s.hour, s.minute, s.second,
+			tideCheckMoment(s.year, s.month, s.day, s.hour, s.minute, s.second,
 			    0.0, 0.0, reason, sizeof reason);
 			writeText(text);
 			writeText(end);

@@ -15,7 +15,7 @@ bool readDayRequest(const char *const args[6], DayRequest *request)
 		return false;
 	// The day's 1440 minutes, within the models' dates.
 	char message[160];
-	if (checkTideSeries(date.year, date.month, date.day, 0, 0, 0, 60, 24 * 60,
+	if (tideCheckSeries(date.year, date.month, date.day, 0, 0, 0, 60, 24 * 60,
 	    message, sizeof message) != 0) {
 		warnx("%s", message);
 		return false;

@@ -52,6 +52,15 @@ TEST(ErfaTime, GastAgreesWithApparentSiderealTime)
 	EXPECT_LE(largest * secondsOfTimePerRadian, 0.5);
 }
 
+// At the epoch itself, 2000 January 1, 12 h UT, where T is 0: the angle of
+// 12 h, pi, turns the model's sidereal time from 0 h to noon.
+TEST(ErfaTime, GastAtTheEpoch)
+{
+	double difference = std::remainder(gast(ERFA_DPI, 0.0, 0.0) - eraGst94(j2000, 0.0),
+	                                   ERFA_D2PI);
+	EXPECT_LE(std::fabs(difference) * secondsOfTimePerRadian, 0.5);
+}
+
 TEST(ErfaTime, EpsilnAgreesWithTrueObliquity)
 {
 	double largest = 0;

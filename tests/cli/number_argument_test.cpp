@@ -50,6 +50,8 @@ void expectReading(const char *text, Read read, const char *message, Number expe
 	}
 }
 
+// The texts the programs' number operands refuse, once: each program's own
+// test keeps one case that its operands come here.
 TEST(NumberArgument, TakesOnlyAWholeFiniteNumberWithinItsRange)
 {
 	struct Case {
@@ -74,8 +76,11 @@ TEST(NumberArgument, TakesOnlyAWholeFiniteNumberWithinItsRange)
 	    {"45 ", -90, 90, "latitude \"45 \" is not a number\n", 0},
 	    {"", -90, 90, "latitude \"\" is not a number\n", 0},
 	    {"-", -90, 90, "latitude \"-\" is not a number\n", 0},
+	    {"+-45", -90, 90, "latitude \"+-45\" is not a number\n", 0},
+	    {"0x", -90, 90, "latitude \"0x\" is not a number\n", 0},
 	    {"1e", -90, 90, "latitude \"1e\" is not a number\n", 0},
 	    {"nan", -90, 90, "latitude \"nan\" is not a finite number\n", 0},
+	    {"inf", -90, 90, "latitude \"inf\" is not a finite number\n", 0},
 	    {"-inf", -HUGE_VAL, HUGE_VAL, "latitude \"-inf\" is not a finite number\n", 0},
 	    {"1e999", -HUGE_VAL, HUGE_VAL, "latitude \"1e999\" is not a finite number\n", 0},
 	};

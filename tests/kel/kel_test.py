@@ -59,8 +59,9 @@ ARGUMENT_NAMES = ["year", "month", "day", "hour", "minute", "second",
                   "longitude", "latitude", "elevation", "timeScaleDiff",
                   "zoneOffset"]
 
-# Check values of the elastic-Earth model from an independent prediction
-# at Hannover, 52.3868 N, 9.7144 E, 110 m, in UTC; microgal.
+# Check values of the elastic-Earth model computed with ETERNA 3.4
+# (Wenzel; KSM03 catalogue, Wahr-Dehant factors) at Hannover, 52.3868 N,
+# 9.7144 E, 110 m, in UTC; microgal.
 HANNOVER = (9.7144, 52.3868, 110.0)
 ELASTIC_REFERENCE = [
     ((1990, 1, 1, 0, 0, 0) + HANNOVER, 50.7728),

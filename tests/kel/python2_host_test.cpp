@@ -346,7 +346,8 @@ const Case reference[] = {caseOf(referenceTides[0]), caseOf(referenceTides[1]),
                           caseOf(referenceTides[2])};
 
 // The elastic-Earth model's check values at Hannover (52.3868 N, 9.7144 E,
-// 110 m), in UTC, from an independent prediction.
+// 110 m), in UTC, computed with ETERNA 3.4 (Wenzel; KSM03 catalogue,
+// Wahr-Dehant factors).
 const Case elasticReference[] = {
 	{{1990, 1, 1, 0, 0, 0}, {9.7144, 52.3868, 110}, 50.7728},
 	{{1990, 1, 1, 1, 0, 0}, {9.7144, 52.3868, 110}, 63.8890},

@@ -8,6 +8,7 @@
 #include "logger_programs.h"
 #include "pty_logger.h"
 #include "run_program.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 
@@ -660,7 +661,7 @@ void recordsReachTheDiskWithinASecond(MishapRun &run)
 	std::string syncLog = run.dir.file("syncs.log");
 	PtyLogger logger;
 	startLogger(logger, {run.program.path, run.args(logger),
-	    fileSpyEnvironment(syncLog, ""), {}});
+	    fileSpyEnvironment(syncLog), {}});
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
 	for (int i = 1; i <= records; i++) {
 		sendBytes(logger, numberedLine(i));
@@ -1028,7 +1029,7 @@ void clockSteppedDuringTheRun(MishapRun &run)
 	std::string shift = run.dir.file("clock-shift");
 	std::ofstream(shift) << "0\n";
 	PtyLogger logger;
-	startLogger(logger, {run.program.path, run.args(logger), fileSpyEnvironment("", shift), {}});
+	startLogger(logger, {run.program.path, run.args(logger), clockShiftEnvironment(shift), {}});
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
 	sendBytes(logger, numberedLine(1));
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
@@ -1054,13 +1055,11 @@ void clockSteppedDuringTheRun(MishapRun &run)
 	std::vector<std::string> lines = run.fileLines();
 	ASSERT_EQ(lines.size(), 4u);
 	auto seconds = [](const std::string &line) {
-		std::tm t = {};
-		int microsecond;
-		std::sscanf(line.c_str(), "%d-%d-%d,%d:%d:%d.%d", &t.tm_year, &t.tm_mon, &t.tm_mday,
-		    &t.tm_hour, &t.tm_min, &t.tm_sec, &microsecond);
-		t.tm_year -= 1900;
-		t.tm_mon -= 1;
-		return static_cast<double>(timegm(&t)) + microsecond / 1e6;
+		int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, microsecond = 0;
+		std::sscanf(line.c_str(), "%d-%d-%d,%d:%d:%d.%d", &year, &month, &day, &hour,
+		    &minute, &second, &microsecond);
+		return static_cast<double>(utc(year, month, day, hour, minute, second)) +
+		       microsecond / 1e6;
 	};
 	EXPECT_NEAR(seconds(lines[1]) - seconds(lines[0]), -3600, 30);
 	EXPECT_NEAR(seconds(lines[2]) - seconds(lines[0]), 82800, 30);

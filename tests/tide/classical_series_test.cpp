@@ -9,7 +9,7 @@
 #include "classical/vector_trig.h"
 #include "tide.h"
 #include "tide_station.h"
-#include "utc_clock.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 

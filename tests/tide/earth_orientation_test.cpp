@@ -131,6 +131,8 @@ Expected interpolate(const Table &t, long mjd, double f, bool secularPole)
 	return e;
 }
 
+// The Earth's mean angular velocity (rad/s) and equatorial radius (m) of
+// GRS80 (Moritz 1980), and the amplification of the tide's 1.16.
 constexpr double omega = 7.292115e-5, a = 6378137, delta = 1.16;
 constexpr double degree = std::numbers::pi / 180;
 

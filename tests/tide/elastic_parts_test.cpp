@@ -15,8 +15,9 @@
 
 namespace {
 
-// Dehant (1987), as the predictors print them: the latitude functions of
-// each degree and order with a latitude dependence, to six digits.
+// Dehant (1987, Phys. Earth Planet. Inter. 49, Tables 7-9), as the
+// predictors print them: the latitude functions of each degree and order
+// with a latitude dependence, to six digits.
 TEST(GravimetricFactors, LatitudeFunctionsAreThePublishedOnes)
 {
 	struct Case {

@@ -22,7 +22,8 @@ constexpr double hannoverLongitude = 9.7144, hannoverLatitude = 52.3868, hannove
 TEST(ElasticTide, CheckValuesAtHannover)
 {
 	// Upward acceleration in microgal, every wave times 1.16 and with the
-	// Wahr-Dehant factors, from a predictor with a larger catalogue.
+	// Wahr-Dehant factors: the check values computed with ETERNA 3.4
+	// (Wenzel), its KSM03 catalogue, in UTC, at this station.
 	struct Case {
 		int hour;
 		double uniform, wahrDehant;
@@ -48,6 +49,11 @@ TEST(ElasticTide, CheckValuesAtHannover)
 	            largest);
 }
 
+// The factors of Dehant (1987, Phys. Earth Planet. Inter. 49, 97-116,
+// Tables 7-9) with the free wobble's resonance of Wahr (1981, Geophys. J.
+// R. Astr. Soc. 64, 677-703), evaluated at Hannover as the usual
+// predictors apply them; the waves' frequencies are Doodson's, as
+// Tamura's catalogue (1987) gives them.
 TEST(ElasticTide, WahrDehantFactorsAtHannover)
 {
 	struct Case {
@@ -129,7 +135,8 @@ TEST(ElasticTide, ElasticFactorsChangeTheTideByTheirShare)
 // north and south, is what the manual pages state.
 TEST(ElasticTide, StepWhereTheZonalFactorChangesSign)
 {
-	// GRS80, as the station's geocentric latitude is computed.
+	// GRS80 (Moritz, Geodetic Reference System 1980, Bull. Géod. 54, 395),
+	// as the station's geocentric latitude is computed.
 	constexpr double a = 6378137, e2 = 6.69438002290e-3, height = 0;
 	constexpr double degree = std::numbers::pi / 180;
 	const double crossing = 90 - std::acos(1 / std::sqrt(3.0)) / degree;  // 35.26 geocentric
@@ -225,6 +232,8 @@ TEST(TimeScale, TTMinusUTC)
 		int year, month, day;
 		double ttMinusUtc;
 	} cases[] = {
+		// TAI - UTC from the IERS's table of leap seconds (Bulletin C),
+		// TT - TAI = 32.184 s.
 		{1972, 1, 1, 42.184},   // the first leap-second era
 		{1972, 6, 30, 42.184},
 		{1972, 7, 1, 43.184},
@@ -238,10 +247,12 @@ TEST(TimeScale, TTMinusUTC)
 	for (const Case &c : cases)
 		EXPECT_DOUBLE_EQ(ttMinusUtc(c.year, c.month, c.day, 0.5), c.ttMinusUtc)
 		    << c.year << "-" << c.month << "-" << c.day;
-	// Before 1972, the rates of the early UTC: 1971 December 31 is
+	// Before 1972, the rates of the early UTC (USNO's tai-utc.dat, the
+	// line from 1968 February 1): 1971 December 31 is
 	// 4.2131700 s + (41316.5 - 39126) x 0.002592 s = 9.890946 s of TAI - UTC.
 	EXPECT_NEAR(ttMinusUtc(1971, 12, 31, 0.5), 32.184 + 9.890946, 1e-9);
-	// Before 1961, TT - UT: about 29.1 s in 1950 and -2.7 s in 1900.
+	// Before 1961, TT - UT: about 29.1 s in 1950 and -2.7 s in 1900 (Delta T
+	// as the Astronomical Almanac tabulates it).
 	EXPECT_NEAR(ttMinusUtc(1950, 1, 1, 0), 29.1, 0.5);
 	EXPECT_NEAR(ttMinusUtc(1900, 1, 1, 0), -2.7, 0.5);
 }

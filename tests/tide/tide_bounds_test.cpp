@@ -39,7 +39,7 @@ TEST(TideBounds, StationsBeyondTheBoundsAreNamed)
 {
 	for (const StationCase &c : stationCases) {
 		char message[160] = "";
-		int status = checkTideStation(c.longitude, c.latitude, c.elevation, message,
+		int status = tideCheckStation(c.longitude, c.latitude, c.elevation, message,
 		                              sizeof message);
 		EXPECT_EQ(status, c.refusal ? -1 : 0) << message;
 		EXPECT_EQ(std::string(message), c.refusal ? c.refusal : "");
@@ -87,7 +87,7 @@ TEST(TideBounds, MomentsBeyondTheBoundsAreNamed)
 {
 	for (const MomentCase &c : momentCases) {
 		char message[160] = "";
-		int status = checkTideMoment(c.year, c.month, c.day, c.hour, c.minute, c.second,
+		int status = tideCheckMoment(c.year, c.month, c.day, c.hour, c.minute, c.second,
 		                             c.zoneOffset, c.timeScaleDiff, message, sizeof message);
 		EXPECT_EQ(status, c.refusal ? -1 : 0) << message;
 		EXPECT_EQ(std::string(message), c.refusal ? c.refusal : "");
@@ -122,7 +122,7 @@ TEST(TideBounds, SeriesBeyondTheDatesAreNamed)
 {
 	for (const SeriesCase &c : seriesCases) {
 		char message[160] = "";
-		int status = checkTideSeries(c.year, c.month, c.day, c.hour, c.minute, c.second,
+		int status = tideCheckSeries(c.year, c.month, c.day, c.hour, c.minute, c.second,
 		                             c.step, c.count, message, sizeof message);
 		EXPECT_EQ(status, c.refusal ? -1 : 0) << message;
 		EXPECT_EQ(std::string(message), c.refusal ? c.refusal : "");
@@ -132,9 +132,9 @@ TEST(TideBounds, SeriesBeyondTheDatesAreNamed)
 TEST(TideBounds, MessagesAreCutToTheirRoom)
 {
 	char message[8];
-	EXPECT_EQ(checkTideStation(0, 1000, 0, message, sizeof message), -1);
+	EXPECT_EQ(tideCheckStation(0, 1000, 0, message, sizeof message), -1);
 	EXPECT_STREQ(message, "latitud");
-	EXPECT_EQ(checkTideStation(0, 1000, 0, nullptr, 0), -1);
+	EXPECT_EQ(tideCheckStation(0, 1000, 0, nullptr, 0), -1);
 }
 
 // Each entry point of the models, at one station and one moment of UTC.

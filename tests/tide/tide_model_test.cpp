@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
-using std::numbers::pi;
 constexpr double d2r = 0.0174532925199433;
 
 // Half a unit in the ninth significant digit of ref.
@@ -106,12 +104,6 @@ TEST(Utstart, ClockTimeLessZoneOffset)
 {
 	EXPECT_DOUBLE_EQ(utstart(6, 30, 15, 2.0), 4.5 + 15.0 / 3600);
 	EXPECT_DOUBLE_EQ(utstart(0, 75, 0, 0.0), 1.25);
-}
-
-TEST(Gast, AtZero)
-{
-	double expected = pi + (18.69735 + 0.00029 * std::cos(145 * d2r)) * pi / 12;
-	EXPECT_DOUBLE_EQ(gast(0, 0, 0), expected);
 }
 
 TEST(Epsiln, ObliquityAndStep)

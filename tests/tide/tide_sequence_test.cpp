@@ -7,7 +7,7 @@
 // stretch at 0.5 Hz, at 10 s and 7 s, and one at no regular step, and in
 // 1968, when TT - UTC changed within the day.
 #include "tide_station.h"
-#include "utc_clock.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "pty_logger.h"
 #include "run_program.h"
 #include "tide.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,14 +35,8 @@ bool nearestSecond(const std::string &line, std::tm *calendar)
 	    &month, &day, &hour, &minute, &second, &microsecond, &used) != 7 ||
 	    used != 27)
 		return false;
-	std::tm t = {};
-	t.tm_year = year - 1900;
-	t.tm_mon = month - 1;
-	t.tm_mday = day;
-	t.tm_hour = hour;
-	t.tm_min = minute;
-	t.tm_sec = second;
-	std::time_t when = timegm(&t) + (microsecond >= 500000 ? 1 : 0);
+	std::time_t when = utc(year, month, day, hour, minute, second) +
+	    (microsecond >= 500000 ? 1 : 0);
 	return gmtime_r(&when, calendar) != nullptr;
 }
 
@@ -82,10 +78,11 @@ TEST(TidecorrectFeedwatch, ValuesForTheRoundedStampsOfARealLog)
 		auto minute = std::chrono::ceil<std::chrono::minutes>(first);
 		auto shift = std::chrono::duration_cast<std::chrono::microseconds>(
 		    minute - milliseconds(1250) - first);
-		std::vector<std::string> environment = preloadEnvironment(CLOCK_SHIFT_PATH);
-		environment.push_back("CLOCK_SHIFT_US=" + std::to_string(shift.count()));
+		std::string shiftFile = dir.file("clock-shift");
+		std::ofstream(shiftFile) << std::to_string(shift.count() / 1e6) << "\n";
 		PtyLogger logger;
-		startLogger(logger, {feedwatch, {"-p", logger.port, "17", logPath}, environment, {}});
+		startLogger(logger, {feedwatch, {"-p", logger.port, "17", logPath},
+		                     clockShiftEnvironment(shiftFile), {}});
 		ASSERT_TRUE(waitForScreen(logger, "---- ----------\n")) << whatItDid(logger);
 		ASSERT_LT(system_clock::now(), first) << "the logger took long to start";
 		for (int i = 0; i < perMinute; i++) {

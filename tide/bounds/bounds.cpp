@@ -178,7 +178,7 @@ void tide::seriesWithinDates(int32_t year, int32_t month, int32_t day, int32_t h
 	          static_cast<int32_t>(inDay % 60)};
 }
 
-extern "C" int checkTideStation(double longitude, double latitude, double elevation,
+extern "C" int tideCheckStation(double longitude, double latitude, double elevation,
                                 char *message, size_t size)
 {
 	if (!withinOrRefused("latitude", latitude, -tideLatitudeLimit, tideLatitudeLimit,
@@ -191,7 +191,7 @@ extern "C" int checkTideStation(double longitude, double latitude, double elevat
 	return 0;
 }
 
-extern "C" int checkTideMoment(int32_t year, int32_t month, int32_t day, int32_t hour,
+extern "C" int tideCheckMoment(int32_t year, int32_t month, int32_t day, int32_t hour,
                                int32_t minute, double second, double zoneOffset,
                                double timeScaleDiff, char *message, size_t size)
 {
@@ -209,11 +209,11 @@ extern "C" int checkTideMoment(int32_t year, int32_t month, int32_t day, int32_t
 	                  zoneOffset != 0 ? " in UT" : "", message, size);
 }
 
-extern "C" int checkTideSeries(int32_t year, int32_t month, int32_t day, int32_t hour,
+extern "C" int tideCheckSeries(int32_t year, int32_t month, int32_t day, int32_t hour,
                                int32_t minute, int32_t second, int64_t stepSeconds,
                                int64_t count, char *message, size_t size)
 {
-	if (checkTideMoment(year, month, day, hour, minute, second, 0.0, 0.0, message, size) != 0)
+	if (tideCheckMoment(year, month, day, hour, minute, second, 0.0, 0.0, message, size) != 0)
 		return -1;
 	if (stepSeconds < 1)
 		return refuse(message, size, "interval %lld is not a positive number of seconds",

@@ -54,7 +54,7 @@ extern "C" {
  * offset beyond 24 h, a time-scale difference beyond a day, and a moment
  * (counted on, in UT) outside 1900-03-01 to 2100-02-28, where the day
  * count is not the calendar's.  Front ends refuse these with
- * checkTideStation and checkTideMoment.
+ * tideCheckStation and tideCheckMoment.
  *
  * Accuracy: within 0.08 microgal (RMS 0.017) of the same rigid-Earth tide
  * from ERFA's Moon, Sun and Earth rotation, 1990-2040, time-scale

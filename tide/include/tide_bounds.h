@@ -65,7 +65,7 @@ enum {
  * A station: longitude and latitude in decimal degrees, positive east and
  * north, elevation in metres; each finite and within its bounds.
  */
-int checkTideStation(double longitude, double latitude, double elevation,
+int tideCheckStation(double longitude, double latitude, double elevation,
                      char *message, size_t size);
 
 /*
@@ -75,16 +75,16 @@ int checkTideStation(double longitude, double latitude, double elevation,
  * (0.0 and 0.0 for UTC, as stationTide takes it).  Each field within its
  * range, nothing counted on, and the moment in UT on a day of the dates.
  */
-int checkTideMoment(int32_t year, int32_t month, int32_t day, int32_t hour,
+int tideCheckMoment(int32_t year, int32_t month, int32_t day, int32_t hour,
                     int32_t minute, double second, double zoneOffset,
                     double timeScaleDiff, char *message, size_t size);
 
 /*
- * A series in UTC: its first moment as checkTideMoment takes it, a step of
+ * A series in UTC: its first moment as tideCheckMoment takes it, a step of
  * 1 second or more, a count of 0 or more, and its last moment, count - 1
  * steps after the first, on a day of the dates.
  */
-int checkTideSeries(int32_t year, int32_t month, int32_t day, int32_t hour,
+int tideCheckSeries(int32_t year, int32_t month, int32_t day, int32_t hour,
                     int32_t minute, int32_t second, int64_t stepSeconds,
                     int64_t count, char *message, size_t size);
 

@@ -51,8 +51,9 @@ struct TideStation {
  * station's ocean loading (NULL for none; the elastic model only), from
  * which the record of the station within 10 km of the place is taken.
  * Returns 0 on success.  On failure returns -1 and writes a one-line
- * message without a newline to message (size bytes, cut to fit): a
- * station beyond the bounds (checkTideStation of tide_bounds.h), or,
+ * message without a newline to message (size bytes, cut to fit): "no
+ * tide model 7" for a value that names no model of TideModel, a
+ * station beyond the bounds (tideCheckStation of tide_bounds.h), or,
  * naming the file, the loading file's own messages (readOceanLoading) or
  * "FILE: ocean loading needs the elastic model".
  */
@@ -116,7 +117,8 @@ struct TidePreparedStation;
 /*
  * A station for a model at longitude and geodetic latitude in decimal
  * degrees (positive east and north) and elevation in metres above the
- * ellipsoid; the body tide alone.  NULL when memory is short.
+ * ellipsoid; the body tide alone.  NULL when memory is short, and for a
+ * value that names no model of TideModel.
  */
 struct TidePreparedStation *tideStationNew(enum TideModel model, double longitude,
                                            double latitude, double elevation);

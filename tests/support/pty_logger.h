@@ -1,7 +1,7 @@
 // Runs a logger program on the slave side of a fresh pseudo-terminal, with
 // the test playing the instrument on the master side.
-#ifndef TESTS_SERIAL_PTY_LOGGER_H
-#define TESTS_SERIAL_PTY_LOGGER_H
+#ifndef TESTS_PTY_LOGGER_H
+#define TESTS_PTY_LOGGER_H
 
 #include "process_cpu.h"
 #include "scratch_dir.h"
@@ -30,6 +30,10 @@ struct PtyLogger {
 	PtyLogger(const PtyLogger &) = delete;
 	PtyLogger &operator=(const PtyLogger &) = delete;
 };
+
+// A new pseudo-terminal: its master side, non-blocking, and the path of
+// its slave side in device.  A failure ends the process.
+int openPtyMaster(std::string &device);
 
 struct LoggerStart {
 	std::string program;
@@ -88,10 +92,13 @@ struct RequestedSettings {
 std::vector<std::string> termiosSpyEnvironment(const std::string &logPath);
 
 // The environment of a program started with file_spy (see there): its
-// writes and syncs logged in syncLog, its system clock shifted by the
-// seconds in the file clockShift (each may be empty).
-std::vector<std::string> fileSpyEnvironment(const std::string &syncLog,
-                                            const std::string &clockShift);
+// writes and syncs logged in syncLog.
+std::vector<std::string> fileSpyEnvironment(const std::string &syncLog);
+
+// The environment of a program whose calendar clock runs shifted by the
+// seconds written in the file shiftFile, read at each reading of the clock
+// (clock_shift.cpp).
+std::vector<std::string> clockShiftEnvironment(const std::string &shiftFile);
 
 // One line of the sync log: the call ("write", "fdatasync", "fsync"), the
 // monotonic milliseconds, the file's size after it (-1 for a folder).

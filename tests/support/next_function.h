@@ -1,7 +1,7 @@
 // The function that a preloaded library stands in front of, for the
 // spies that the tests preload into the loggers.
-#ifndef TESTS_SERIAL_NEXT_FUNCTION_H
-#define TESTS_SERIAL_NEXT_FUNCTION_H
+#ifndef TESTS_NEXT_FUNCTION_H
+#define TESTS_NEXT_FUNCTION_H
 
 #include <cstdlib>
 #include <dlfcn.h>

@@ -1,13 +1,8 @@
-// Preloaded into a logger, shows when its lines reach the disk and plays a
-// system clock that is stepped:
-// - with SYNC_SPY naming a file, each write to a regular file and each
-//   sync is logged there, one a line: "write MS SIZE", "fdatasync MS SIZE"
-//   or "fsync MS SIZE" for a file and "fsync MS dir" for a folder, MS the
-//   monotonic clock in milliseconds and SIZE the file's size after the
-//   call;
-// - with CLOCK_SHIFT naming a file, the whole seconds written in it are
-//   added to the system clock (CLOCK_REALTIME) at each reading, so the
-//   test steps the clock by writing the file.
+// Preloaded into a logger, shows when its lines reach the disk: with
+// SYNC_SPY naming a file, each write to a regular file and each sync is
+// logged there, one a line: "write MS SIZE", "fdatasync MS SIZE" or
+// "fsync MS SIZE" for a file and "fsync MS dir" for a folder, MS the
+// monotonic clock in milliseconds and SIZE the file's size after the call.
 #include "next_function.h"
 
 #include <cerrno>
@@ -55,24 +50,6 @@ void logCall(const char *call, int fd)
 	errno = saved;
 }
 
-// The seconds in the CLOCK_SHIFT file, 0 without one.
-long clockShift()
-{
-	const char *path = std::getenv("CLOCK_SHIFT");
-	if (path == nullptr)
-		return 0;
-	int saved = errno;
-	char text[32] = "";
-	long fd = syscall(SYS_openat, AT_FDCWD, path, O_RDONLY | O_CLOEXEC);
-	if (fd >= 0) {
-		long n = syscall(SYS_read, fd, text, sizeof text - 1);
-		text[n > 0 ? n : 0] = '\0';
-		syscall(SYS_close, fd);
-	}
-	errno = saved;
-	return std::strtol(text, nullptr, 10);
-}
-
 }  // namespace
 
 extern "C" ssize_t write(int fd, const void *bytes, size_t count)
@@ -112,15 +89,5 @@ extern "C" int fsync(int fd)
 	int result = fsyncReal(fd);
 	if (result == 0)
 		logCall("fsync", fd);
-	return result;
-}
-
-extern "C" int clock_gettime(clockid_t clock, timespec *now)
-{
-	using Real = int (*)(clockid_t, timespec *);
-	static Real clockGettimeReal = nextFunction<Real>("clock_gettime");
-	int result = clockGettimeReal(clock, now);
-	if (result == 0 && clock == CLOCK_REALTIME)
-		now->tv_sec += clockShift();
 	return result;
 }

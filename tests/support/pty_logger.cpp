@@ -123,10 +123,7 @@ bool waitForText(PtyLogger &logger, const std::string &text, const std::string &
 
 }  // namespace
 
-namespace {
-
-// A new pseudo-terminal: its master side, non-blocking, and the slave's path.
-int openMaster(std::string &device)
+int openPtyMaster(std::string &device)
 {
 	int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
 	if (master < 0 || grantpt(master) < 0 || unlockpt(master) < 0)
@@ -141,11 +138,9 @@ int openMaster(std::string &device)
 	return master;
 }
 
-}  // namespace
-
 PtyLogger::PtyLogger()
 {
-	master = openMaster(device);
+	master = openPtyMaster(device);
 	port = device;
 }
 
@@ -172,7 +167,7 @@ void unplug(PtyLogger &logger)
 
 void plugBack(PtyLogger &logger)
 {
-	logger.master = openMaster(logger.device);
+	logger.master = openPtyMaster(logger.device);
 	if (symlink(logger.device.c_str(), logger.port.c_str()) < 0)
 		fail("symlink");
 }
@@ -276,14 +271,17 @@ std::vector<std::string> termiosSpyEnvironment(const std::string &logPath)
 	return environment;
 }
 
-std::vector<std::string> fileSpyEnvironment(const std::string &syncLog,
-                                            const std::string &clockShift)
+std::vector<std::string> fileSpyEnvironment(const std::string &syncLog)
 {
 	std::vector<std::string> environment = preloadEnvironment(FILE_SPY_PATH);
-	if (!syncLog.empty())
-		environment.push_back("SYNC_SPY=" + syncLog);
-	if (!clockShift.empty())
-		environment.push_back("CLOCK_SHIFT=" + clockShift);
+	environment.push_back("SYNC_SPY=" + syncLog);
+	return environment;
+}
+
+std::vector<std::string> clockShiftEnvironment(const std::string &shiftFile)
+{
+	std::vector<std::string> environment = preloadEnvironment(CLOCK_SHIFT_PATH);
+	environment.push_back("CLOCK_SHIFT=" + shiftFile);
 	return environment;
 }
 

@@ -1,5 +1,6 @@
-// tidecorrect's stamp reader on any line: a stamp it accepts writes back
-// as the line's first 27 characters and is a date and time of the C
+// The record stamp's reader on any line: a stamp it accepts prints back
+// as the line's first 27 characters, and feedwatch's writer writes those
+// same characters for its instant; it is a date and time of the C
 // library's calendar, and its nearest whole second is one too, the same
 // instant or one second later; and every line that starts with a
 // well-formed stamp, its digits and separators in their places and a time
@@ -84,6 +85,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	std::snprintf(text, sizeof text, "%04d-%02d-%02d,%02d:%02d:%02d.%06d,",
 	    s.year, s.month, s.day, s.hour, s.minute, s.second, s.microsecond);
 	if (line.substr(0, 27) != text || !isCalendarTime(s))
+		std::abort();
+	char written[recordStampLength + 1];
+	if (!writeRecordStamp(written, {utc(s), s.microsecond * 1000L}) ||
+	    line.substr(0, 27) != written)
 		std::abort();
 
 	RecordStamp n = nearestSecond(s);

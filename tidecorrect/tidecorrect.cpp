@@ -5,6 +5,7 @@
  * model, with -l and the station's ocean loading besides.
  */
 #include "bad_option.h"
+#include "decimal_text.h"
 #include "model_options.h"
 #include "number_argument.h"
 #include "record_stamp.h"
@@ -25,6 +26,7 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <stdio_ext.h>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
@@ -190,6 +192,10 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 	long lastRecordLine = 0;  // the record before, and its stamp
 	std::int64_t lastStampUs = 0;
 	constexpr std::int64_t backwardsWarningUs = 1000000;
+	// "FILE:LINE" for the messages about a record, the name shown once.
+	std::string where = printable(name) + ":";
+	const std::size_t nameLength = where.size();
+	char number[24];
 
 	for (;;) {
 		std::string_view text;
@@ -254,10 +260,10 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		lastRecordLine = lineNumber;
 		lastStampUs = stampUs;
 		RecordStamp s = nearestSecond(stamp);
-		char where[512];
-		std::snprintf(where, sizeof where, "%s:%ld", printable(name).c_str(), lineNumber);
+		where.resize(nameLength);
+		where.append(number, std::to_chars(number, number + sizeof number, lineNumber).ptr);
 		if (!chosenSpanServed(station, s.year, s.month, s.day, s.hour,
-		    s.minute, s.second, 0, where)) {
+		    s.minute, s.second, 0, where.c_str())) {
 			// Copied without a value, as a line that is not a record is.
 			writeText(text);
 			writeText(end);
@@ -280,15 +286,14 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			continue;
 		}
 
-		// ",%.3f", as printf writes it, at a fraction of printf's cost,
-		// which would be a tenth of the model's.
-		char value[400];  // room for the widest double in fixed notation
-		value[0] = ',';
-		char *last = std::to_chars(value + 1, value + sizeof value, tide,
-		    std::chars_format::fixed, 3).ptr;
-		writeText(text);
-		writeText({value, static_cast<std::size_t>(last - value)});
-		writeText(end);
+		// The record, ",%.3f" of its value and its line end, written at
+		// one call.
+		static char record[longestRecord + 400];  // room for the widest double
+		char *p = record + text.copy(record, text.size());
+		*p++ = ',';
+		p = threeDecimals(p, record + sizeof record, tide);
+		p += end.copy(p, end.size());
+		writeText({record, static_cast<std::size_t>(p - record)});
 	}
 	if (inOverlong)
 		writeText("\n");  // the log ended inside the line

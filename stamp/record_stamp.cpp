@@ -7,21 +7,19 @@ namespace {
 
 namespace cal = std::chrono;
 
-// The field of count digits at first of line: false unless each is a
-// digit.  By hand: from_chars, which this does the work of, cost more
-// than the tide model itself at every record.
-bool digits(std::string_view line, std::size_t first, std::size_t count,
-    int32_t *value)
+// The number in the count digits at first of line; a character that is
+// not a digit sets *notDigit.  By hand and without a branch a character,
+// since every record passes here: from_chars cost more than the model.
+int32_t digits(std::string_view line, std::size_t first, std::size_t count,
+    unsigned *notDigit)
 {
 	int32_t number = 0;
 	for (std::size_t i = first; i < first + count; i++) {
 		unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
-		if (digit > 9)
-			return false;
+		*notDigit |= digit > 9;
 		number = number * 10 + static_cast<int32_t>(digit);
 	}
-	*value = number;
-	return true;
+	return number;
 }
 
 cal::year_month_day dateOf(const RecordStamp &s)
@@ -50,11 +48,16 @@ bool readRecordStamp(std::string_view line, RecordStamp *stamp)
 	    line[10] != ',' || line[13] != ':' || line[16] != ':' || line[19] != '.' ||
 	    line[26] != ',')
 		return false;
+	unsigned notDigit = 0;
 	RecordStamp s;
-	if (!digits(line, 0, 4, &s.year) || !digits(line, 5, 2, &s.month) ||
-	    !digits(line, 8, 2, &s.day) || !digits(line, 11, 2, &s.hour) ||
-	    !digits(line, 14, 2, &s.minute) || !digits(line, 17, 2, &s.second) ||
-	    !digits(line, 20, 6, &s.microsecond))
+	s.year = digits(line, 0, 4, &notDigit);
+	s.month = digits(line, 5, 2, &notDigit);
+	s.day = digits(line, 8, 2, &notDigit);
+	s.hour = digits(line, 11, 2, &notDigit);
+	s.minute = digits(line, 14, 2, &notDigit);
+	s.second = digits(line, 17, 2, &notDigit);
+	s.microsecond = digits(line, 20, 6, &notDigit);
+	if (notDigit != 0)
 		return false;
 	if (!dateOf(s).ok() || s.hour > 23 || s.minute > 59 || s.second > 59)
 		return false;
@@ -62,20 +65,11 @@ bool readRecordStamp(std::string_view line, RecordStamp *stamp)
 	return true;
 }
 
-RecordStamp nearestSecond(RecordStamp stamp)
+RecordStamp carriedMinute(const RecordStamp &stamp)
 {
-	bool up = stamp.microsecond >= 500000;
-	stamp.microsecond = 0;
-	if (!up)
-		return stamp;
-	if (stamp.second < 59) {
-		stamp.second++;
-		return stamp;
-	}
-
 	cal::sys_seconds next = cal::sys_days{dateOf(stamp)} +
 	    cal::hours{stamp.hour} + cal::minutes{stamp.minute} +
-	    cal::seconds{stamp.second + 1};
+	    cal::seconds{stamp.second};
 	cal::sys_days day = cal::floor<cal::days>(next);
 	cal::year_month_day date{day};
 	cal::hh_mm_ss time{next - day};
@@ -85,12 +79,4 @@ RecordStamp nearestSecond(RecordStamp stamp)
 	    static_cast<int32_t>(time.hours().count()),
 	    static_cast<int32_t>(time.minutes().count()),
 	    static_cast<int32_t>(time.seconds().count()), 0};
-}
-
-std::int64_t stampMicroseconds(const RecordStamp &stamp)
-{
-	cal::sys_seconds at = cal::sys_days{dateOf(stamp)} + cal::hours{stamp.hour} +
-	    cal::minutes{stamp.minute} + cal::seconds{stamp.second};
-	return static_cast<std::int64_t>(at.time_since_epoch().count()) * 1000000 +
-	    stamp.microsecond;
 }

@@ -11,6 +11,7 @@
 #ifndef STAMP_RECORD_STAMP_H
 #define STAMP_RECORD_STAMP_H
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -47,12 +48,34 @@ bool writeRecordStamp(char (&out)[recordStampLength + 1], const timespec &utc);
  */
 bool readRecordStamp(std::string_view line, RecordStamp *stamp);
 
+// Both inline, since every record of a log takes them: out of line, the
+// stamp's copies in and out cost more than the arithmetic.
+
+// For nearestSecond: the stamp at second 60 carried into the next minute.
+RecordStamp carriedMinute(const RecordStamp &stamp);
+
 // The whole second nearest to the stamp (half a second rounds up), with
 // microsecond 0; rounding up carries through minute, hour, day, month and
 // year, so 2026-12-31 23:59:59.5 becomes 2027-01-01 00:00:00.
-RecordStamp nearestSecond(RecordStamp stamp);
+inline RecordStamp nearestSecond(RecordStamp stamp)
+{
+	// Half the records of a log round up, at random: a sum, not a branch.
+	stamp.second += stamp.microsecond >= 500000;
+	stamp.microsecond = 0;
+	return stamp.second < 60 ? stamp : carriedMinute(stamp);
+}
 
 // The stamp as microseconds since 1970-01-01 00:00:00 UTC.
-std::int64_t stampMicroseconds(const RecordStamp &stamp);
+inline std::int64_t stampMicroseconds(const RecordStamp &stamp)
+{
+	namespace cal = std::chrono;
+	cal::year_month_day date{cal::year{stamp.year},
+	    cal::month{static_cast<unsigned>(stamp.month)},
+	    cal::day{static_cast<unsigned>(stamp.day)}};
+	cal::sys_seconds at = cal::sys_days{date} + cal::hours{stamp.hour} +
+	    cal::minutes{stamp.minute} + cal::seconds{stamp.second};
+	return static_cast<std::int64_t>(at.time_since_epoch().count()) * 1000000 +
+	    stamp.microsecond;
+}
 
 #endif

@@ -17,7 +17,6 @@
 #include "tide_station.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +57,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
     TideSequence *sequence);
 static Piece nextPiece(LogReader *log, std::string_view *piece);
 static void writeText(std::string_view text);
+static void countLine(std::string *where, std::size_t first);
 
 int main(int argc, char *argv[])
 {
@@ -192,10 +192,10 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 	long lastRecordLine = 0;  // the record before, and its stamp
 	std::int64_t lastStampUs = 0;
 	constexpr std::int64_t backwardsWarningUs = 1000000;
-	// "FILE:LINE" for the messages about a record, the name shown once.
-	std::string where = printable(name) + ":";
-	const std::size_t nameLength = where.size();
-	char number[24];
+	// "FILE:LINE" for the messages about a record: the name shown once,
+	// the line number counted up in the text (see countLine).
+	std::string where = printable(name) + ":0";
+	const std::size_t nameLength = where.size() - 1;
 
 	for (;;) {
 		std::string_view text;
@@ -217,6 +217,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			continue;
 		}
 		lineNumber++;
+		countLine(&where, nameLength);
 
 		// The line end is written back as it came: "\r\n" in a log that
 		// went through another system, and "\n" for a last line without.
@@ -260,8 +261,6 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		lastRecordLine = lineNumber;
 		lastStampUs = stampUs;
 		RecordStamp s = nearestSecond(stamp);
-		where.resize(nameLength);
-		where.append(number, std::to_chars(number, number + sizeof number, lineNumber).ptr);
 		if (!chosenSpanServed(station, s.year, s.month, s.day, s.hour,
 		    s.minute, s.second, 0, where.c_str())) {
 			// Copied without a value, as a line that is not a record is.
@@ -356,4 +355,20 @@ static void writeText(std::string_view text)
 {
 	if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
 		failStandardOutput();
+}
+
+/*
+ * Adds 1 to the decimal number that fills *where from first on.  By hand,
+ * since it is done at every line: writing the line number afresh with
+ * to_chars cost a fifth of what the model takes for its value.
+ */
+static void countLine(std::string *where, std::size_t first)
+{
+	std::size_t i = where->size();
+	while (i > first && (*where)[i - 1] == '9')
+		(*where)[--i] = '0';
+	if (i > first)
+		(*where)[i - 1]++;
+	else
+		where->insert(first, 1, '1');
 }

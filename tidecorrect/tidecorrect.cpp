@@ -285,8 +285,8 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			continue;
 		}
 
-		// The record, ",%.3f" of its value and its line end, written at
-		// one call.
+		// The record, ",%.3f" of its value and its line end at one
+		// fwrite: each fwrite costs about what the value's writing does.
 		static char record[longestRecord + 400];  // room for the widest double
 		char *p = record + text.copy(record, text.size());
 		*p++ = ',';

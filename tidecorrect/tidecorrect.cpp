@@ -118,6 +118,14 @@ int main(int argc, char *argv[])
 
 	// One thread only: standard output need not lock at every line.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
+	// Into a file or a pipe, blocks of 64 KiB rather than the 4 KiB that
+	// glibc takes for a pipe or /dev/null: a write(2) every few dozen
+	// records cost as much as reading their stamps.  (Given no buffer,
+	// glibc ignores the size.)  A terminal keeps its lines, and every read
+	// flushes, so a live log still shows each record as it comes.
+	static char outputBuffer[1 << 16];
+	if (!isatty(STDOUT_FILENO))
+		std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 	int status = 0;
 	if (argc == 0)
 		status = correctLog(STDIN_FILENO, standardInputName, station, sequence);

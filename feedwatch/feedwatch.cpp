@@ -11,8 +11,8 @@
 #include "logger_options.h"
 #include "output_file.h"
 #include "receive_loop.h"
-#include "record_stamp_format.h"
 #include "record_buffer.h"
+#include "record_stamp.h"
 #include "screen.h"
 #include "serial_port.h"
 #include "stop_signals.h"
@@ -180,12 +180,8 @@ static void formatRecord(FeedLog *log, char *record, std::size_t size,
 	}
 	log->clock = {true, offsetUs};
 
-	std::tm calendar;
-	char stamp[recordStampLength + 1] = "";
-	if (gmtime_r(&now.tv_sec, &calendar) != nullptr) {
-		writeRecordStamp(stamp, calendar, now.tv_nsec / 1000);
-		stamp[recordStampLength] = '\0';
-	}
+	char stamp[recordStampLength + 1];
+	writeRecordStamp(stamp, now);
 	std::snprintf(record, size, "%s%s,%s", stamp, text, log->counterValue);
 }
 

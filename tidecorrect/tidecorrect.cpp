@@ -5,6 +5,7 @@
  * model, with -l and the station's ocean loading besides.
  */
 #include "bad_option.h"
+#include "decimal_text.h"
 #include "line_reader.h"
 #include "model_options.h"
 #include "number_argument.h"
@@ -17,7 +18,6 @@
 #include "tide_station.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <stdio_ext.h>
+#include <string>
 #include <string_view>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
     TideSequence *sequence);
 static void flushBeforeRead(void *);
 static void writeText(std::string_view text);
+static void countLine(std::string *where, std::size_t first);
 
 int main(int argc, char *argv[])
 {
@@ -101,6 +103,14 @@ int main(int argc, char *argv[])
 
 	// One thread only: standard output need not lock at every line.
 	__fsetlocking(stdout, FSETLOCKING_BYCALLER);
+	// Into a file or a pipe, blocks of 64 KiB rather than the 4 KiB that
+	// glibc takes for a pipe or /dev/null: a write(2) every few dozen
+	// records cost as much as reading their stamps.  (Given no buffer,
+	// glibc ignores the size.)  A terminal keeps its lines, and every read
+	// flushes, so a live log still shows each record as it comes.
+	static char outputBuffer[1 << 16];
+	if (!isatty(STDOUT_FILENO))
+		std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 	int status = 0;
 	if (argc == 0)
 		status = correctLog(STDIN_FILENO, standardInputName, station, sequence);
@@ -168,6 +178,10 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 	long lastRecordLine = 0;  // the record before, and its stamp
 	std::int64_t lastStampUs = 0;
 	constexpr std::int64_t backwardsWarningUs = 1000000;
+	// "FILE:LINE" for the messages about a record: the name shown once,
+	// the line number counted up in the text (see countLine).
+	std::string where = printable(name) + ":0";
+	const std::size_t nameLength = where.size() - 1;
 
 	for (;;) {
 		std::string_view text;
@@ -189,6 +203,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			continue;
 		}
 		lineNumber++;
+		countLine(&where, nameLength);
 
 		// The line end is written back as it came: "\r\n" in a log that
 		// went through another system, and "\n" for a last line without.
@@ -232,10 +247,8 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		lastRecordLine = lineNumber;
 		lastStampUs = stampUs;
 		RecordStamp s = nearestSecond(stamp);
-		char where[512];
-		std::snprintf(where, sizeof where, "%s:%ld", printable(name).c_str(), lineNumber);
 		if (!chosenSpanServed(station, s.year, s.month, s.day, s.hour,
-		    s.minute, s.second, 0, where)) {
+		    s.minute, s.second, 0, where.c_str())) {
 			// Copied without a value, as a line that is not a record is.
 			writeText(text);
 			writeText(end);
@@ -258,15 +271,14 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			continue;
 		}
 
-		// ",%.3f", as printf writes it, at a fraction of printf's cost,
-		// which would be a tenth of the model's.
-		char value[400];  // room for the widest double in fixed notation
-		value[0] = ',';
-		char *last = std::to_chars(value + 1, value + sizeof value, tide,
-		    std::chars_format::fixed, 3).ptr;
-		writeText(text);
-		writeText({value, static_cast<std::size_t>(last - value)});
-		writeText(end);
+		// The record, ",%.3f" of its value and its line end at one
+		// fwrite: each fwrite costs about what the value's writing does.
+		static char record[longestRecord + 400];  // room for the widest double
+		char *p = record + text.copy(record, text.size());
+		*p++ = ',';
+		p = threeDecimals(p, record + sizeof record, tide);
+		p += end.copy(p, end.size());
+		writeText({record, static_cast<std::size_t>(p - record)});
 	}
 	if (inOverlong)
 		writeText("\n");  // the log ended inside the line
@@ -285,4 +297,20 @@ static void writeText(std::string_view text)
 {
 	if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
 		failStandardOutput();
+}
+
+/*
+ * Adds 1 to the decimal number that fills *where from first on.  By hand,
+ * since it is done at every line: writing the line number afresh with
+ * to_chars cost a fifth of what the model takes for its value.
+ */
+static void countLine(std::string *where, std::size_t first)
+{
+	std::size_t i = where->size();
+	while (i > first && (*where)[i - 1] == '9')
+		(*where)[--i] = '0';
+	if (i > first)
+		(*where)[i - 1]++;
+	else
+		where->insert(first, 1, '1');
 }

@@ -4,8 +4,7 @@
  */
 #include "csv_rows.h"
 
-#include <charconv>
-#include <cmath>
+#include "decimal_text.h"
 
 using std::chrono::days;
 using std::chrono::sys_days;
@@ -31,39 +30,6 @@ static char *twoDigits(char *p, unsigned value)
 	p[0] = digitPairs.text[2 * value];
 	p[1] = digitPairs.text[2 * value + 1];
 	return p + 2;
-}
-
-char *threeDecimals(char *p, char *end, double value)
-{
-	const double magnitude = std::fabs(value);
-	// Below 1e9 the product is within 6e-8 of the exact one, which moves
-	// the rounding only within 1e-6 of a half; the exact conversion takes
-	// those, ties of the binary value included (printf rounds them to
-	// even).
-	if (magnitude < 1e6) {
-		const double scaled = magnitude * 1000;
-		const double whole = std::floor(scaled);
-		const double fraction = scaled - whole;
-		if (std::fabs(fraction - 0.5) > 1e-6) {
-			uint32_t thousandths = static_cast<uint32_t>(whole) + (fraction > 0.5);
-			if (std::signbit(value))
-				*p++ = '-';
-			uint32_t units = thousandths / 1000;
-			char digits[8];
-			char *d = digits + sizeof digits;
-			do {
-				*--d = static_cast<char>('0' + units % 10);
-				units /= 10;
-			} while (units != 0);
-			while (d < digits + sizeof digits)
-				*p++ = *d++;
-			*p++ = '.';
-			const uint32_t decimals = thousandths % 1000;
-			*p++ = static_cast<char>('0' + decimals / 100);
-			return twoDigits(p, decimals % 100);
-		}
-	}
-	return std::to_chars(p, end, value, std::chars_format::fixed, 3).ptr;
 }
 
 bool flushRows(RowWriter *writer)

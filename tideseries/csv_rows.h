@@ -1,9 +1,9 @@
 /*
  * The rows of tideseries' CSV, "2026-06-15T09:40:00+02:00,-41.237\n": the
  * time as the clock of an offset from UTC shows it, then the value with
- * three decimals exactly as printf's "%.3f" writes it.  The rows are
- * gathered into large blocks and written with one fwrite each, the date
- * of a row written once per day and reused.
+ * three decimals exactly as printf's "%.3f" writes it (threeDecimals of
+ * decimal_text.h).  The rows are gathered into large blocks and written
+ * with one fwrite each, the date of a row written once per day and reused.
  */
 #ifndef TIDESERIES_CSV_ROWS_H
 #define TIDESERIES_CSV_ROWS_H
@@ -35,14 +35,5 @@ bool putRows(RowWriter *writer, std::chrono::sys_seconds first, int32_t step,
 
 // Writes what putRows has gathered; false when the write came up short.
 bool flushRows(RowWriter *writer);
-
-/*
- * Writes value at p as "%.3f" does, within end, and returns the end of the
- * text: from the value times 1000 rounded to an integer where that
- * rounding is certain, by std::to_chars (the exact conversion) where the
- * value lies within 1e-6 of a half of its last decimal or beyond 1e6.
- * Needs 11 bytes for a value below 1e6, 330 for any double.
- */
-char *threeDecimals(char *p, char *end, double value);
 
 #endif

@@ -767,4 +767,40 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheFilesSpanAreNamedAndCopied)
 	                     "2021-12-31T00:00Z\n");
 }
 
+// The message of a record outside the file's span names its line as the
+// other messages do, past 9, 99 and 999 too, and anew in the next file;
+// the record after each run of them goes back, which is named too.
+TEST(TidecorrectEarthOrientation, RecordsOutsideTheSpanNamedByTheirLineAtEveryCount)
+{
+	const std::string c04 = EARTH_ORIENTATION_DIR "/eopc04_IAU2000.2020-2021";
+	const std::string inside = "2021-12-30,12:00:00.000000,4217.113,7\n";
+	const std::string outside = "2022-01-01,00:00:00.400000,4217.115,7\n";
+	const std::vector<int> outsideLines = {1, 9, 10, 11, 99, 100, 999, 1000, 1001};
+	auto isOutside = [&](int line) {
+		return std::find(outsideLines.begin(), outsideLines.end(), line) != outsideLines.end();
+	};
+	std::string log;
+	for (int line = 1; line <= 1001; line++)
+		log += isOutside(line) ? outside : inside;
+	TempFile file("orientation.log", log);
+	TempFile second("second.log", inside + outside);
+	ProgramResult r = run({"-p", c04, "45.5", "-73.6", "40", file.path, second.path});
+	std::string expected;
+	auto named = [&](const std::string &path, int line) {
+		expected += "tidecorrect: " + path + ":" + std::to_string(line) + ": " + c04 +
+		    ": 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to "
+		    "2021-12-31T00:00Z\n";
+	};
+	for (int line = 1; line <= 1001; line++) {
+		if (isOutside(line))
+			named(file.path, line);
+		else if (isOutside(line - 1))
+			expected += "tidecorrect: " + file.path + ":" + std::to_string(line) +
+			    ": stamp 129600.400000 s before that of line " + std::to_string(line - 1) + "\n";
+	}
+	named(second.path, 2);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, expected);
+}
+
 }  // namespace

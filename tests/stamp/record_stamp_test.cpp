@@ -1,7 +1,7 @@
-// The stamp reader and the rounding to a whole second, which decide which
-// instant each record's tide value is for.
+// The stamp that feedwatch writes in front of every record, and its
+// reader and the rounding to a whole second, which decide which instant
+// each record's tide value is for.
 #include "record_stamp.h"
-#include "record_stamp_format.h"
 
 #include <gtest/gtest.h>
 
@@ -113,38 +113,49 @@ TEST(NearestSecond, RoundsHalfUpAndCarries)
 	}
 }
 
-// The writer against the C library's calendar and the format that
-// feedwatch's records have always had, and read back by the reader.
-TEST(WriteRecordStamp, WritesWhatStrftimeWritesAndTheReaderReadsBack)
+// The writer against stamps written out by hand, from the instants' dates
+// as a calendar gives them, and read back by the reader.
+TEST(WriteRecordStamp, WritesTheStampAndTheReaderReadsItBack)
 {
 	struct Case {
-		std::time_t seconds;
-		long microsecond;
+		timespec utc;
+		const char *stamp;
 	} cases[] = {
-	    {0, 0},                    // 1970-01-01 00:00:00
-	    {1766398502, 123456},      // 2025-12-22
-	    {951782400, 999999},       // 2000-02-29 00:00:00
-	    {1798761599, 500000},      // 2026-12-31 23:59:59
-	    {4102444800, 7},           // 2100-01-01 00:00:00
-	    {253402300799, 1},         // 9999-12-31 23:59:59
+	    {{0, 0}, "1970-01-01,00:00:00.000000,"},
+	    {{1766398502, 123456789}, "2025-12-22,10:15:02.123456,"},  // nanoseconds cut
+	    {{951782400, 999999999}, "2000-02-29,00:00:00.999999,"},
+	    {{1798761599, 500000000}, "2026-12-31,23:59:59.500000,"},
+	    {{4102444800, 7000}, "2100-01-01,00:00:00.000007,"},
+	    {{-1, 999}, "1969-12-31,23:59:59.000000,"},
+	    {{-30610224000, 1000}, "1000-01-01,00:00:00.000001,"},
+	    {{253402300799, 1000}, "9999-12-31,23:59:59.000001,"},
 	};
 	for (const Case &c : cases) {
-		std::tm utc;
-		ASSERT_NE(gmtime_r(&c.seconds, &utc), nullptr);
-		char expected[64];
-		std::size_t n = std::strftime(expected, sizeof expected, "%Y-%m-%d,%H:%M:%S", &utc);
-		std::snprintf(expected + n, sizeof expected - n, ".%06ld,", c.microsecond);
-
 		char stamp[recordStampLength + 1];
-		stamp[recordStampLength] = '\0';
-		writeRecordStamp(stamp, utc, c.microsecond);
-		EXPECT_STREQ(stamp, expected) << c.seconds;
+		ASSERT_TRUE(writeRecordStamp(stamp, c.utc)) << c.stamp;
+		EXPECT_STREQ(stamp, c.stamp);
 
 		RecordStamp read;
 		ASSERT_TRUE(readRecordStamp(stamp, &read)) << stamp;
-		EXPECT_EQ(fields(read), std::make_tuple(utc.tm_year + 1900, utc.tm_mon + 1,
-		    utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-		    static_cast<int32_t>(c.microsecond))) << stamp;
+		EXPECT_EQ(stampMicroseconds(read),
+		    static_cast<std::int64_t>(c.utc.tv_sec) * 1000000 + c.utc.tv_nsec / 1000)
+		    << stamp;
+	}
+}
+
+// Years of more or fewer than four digits: no stamp rather than one that
+// is not a stamp.
+TEST(WriteRecordStamp, WritesNothingBeyondTheYear9999OrBeforeTheYear1000)
+{
+	const std::time_t outside[] = {
+	    253402300800,  // 10000-01-01 00:00:00
+	    -30610224001,  // 0999-12-31 23:59:59
+	    -62167219200,  // 0000-01-01 00:00:00
+	};
+	for (std::time_t seconds : outside) {
+		char stamp[recordStampLength + 1] = "unchanged";
+		EXPECT_FALSE(writeRecordStamp(stamp, {seconds, 0})) << seconds;
+		EXPECT_STREQ(stamp, "") << seconds;
 	}
 }
 

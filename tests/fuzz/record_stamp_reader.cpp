@@ -1,9 +1,10 @@
-// tidecorrect's stamp reader on any line: a stamp it accepts writes back
-// as the line's first 27 characters and is a date and time of the C
-// library's calendar, and its nearest whole second is one too, the same
-// instant or one second later; and every line that starts with a
-// well-formed stamp, its digits and separators in their places and a time
-// of the calendar, is accepted, with the fields the digits say.
+// The record stamp's reader on any line: a stamp it accepts prints back
+// as the line's first 27 characters, and feedwatch's writer writes those
+// same characters for its instant from the year 1000 on; it is a date and
+// time of the C library's calendar, and its nearest whole second is one
+// too, the same instant or one second later; and every line that starts
+// with a well-formed stamp, its digits and separators in their places and
+// a time of the calendar, is accepted, with the fields the digits say.
 #include "record_stamp.h"
 
 #include <cstddef>
@@ -84,6 +85,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	std::snprintf(text, sizeof text, "%04d-%02d-%02d,%02d:%02d:%02d.%06d,",
 	    s.year, s.month, s.day, s.hour, s.minute, s.second, s.microsecond);
 	if (line.substr(0, 27) != text || !isCalendarTime(s))
+		std::abort();
+	// The writer leaves out the years of fewer than four digits.
+	char written[recordStampLength + 1];
+	bool wrote = writeRecordStamp(written, {utc(s), s.microsecond * 1000L});
+	if (wrote != (s.year >= 1000) || (wrote && line.substr(0, 27) != written))
 		std::abort();
 
 	RecordStamp n = nearestSecond(s);

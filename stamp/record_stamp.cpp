@@ -1,0 +1,82 @@
+#include "record_stamp.h"
+
+#include <chrono>
+#include <cstdio>
+
+namespace {
+
+namespace cal = std::chrono;
+
+// The number in the count digits at first of line; a character that is
+// not a digit sets *notDigit.  By hand and without a branch a character,
+// since every record passes here: from_chars cost more than the model.
+int32_t digits(std::string_view line, std::size_t first, std::size_t count,
+    unsigned *notDigit)
+{
+	int32_t number = 0;
+	for (std::size_t i = first; i < first + count; i++) {
+		unsigned digit = static_cast<unsigned char>(line[i]) - unsigned{'0'};
+		*notDigit |= digit > 9;
+		number = number * 10 + static_cast<int32_t>(digit);
+	}
+	return number;
+}
+
+cal::year_month_day dateOf(const RecordStamp &s)
+{
+	return {cal::year{s.year}, cal::month{static_cast<unsigned>(s.month)},
+	    cal::day{static_cast<unsigned>(s.day)}};
+}
+
+}  // namespace
+
+bool writeRecordStamp(char (&out)[recordStampLength + 1], const timespec &utc)
+{
+	out[0] = '\0';
+	std::tm calendar;
+	if (gmtime_r(&utc.tv_sec, &calendar) == nullptr ||
+	    calendar.tm_year < 1000 - 1900 || calendar.tm_year > 9999 - 1900)
+		return false;
+	std::size_t n = std::strftime(out, sizeof out, "%Y-%m-%d,%H:%M:%S", &calendar);
+	std::snprintf(out + n, sizeof out - n, ".%06ld,", utc.tv_nsec / 1000);
+	return true;
+}
+
+bool readRecordStamp(std::string_view line, RecordStamp *stamp)
+{
+	if (line.size() < recordStampLength || line[4] != '-' || line[7] != '-' ||
+	    line[10] != ',' || line[13] != ':' || line[16] != ':' || line[19] != '.' ||
+	    line[26] != ',')
+		return false;
+	unsigned notDigit = 0;
+	RecordStamp s;
+	s.year = digits(line, 0, 4, &notDigit);
+	s.month = digits(line, 5, 2, &notDigit);
+	s.day = digits(line, 8, 2, &notDigit);
+	s.hour = digits(line, 11, 2, &notDigit);
+	s.minute = digits(line, 14, 2, &notDigit);
+	s.second = digits(line, 17, 2, &notDigit);
+	s.microsecond = digits(line, 20, 6, &notDigit);
+	if (notDigit != 0)
+		return false;
+	if (!dateOf(s).ok() || s.hour > 23 || s.minute > 59 || s.second > 59)
+		return false;
+	*stamp = s;
+	return true;
+}
+
+RecordStamp carriedMinute(const RecordStamp &stamp)
+{
+	cal::sys_seconds next = cal::sys_days{dateOf(stamp)} +
+	    cal::hours{stamp.hour} + cal::minutes{stamp.minute} +
+	    cal::seconds{stamp.second};
+	cal::sys_days day = cal::floor<cal::days>(next);
+	cal::year_month_day date{day};
+	cal::hh_mm_ss time{next - day};
+	return {static_cast<int32_t>(date.year()),
+	    static_cast<int32_t>(static_cast<unsigned>(date.month())),
+	    static_cast<int32_t>(static_cast<unsigned>(date.day())),
+	    static_cast<int32_t>(time.hours().count()),
+	    static_cast<int32_t>(time.minutes().count()),
+	    static_cast<int32_t>(time.seconds().count()), 0};
+}

@@ -480,6 +480,10 @@ extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t ye
 
 struct TideSequence {
 	const TidePreparedStation *station;
+	bool placeWithinBounds;  // the station's, checked once
+	// The last date found within the dates: a log's records come a day
+	// at a time, and each need not look at the calendar again.
+	int32_t datedYear, datedMonth, datedDay;
 	ModelRun run;
 };
 
@@ -489,6 +493,9 @@ extern "C" TideSequence *tideSequenceNew(const TidePreparedStation *station)
 	if (sequence == nullptr)
 		return nullptr;
 	sequence->station = station;
+	const TideStation &s = station->station;
+	sequence->placeWithinBounds = tide::stationWithinBounds(s.longitude, s.latitude, s.elevation);
+	sequence->datedYear = sequence->datedMonth = sequence->datedDay = 0;
 	station->model->startRun(station->station, sequence->run);
 	return sequence;
 }
@@ -503,10 +510,21 @@ extern "C" double tideSequenceTide(TideSequence *sequence, int32_t year, int32_t
 {
 	const TidePreparedStation &p = *sequence->station;
 	const TideStation &s = p.station;
-	if (month < 1 || month > 12 ||
-	    !tide::stationWithinBounds(s.longitude, s.latitude, s.elevation) ||
-	    !tide::instantWithinDates(year, month, day, tide::universalTime(hour, minute, second, 0.0)))
+	if (month < 1 || month > 12 || !sequence->placeWithinBounds)
 		return NAN;
+	bool withinItsDay = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&
+	                    second < 60;
+	if (!withinItsDay || year != sequence->datedYear || month != sequence->datedMonth ||
+	    day != sequence->datedDay) {
+		if (!tide::instantWithinDates(year, month, day,
+		                              tide::universalTime(hour, minute, second, 0.0)))
+			return NAN;
+		if (withinItsDay) {
+			sequence->datedYear = year;
+			sequence->datedMonth = month;
+			sequence->datedDay = day;
+		}
+	}
 	if (!p.hasOrientation)
 		return p.model->runTide(sequence->run, s, year, month, day, hour, minute, second);
 	tide::Moment m = tide::utcMoment(year, month, day, hour, minute, second);

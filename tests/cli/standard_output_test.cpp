@@ -1,6 +1,7 @@
 // Output whose reader has gone, with SIGPIPE ignored as a shell or a
 // supervisor may leave it: one rule in every program, no message and
 // status 1; any other failure to write is named.
+#include "run_program.h"
 #include "standard_output.h"
 
 #include <gtest/gtest.h>
@@ -8,9 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -64,52 +63,6 @@ TEST(StandardOutput, OtherFailuresAreNamed)
 	std::fclose(err.stream);
 }
 
-struct PipeRun {
-	int status = -1;
-	std::string err;
-};
-
-// Runs a program with SIGPIPE ignored and standard output a pipe whose
-// reader has closed it before the program starts.
-PipeRun toAClosedPipe(const std::vector<std::string> &argv, const std::string &input)
-{
-	PipeRun run;
-	int out[2], err[2], in[2];
-	if (pipe(out) != 0 || pipe(err) != 0 || pipe(in) != 0)
-		return run;
-	close(out[0]);
-	pid_t pid = fork();
-	if (pid == 0) {
-		std::signal(SIGPIPE, SIG_IGN);
-		dup2(in[0], STDIN_FILENO);
-		dup2(out[1], STDOUT_FILENO);
-		dup2(err[1], STDERR_FILENO);
-		for (int fd : {out[1], err[0], err[1], in[0], in[1]})
-			close(fd);
-		std::vector<char *> args;
-		for (const std::string &a : argv)
-			args.push_back(const_cast<char *>(a.c_str()));
-		args.push_back(nullptr);
-		execv(args[0], args.data());
-		_exit(127);
-	}
-	close(out[1]);
-	close(err[1]);
-	close(in[0]);
-	if (write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
-		ADD_FAILURE() << "input not written";
-	close(in[1]);
-	char buffer[4096];
-	ssize_t n;
-	while ((n = read(err[0], buffer, sizeof buffer)) > 0)
-		run.err.append(buffer, static_cast<std::size_t>(n));
-	close(err[0]);
-	int status;
-	if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-		run.status = WEXITSTATUS(status);
-	return run;
-}
-
 TEST(StandardOutput, EveryProgramEndsQuietlyWithStatus1)
 {
 	struct Case {
@@ -124,7 +77,8 @@ TEST(StandardOutput, EveryProgramEndsQuietlyWithStatus1)
 		{{DEGJOIN_PATH}, "12 30 0 -999 0 0\n"},
 	};
 	for (const Case &c : cases) {
-		PipeRun run = toAClosedPipe(c.argv, c.input);
+		ProgramRun toAClosedPipe{c.argv, c.input, {}, true};
+		ProgramResult run = runProgram(toAClosedPipe);
 		EXPECT_EQ(run.status, 1) << c.argv[0];
 		EXPECT_EQ(run.err, "") << c.argv[0];
 	}

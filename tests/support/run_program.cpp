@@ -24,11 +24,15 @@ ProgramResult runProgram(const ProgramRun &run)
 	int in[2], out[2], err[2];
 	if (pipe(in) < 0 || pipe(out) < 0 || pipe(err) < 0)
 		fail("pipe");
+	if (run.stdoutReaderGone)
+		close(out[0]);
 
 	pid_t pid = fork();
 	if (pid < 0)
 		fail("fork");
 	if (pid == 0) {
+		if (run.stdoutReaderGone)
+			std::signal(SIGPIPE, SIG_IGN);
 		dup2(in[0], STDIN_FILENO);
 		if (run.stdoutPath.empty()) {
 			dup2(out[1], STDOUT_FILENO);
@@ -40,8 +44,10 @@ ProgramResult runProgram(const ProgramRun &run)
 			close(fd);
 		}
 		dup2(err[1], STDERR_FILENO);
-		for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+		for (int fd : {in[0], in[1], out[1], err[0], err[1]})
 			close(fd);
+		if (!run.stdoutReaderGone)
+			close(out[0]);
 		std::vector<char *> args;
 		for (const std::string &a : run.argv)
 			args.push_back(const_cast<char *>(a.c_str()));
@@ -63,7 +69,7 @@ ProgramResult runProgram(const ProgramRun &run)
 		close(inFd);
 		inFd = -1;
 	}
-	bool outOpen = true, errOpen = true;
+	bool outOpen = !run.stdoutReaderGone, errOpen = true;
 	char buf[65536];
 	while (outOpen || errOpen || inFd >= 0) {
 		pollfd fds[3];

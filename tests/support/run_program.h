@@ -15,6 +15,9 @@ struct ProgramRun {
 	std::vector<std::string> argv;  // argv[0] is the program's path
 	std::string input;              // written to standard input, then closed
 	std::string stdoutPath;         // when set, standard output goes to this file
+	// Standard output a pipe whose reader has closed it before the program
+	// starts, with SIGPIPE ignored, as a shell or a supervisor may leave it.
+	bool stdoutReaderGone = false;
 };
 
 ProgramResult runProgram(const ProgramRun &run);

@@ -1,12 +1,12 @@
 /*
- * tideseries' clocks: the zone of -z, a fixed offset from UTC or a zone of
- * the system's time-zone database (tzdata, read by the C library), and the
- * reading of a start or end instant in it.  Instants are UTC seconds
+ * The programs' civil clocks: the zone of -z, a fixed offset from UTC or
+ * a zone of the system's time-zone database (tzdata, read by the C
+ * library), and the reading of a start or end instant in it.  Instants are UTC seconds
  * (std::chrono::sys_seconds, leap seconds not counted); offsets are
  * seconds east of UTC, as the C library's tm_gmtoff.
  */
-#ifndef TIDESERIES_LOCAL_TIME_H
-#define TIDESERIES_LOCAL_TIME_H
+#ifndef CIVIL_LOCAL_TIME_H
+#define CIVIL_LOCAL_TIME_H
 
 #include <chrono>
 #include <cstdint>

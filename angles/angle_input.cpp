@@ -82,6 +82,22 @@ NumberRead readNumber(NumberReader *reader, std::string_view *text, double *valu
 	return std::isfinite(*value) ? NumberRead::number : NumberRead::notFinite;
 }
 
+bool lineEndsHere(NumberReader *reader)
+{
+	LineReader *r = &reader->input;
+	for (;;) {
+		while (r->start < r->end && r->buffer[r->start] != '\n' &&
+		    isWhiteSpace(r->buffer[r->start]))
+			r->start++;
+		if (r->start < r->end)
+			return r->buffer[r->start] == '\n';
+		// A terminal hands over a whole line, its line feed included, so
+		// this waits only where the line is still on its way.
+		if (!fillLineReader(r))
+			return true;
+	}
+}
+
 void returnUnread(NumberReader *reader)
 {
 	LineReader *r = &reader->input;

@@ -128,6 +128,13 @@ enum class NumberRead {
 NumberRead readNumber(NumberReader *reader, std::string_view *text, double *value);
 
 /*
+ * Skips the blanks after the last number read up to the end of its line,
+ * and tells whether the line ends there: a line feed, or the end of the
+ * input, comes before any other text.  The line feed stays unread.
+ */
+bool lineEndsHere(NumberReader *reader);
+
+/*
  * Gives the bytes read ahead back to the input when it can seek (a file),
  * so that the input goes on right after the last number read.
  */
@@ -162,9 +169,12 @@ int degsplitFilter(int in, const char *inName, FILE *out, FILE *err);
 
 /*
  * degjoin: reads groups of degrees, minutes and seconds from in and writes
- * each as "\t%.8lf\n" to out, up to a group whose degrees are the end
- * marker, or the end of input between groups.  The marker's minutes and
- * seconds are read and ignored, whatever they are.  Returns the exit
+ * each as "\t%.8lf\n" to out, up to the end marker, or the end of input
+ * between groups.  The marker is degrees of -999 alone on their line
+ * (the run ends there, without waiting for more input), or a group of
+ * -999 degrees whose minutes and seconds are both zero, or cannot be read,
+ * or are cut by the end of input.  Any other group of -999 degrees is an
+ * angle, -999 30 0 being the -999.5 that degsplit writes so.  Returns the exit
  * status: 0, or 1 after a message on err for a word where no number starts
  * or that is too long, a number that is not finite, end of input inside a
  * group, a result that overflows, a read error, or a write error on out.

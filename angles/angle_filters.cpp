@@ -2,7 +2,7 @@
  * The loops of degsplit and degjoin: angles from one stream to another
  * up to the end marker, and the lines they print.
  */
-#include "angles.h"
+#include "angle_filters.h"
 
 #include "standard_output.h"
 
@@ -30,6 +30,12 @@ static bool makeRoom(LineWriter *lines)
 	if (lines->block.size() - lines->used < longestLine)
 		writeLines(lines);
 	return !lines->failed;
+}
+
+void writeLinesBeforeRead(void *lines)
+{
+	// On a terminal each line typed shows its angles at once.
+	writeLines(static_cast<LineWriter *>(lines));
 }
 
 std::size_t formatSplitLine(char *line, const DegreesMinutesSeconds &dms)

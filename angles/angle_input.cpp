@@ -2,7 +2,7 @@
  * Numbers from a file descriptor, read as "%lf" reads them, and the
  * messages for text that is not a number.
  */
-#include "angles.h"
+#include "number_reader.h"
 
 #include "failures.h"
 #include "printable_text.h"
@@ -24,12 +24,6 @@ constexpr std::size_t shownLength = 64;
 static bool isWhiteSpace(char c)
 {
 	return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-void writeLinesBeforeRead(void *lines)
-{
-	// On a terminal each line typed shows its angles at once.
-	writeLines(static_cast<LineWriter *>(lines));
 }
 
 NumberRead readNumber(NumberReader *reader, std::string_view *text, double *value)

@@ -1,4 +1,4 @@
-#include "angles.h"
+#include "angle_filters.h"
 
 #include <gtest/gtest.h>
 

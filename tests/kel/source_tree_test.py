@@ -3,6 +3,8 @@ kel/ comes first on the path: without the built module's folder on
 PYTHONPATH it fails with a message that says how to get it; with it, the
 built module is what the import gives.  Python 2.7 and 3 alike.
 
+An installed kel in the site folders is left out of the path.
+
 Run with SOURCE_DIR naming the top of the source tree and KEL_DIR the
 folder of the module for this interpreter.
 """
@@ -23,7 +25,8 @@ def run_at_top(pythonpath):
     environment.pop("PYTHONPATH", None)
     if pythonpath is not None:
         environment["PYTHONPATH"] = pythonpath
-    child = subprocess.Popen([sys.executable, "-c", PROBE], cwd=SOURCE_DIR,
+    # -S: no site folders, where an installed kel would be found instead.
+    child = subprocess.Popen([sys.executable, "-S", "-c", PROBE], cwd=SOURCE_DIR,
                              env=environment, stdout=subprocess.PIPE,
                              stderr=subprocess.PIPE, universal_newlines=True)
     out, err = child.communicate()

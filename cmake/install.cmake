@@ -18,6 +18,15 @@ foreach(program IN LISTS FIELDSURVEY_PROGRAMS)
 	endif()
 endforeach()
 
+# The programs that are scripts, with their pages: tideplot, made into the
+# build tree with the suite's version (tideplot/CMakeLists.txt).
+set(FIELDSURVEY_SCRIPTS tideplot)
+foreach(script IN LISTS FIELDSURVEY_SCRIPTS)
+	install(PROGRAMS ${PROJECT_BINARY_DIR}/${script}/${script}
+		DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+	suite_manual_page(${PROJECT_SOURCE_DIR}/${script}/${script}.1 programs)
+endforeach()
+
 # The sample files of the pages and the README: the job file of jobscan,
 # the feedwatch log of tidecorrect, the ocean-loading files of tidetable
 # -l; and the README, which the pages point to for the model's accuracy.

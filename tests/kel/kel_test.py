@@ -1036,7 +1036,8 @@ class EarthOrientation(unittest.TestCase):
                 (self.JUNE_2020 + (None, C04_FILE, "iers2010"),
                  'mean pole "iers2010" is not iers2018 or reference'),
                 (self.JUNE_2020 + (None, MTPL_FILE),
-                 MTPL_FILE + ":22: not a row of an IERS C04")]:
+                 MTPL_FILE + ": looks like a BLQ ocean-loading file, not an "
+                 "Earth-orientation file")]:
             with case(self, words=words):
                 with self.assertRaises(ValueError) as raised:
                     kel.tide_elastic(*args)

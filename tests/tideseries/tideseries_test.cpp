@@ -992,8 +992,8 @@ TEST(TideseriesEarthOrientation, SpanBeyondTheFileIsRefusedBeforeAnyOutput)
 		{{"-p", c04File, "--mean-pole=iers2010", "45", "10", "0", "2020-01-01", "2020-01-02"},
 		 "tideseries: mean pole \"iers2010\" is not iers2018 or reference\n"},
 		{{"-p", loadingFile, "45", "10", "0", "2020-01-01", "2020-01-02"},
-		 "tideseries: " + loadingFile + ":26: not a row of an IERS C04 or finals2000A file, "
-		 "nor of ETERNA's etpolut1.dat\n"},
+		 "tideseries: " + loadingFile + ": looks like a BLQ ocean-loading file, not an "
+		 "Earth-orientation file\n"},
 	};
 	for (const Case &c : cases) {
 		ProgramResult r = series(c.args);

@@ -1,19 +1,26 @@
 // Reading an Earth-orientation file of the IERS (C04, finals2000A) or of
-// ETERNA (etpolut1.dat), its layout told from its rows, every row checked.
+// ETERNA (etpolut1.dat), its layout told from its rows, every row checked,
+// each day against the day before for what a slipped digit does.  The
+// whole C04 series (1962 on, 3.5 MB) is read in one go and its numbers
+// converted in place, so that a station with the file costs little more
+// than one without.
 #include "earth_orientation.h"
 
+#include "file_kind.h"
 #include "file_lines.h"
-#include "number_prefix.h"
 #include "time/calendar.h"
+#include "time/time_scale.h"
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +38,17 @@ constexpr double largestPole = 2.0;         // arcsec
 constexpr double largestUt1MinusUtc = 1.0;  // s
 constexpr double largestLod = 0.01;         // s
 
+// What the Earth does from one day to the next, with room: the whole C04
+// series moves the pole by at most 0.012" in a day (1984 April, in the
+// noisier early observations; 0.006" since 1990), UT1 - TAI by at most
+// 4.3 ms (1972 April), and the length of day that follows from UT1 - TAI
+// is within 0.9 ms of the file's own column (1989 January).  A digit
+// slipped in one row steps beyond these, on its line or the next.
+constexpr double largestPoleStep = 0.02;   // arcsec a day
+constexpr double largestUt1Step = 0.01;    // s a day, leap seconds aside
+constexpr double largestLodMismatch = 0.002;  // s
+constexpr double ttMinusTai = 32.184;      // s, by the definition of TT
+
 // The days the files can hold: from 1962 January 1 (the first day of
 // C04) to 2100.
 constexpr int64_t earliestMjd = 37665;
@@ -43,8 +61,116 @@ struct Reading : FileReading {
 	bool headerEnded;  // etpolut1's C**** line was read
 	bool valuesEnded;  // finals2000A's rows with the date alone have begun
 	bool endMark;      // etpolut1's 99999999 was read
+	double ttMinusUtcBefore;  // TT - UTC on the day before, up to 1972
 	EarthOrientation *eop;
 };
+
+// The blanks between the files' numbers (and the line ends trimmed).
+inline bool isBlank(char c)
+{
+	return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view trimmedBlanks(std::string_view text)
+{
+	while (!text.empty() && isBlank(text.front()))
+		text.remove_prefix(1);
+	while (!text.empty() && isBlank(text.back()))
+		text.remove_suffix(1);
+	return text;
+}
+
+// Whether the characters from p to end are a number as the files write
+// them: an optional minus sign, then digits with at most one point among
+// them ("-0.1753340", "59215.00", "20220101").  No plus sign, exponent,
+// hexadecimal, inf or nan, which none of them writes.
+bool plainDecimal(const char *p, const char *end)
+{
+	if (p < end && *p == '-')
+		p++;
+	bool digits = false, point = false;
+	for (; p < end; p++) {
+		if (*p >= '0' && *p <= '9')
+			digits = true;
+		else if (*p == '.' && !point)
+			point = true;
+		else
+			return false;
+	}
+	return digits;
+}
+
+bool decimalValue(std::string_view word, double *value)
+{
+	const char *end = word.data() + word.size();
+	if (!plainDecimal(word.data(), end))
+		return false;
+	auto [stop, error] = std::from_chars(word.data(), end, *value, std::chars_format::fixed);
+	return error == std::errc() && stop == end;
+}
+
+// The next blank-separated word of text from *p, *p moved past it; false
+// when there is none or it is not such a number.
+bool nextDecimal(const char **p, const char *end, const char **start)
+{
+	const char *c = *p;
+	while (c < end && isBlank(*c))
+		c++;
+	*start = c;
+	if (c < end && *c == '-')
+		c++;
+	bool digits = false, point = false;
+	for (; c < end && !isBlank(*c); c++) {
+		if (*c >= '0' && *c <= '9')
+			digits = true;
+		else if (*c == '.' && !point)
+			point = true;
+		else
+			return false;
+	}
+	*p = c;
+	return digits;
+}
+
+// A number as the files write it converted from start (see plainDecimal),
+// the end of its word in *stop: from_chars in its fixed form takes no
+// plus sign, exponent or hexadecimal, and its inf and nan are refused as
+// not finite.  The dates and MJDs are read as integers first, several
+// times quicker to convert.
+bool convertDecimal(const char *start, const char *end, const char **stop, double *value)
+{
+	int64_t whole = 0;
+	auto integer = std::from_chars(start, end, whole);
+	if (integer.ec == std::errc() && (integer.ptr == end || isBlank(*integer.ptr))) {
+		*value = static_cast<double>(whole);
+		*stop = integer.ptr;
+		return true;
+	}
+	auto decimal = std::from_chars(start, end, *value, std::chars_format::fixed);
+	*stop = decimal.ptr;
+	return decimal.ec == std::errc() && (decimal.ptr == end || isBlank(*decimal.ptr)) &&
+	       std::isfinite(*value);
+}
+
+// A row of exactly count such numbers, blank-separated, of which the
+// first converted are converted and the rest only checked for their form.
+bool decimalRow(std::string_view text, int count, int converted, double number[])
+{
+	const char *p = text.data(), *end = p + text.size(), *start;
+	for (int j = 0; j < count; j++) {
+		if (j < converted) {
+			while (p < end && isBlank(*p))
+				p++;
+			if (!convertDecimal(p, end, &p, &number[j]))
+				return false;
+		} else if (!nextDecimal(&p, end, &start)) {
+			return false;
+		}
+	}
+	while (p < end && isBlank(*p))
+		p++;
+	return p == end;
+}
 
 bool startsAsNumber(std::string_view text)
 {
@@ -58,15 +184,14 @@ bool columnNumber(std::string_view line, std::size_t first, std::size_t last, do
 {
 	if (line.size() < last)
 		return false;
-	std::string_view field = trimmed(line.substr(first - 1, last - first + 1));
-	return !field.empty() && numberPrefix(field, value) == field.size() && std::isfinite(*value);
+	return decimalValue(trimmedBlanks(line.substr(first - 1, last - first + 1)), value);
 }
 
 bool columnsBlank(std::string_view line, std::size_t first, std::size_t last)
 {
 	if (line.size() < first)
 		return true;
-	return trimmed(line.substr(first - 1, last - first + 1)).empty();
+	return trimmedBlanks(line.substr(first - 1, last - first + 1)).empty();
 }
 
 bool wholeNumber(double value, double low, double high)
@@ -86,6 +211,47 @@ int64_t checkedDay(double year, double month, double day, double mjd)
 	return counted == static_cast<int64_t>(mjd) ? counted : -1;
 }
 
+// UT1 - UTC from the day before to mjd as UT1 - TAI changes: the steps
+// of UTC taken out, the leap seconds (a change of more than 0.9 s, those
+// of the table and any announced since) and, up to 1972, its own rate and
+// its steps of 0.1 s.
+double ut1TaiStep(Reading &r, int64_t mjd, double step)
+{
+	constexpr int64_t leapSecondsFrom = 41317;  // 1972 January 1
+	if (mjd - 1 < leapSecondsFrom) {
+		double ttMinusUtc = ttMinusUtcOfDay(mjd, 0);
+		step -= ttMinusUtc - r.ttMinusUtcBefore;
+		r.ttMinusUtcBefore = ttMinusUtc;
+	}
+	return step > 0.9 ? step - 1 : step < -0.9 ? step + 1 : step;
+}
+
+// A day against the day before: no step of the pole, of UT1 - UTC or of
+// the length of day the Earth does not make.
+bool followsDayBefore(Reading &r, int64_t mjd, const OrientationDay &before,
+                      const OrientationDay &day)
+{
+	const double pole[2] = {day.x, day.y}, poleBefore[2] = {before.x, before.y};
+	for (int k = 0; k < 2; k++)
+		if (!(std::fabs(pole[k] - poleBefore[k]) <= largestPoleStep))
+			return fail(r, ":%ld: pole %c %.6f\" is %.6f\" from the day before's; the Earth "
+			            "moves it less than %g\" a day", r.line, "xy"[k], pole[k],
+			            pole[k] - poleBefore[k], largestPoleStep);
+	double step = ut1TaiStep(r, mjd, day.ut1MinusUtc - before.ut1MinusUtc);
+	if (!(std::fabs(step) <= largestUt1Step))
+		return fail(r, ":%ld: UT1-UTC %.7f s is %.7f s from the day before's, leap seconds "
+		            "aside; the Earth changes it less than %g s a day", r.line,
+		            day.ut1MinusUtc, step, largestUt1Step);
+	// Both days with the file's own length of day: the change of UT1 - UTC
+	// between them is its mean, with the sign turned.
+	double lod = (before.lod + day.lod) / 2;
+	if (!std::isnan(lod) && !(std::fabs(-step - lod) <= largestLodMismatch))
+		return fail(r, ":%ld: UT1-UTC changes by %.7f s from the day before, a length of day "
+		            "of %.7f s beyond 86400 s where the file's is %.7f s", r.line, step, -step,
+		            lod);
+	return true;
+}
+
 // A row's values, checked and added after the day before.
 bool addDay(Reading &r, int64_t mjd, OrientationDay day)
 {
@@ -99,20 +265,27 @@ bool addDay(Reading &r, int64_t mjd, OrientationDay day)
 	if (!std::isnan(day.lod) && !(std::fabs(day.lod) <= largestLod))
 		return fail(r, ":%ld: length of day %g s from 86400 s is beyond any", r.line, day.lod);
 	EarthOrientation &eop = *r.eop;
-	if (eop.days.empty())
+	if (eop.days.empty()) {
 		eop.firstMjd = mjd;
-	else if (mjd != lastServedMjd(eop) + 1)
+		r.ttMinusUtcBefore = ttMinusUtcOfDay(mjd, 0);
+	} else if (mjd != lastServedMjd(eop) + 1) {
 		return fail(r, ":%ld: MJD %lld after %lld: the days must follow one another", r.line,
 		            static_cast<long long>(mjd), static_cast<long long>(lastServedMjd(eop)));
+	} else if (!followsDayBefore(r, mjd, eop.days.back(), day)) {
+		return false;
+	}
 	eop.days.push_back(day);
 	return true;
 }
 
-// YYYY MM DD MJD x y UT1-UTC LOD dX dY and their six errors.
+// YYYY MM DD MJD x y UT1-UTC LOD dX dY and their six errors, of which the
+// first eight are used.
+constexpr int c04Numbers = 16, c04Used = 8;
+
 bool readC04Row(Reading &r, std::string_view text)
 {
-	double n[16];
-	if (!readNumbers(text, 16, n))
+	double n[c04Used];
+	if (!decimalRow(text, c04Numbers, c04Used, n))
 		return fail(r, ":%ld: expected 16 numbers in a C04 row", r.line);
 	return addDay(r, checkedDay(n[0], n[1], n[2], n[3]), {n[4], n[5], n[6], n[7]});
 }
@@ -128,6 +301,26 @@ int64_t finalsDay(std::string_view line)
 		return -1;
 	// Two-digit years: 2000 on from MJD 51544, 2000 January 1.
 	return checkedDay(year + (mjd >= 51544 ? 2000 : 1900), month, day, mjd);
+}
+
+// Where a finals2000A row with values was cut, as the column of its last
+// character; 0 when it is whole: it reaches the last field (Bulletin B's
+// dY ends in column 185; the files pad every row to 187), or, its
+// trailing blanks taken off, ends where one of the fields from UT1-UTC on
+// ends.
+std::size_t finalsRowCutAt(std::string_view line)
+{
+	constexpr std::size_t fieldEnds[] = {68, 78, 86, 93, 96, 106, 115,
+	                                     125, 134, 144, 154, 165, 175, 185};
+	if (line.size() >= fieldEnds[std::size(fieldEnds) - 1])
+		return 0;
+	std::size_t end = line.size();
+	while (end > 0 && isBlank(line[end - 1]))
+		end--;
+	for (std::size_t fieldEnd : fieldEnds)
+		if (end == fieldEnd)
+			return 0;
+	return end;
 }
 
 bool readFinalsRow(Reading &r, std::string_view line)
@@ -152,6 +345,8 @@ bool readFinalsRow(Reading &r, std::string_view line)
 		return fail(r, ":%ld: expected x in columns 19-27 and y in 38-46", r.line);
 	if (!columnNumber(line, 59, 68, &day.ut1MinusUtc))
 		return fail(r, ":%ld: expected UT1-UTC in columns 59-68", r.line);
+	if (std::size_t cut = finalsRowCutAt(line); cut != 0)
+		return fail(r, ":%ld: row cut short, ending in column %zu within a field", r.line, cut);
 	day.lod = NAN;
 	if (!columnsBlank(line, 80, 86)) {
 		if (!columnNumber(line, 80, 86, &day.lod))
@@ -164,14 +359,16 @@ bool readFinalsRow(Reading &r, std::string_view line)
 }
 
 // YYYYMMDD HHMMSS MJD x y UT1-UTC TAI-UT1, at 0 h.
+constexpr int etpolutNumbers = 7, etpolutUsed = 6;
+
 bool readEtpolutRow(Reading &r, std::string_view text)
 {
 	if (text == "99999999") {
 		r.endMark = true;
 		return true;
 	}
-	double n[7];
-	if (!readNumbers(text, 7, n))
+	double n[etpolutUsed];
+	if (!decimalRow(text, etpolutNumbers, etpolutUsed, n))
 		return fail(r, ":%ld: expected 7 numbers in an etpolut1 row", r.line);
 	if (!wholeNumber(n[0], 19620101, 21001231) || n[1] != 0)
 		return fail(r, ":%ld: expected a date YYYYMMDD at 000000", r.line);
@@ -189,8 +386,8 @@ Layout layoutOf(const Reading &r, std::string_view line, std::string_view text)
 		return Layout::etpolut;
 	if (finalsDay(line) >= 0)
 		return Layout::finals;
-	double n[16];
-	if (readNumbers(text, 16, n))
+	double n[c04Used];
+	if (decimalRow(text, c04Numbers, c04Used, n))
 		return Layout::c04;
 	return Layout::unknown;
 }
@@ -199,7 +396,7 @@ bool readRow(Reading &r, std::string_view line)
 {
 	if (!line.empty() && line.back() == '\r')
 		line.remove_suffix(1);
-	std::string_view text = trimmed(line);
+	std::string_view text = trimmedBlanks(line);
 	if (r.endMark) {
 		if (!text.empty())
 			return fail(r, ":%ld: text after the end mark 99999999", r.line);
@@ -239,19 +436,50 @@ bool readRow(Reading &r, std::string_view line)
 	return false;
 }
 
-bool readLines(Reading &r, int fd)
+// The whole file into *text, in as few reads as the system allows: its
+// size from fstat, grown should it grow while read.
+bool readWhole(Reading &r, int fd, std::size_t size, std::string *text)
 {
-	FileLines file(fd);
-	std::string_view text;
+	text->resize(size + 1);
+	std::size_t got = 0;
 	for (;;) {
-		LineRead got = nextLine(r, file, &text, "an Earth-orientation file");
-		if (got == LineRead::failed || got == LineRead::tooLong)
-			return false;
-		if (got == LineRead::end)
+		if (got == text->size()) {
+			if (text->size() > largestOrientationFile)
+				return fail(r, ": larger than 16 MiB, more than any Earth-orientation file");
+			text->resize(2 * text->size());
+		}
+		ssize_t n = read(fd, text->data() + got, text->size() - got);
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n < 0)
+			return fail(r, ": %s", std::strerror(errno));
+		if (n == 0)
 			break;
-		if (!readRow(r, text))
-			return false;
+		got += static_cast<std::size_t>(n);
 	}
+	text->resize(got);
+	return true;
+}
+
+bool readLines(Reading &r, std::string_view file)
+{
+	while (!file.empty()) {
+		const void *newline = std::memchr(file.data(), '\n', file.size());
+		std::size_t length = newline != nullptr
+		                         ? static_cast<std::size_t>(static_cast<const char *>(newline) -
+		                                                    file.data())
+		                         : file.size();
+		r.line++;
+		if (length > longestLine)
+			return fail(r, ":%ld: line longer than %zu characters, not an Earth-orientation "
+			            "file", r.line, longestLine);
+		if (!readRow(r, file.substr(0, length)))
+			return false;
+		file.remove_prefix(newline != nullptr ? length + 1 : length);
+	}
+	// The end of the file counts as a line, the one after the last, for
+	// the messages of a file cut short.
+	r.line++;
 	if (r.layout == Layout::unknown)
 		return fail(r, ": no rows; not an IERS C04 or finals2000A file, nor ETERNA's "
 		            "etpolut1.dat");
@@ -277,6 +505,14 @@ void fillLengthOfDay(std::vector<OrientationDay> &days)
 		double change = ut1Step(days[before], days[i]) + ut1Step(days[i], days[after]);
 		days[i].lod = -change / static_cast<double>(after - before);
 	}
+}
+
+// A file of another kind said to be so, in place of what its rows made
+// of it.
+void namedOtherKind(Reading &r, std::string_view text)
+{
+	if (fileKindOf(text) == FileKind::blq)
+		fail(r, ": looks like a BLQ ocean-loading file, not an Earth-orientation file");
 }
 
 }  // namespace
@@ -316,10 +552,16 @@ bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message
 	r.message = message;
 	r.size = size;
 	r.eop = &read;
-	bool ok = readLines(r, fd);
+	std::string text;
+	bool ok = readWhole(r, fd, static_cast<std::size_t>(status.st_size), &text);
 	close(fd);
-	if (!ok)
+	// A C04 row is 156 characters, a finals2000A row 187: room for every
+	// day without growing.
+	read.days.reserve(text.size() / 150 + 4);
+	if (!ok || !readLines(r, text)) {
+		namedOtherKind(r, text);
 		return false;
+	}
 	fillLengthOfDay(read.days);
 	*eop = std::move(read);
 	return true;

@@ -1045,7 +1045,8 @@ class EarthOrientation(unittest.TestCase):
         with self.assertRaises(ValueError) as raised:
             kel.tide_elastic_series(*((2021, 12, 30, 0, 0, 0, 3600, 49) +
                                       station + (None, C04_FILE)))
-        self.assertIn("2022-01-01T00:00:00Z is outside its span",
+        # The first moment after 0 h of the file's last day, to the second.
+        self.assertIn("2021-12-31T00:00:01Z is outside its span",
                       str(raised.exception))
 
     def test_signal_handler_calling_in_during_a_series(self):

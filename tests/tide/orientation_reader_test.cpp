@@ -332,6 +332,52 @@ TEST_F(OrientationFile, EachReaderNamesTheKindOfAFileOfAnotherKind)
 	EXPECT_EQ(message, damaged + ":30: expected 16 numbers in a C04 row");
 }
 
+// A span the file does not wholly serve is refused naming the first moment
+// it does not serve, a whole number of seconds after the start (not the
+// span's end), and where files that serve it come from.
+TEST(OrientationSpan, RefusalNamesTheFirstMomentNotServedAndWhereFilesComeFrom)
+{
+	const std::string path = dataDir + "/eopc04_IAU2000.2020-2021";
+	const std::string span = " is outside its span, 2020-01-01T00:00Z to 2021-12-31T00:00Z; ";
+	const std::string later = "current files: the IERS's finals2000A.daily (updated daily) or "
+	                          "finals2000A.all (weekly), or its 14 C04 series (eopc04_IAU2000.62-now)";
+	const std::string earlier = "the IERS's C04 series covers 1962 on";
+	struct Case {
+		int32_t year, month, day, hour, minute;
+		double second;
+		int64_t seconds;
+		std::string message;  // "" where served
+	};
+	const Case cases[] = {
+		// The file's last day, partly covered: its first second after 0 h,
+		// not the day's 23:59.
+		{2021, 12, 31, 0, 0, 0, 86340, "2021-12-31T00:00:01Z" + span + later},
+		{2021, 12, 30, 0, 1, 0, 86400, "2021-12-31T00:00:01Z" + span + later},
+		{2021, 12, 30, 12, 0, 0.25, 86400, "2021-12-31T00:00:00.25Z" + span + later},
+		{2021, 12, 30, 0, 0, 0, 86400, ""},
+		{2023, 1, 15, 0, 0, 0, 0, "2023-01-15T00:00:00Z" + span + later},
+		{2019, 12, 31, 23, 59, 30, 3600, "2019-12-31T23:59:30Z" + span + earlier},
+		{2020, 1, 1, 0, 0, 0, 0, ""},
+	};
+	TidePreparedStation *s = tideStationNew(elasticModel, 9.7, 52.4, 0);
+	char text[1024];
+	ASSERT_EQ(tideStationSetEarthOrientation(s, path.c_str(), text, sizeof text), 0) << text;
+	for (const Case &c : cases) {
+		std::string where = std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+		                    std::to_string(c.day) + " +" + std::to_string(c.seconds);
+		std::snprintf(text, sizeof text, "unchanged");
+		int served = tideStationCovers(s, c.year, c.month, c.day, c.hour, c.minute, c.second,
+		                               c.seconds, text, sizeof text);
+		if (c.message.empty()) {
+			EXPECT_EQ(served, 0) << where << ": " << text;
+		} else {
+			EXPECT_EQ(served, -1) << where;
+			EXPECT_EQ(std::string(text), path + ": " + c.message) << where;
+		}
+	}
+	tideStationFree(s);
+}
+
 TEST_F(OrientationFile, ClassicalModelAndAnUnknownMeanPoleAreRefused)
 {
 	TidePreparedStation *s = tideStationNew(classicalModel, 9.7, 52.4, 0);

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -133,23 +134,46 @@ bool nextDecimal(const char **p, const char *end, const char **start)
 }
 
 // A number as the files write it converted from start (see plainDecimal),
-// the end of its word in *stop: from_chars in its fixed form takes no
-// plus sign, exponent or hexadecimal, and its inf and nan are refused as
-// not finite.  The dates and MJDs are read as integers first, several
-// times quicker to convert.
+// the end of its word in *stop.  By hand for the files' numbers of at most
+// 15 digits, several times quicker than from_chars and as exact: their
+// digits are an integer below 2^53 and their scale a power of ten below
+// 10^22, both doubles, so that one division rounds the decimal correctly
+// (Clinger's fast path).  Longer numbers go to from_chars, in its fixed
+// form (no exponent, hexadecimal, inf or nan).
 bool convertDecimal(const char *start, const char *end, const char **stop, double *value)
 {
-	int64_t whole = 0;
-	auto integer = std::from_chars(start, end, whole);
-	if (integer.ec == std::errc() && (integer.ptr == end || isBlank(*integer.ptr))) {
-		*value = static_cast<double>(whole);
-		*stop = integer.ptr;
-		return true;
+	static constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+	                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+	const char *p = start;
+	bool negative = p < end && *p == '-';
+	if (negative)
+		p++;
+	uint64_t digits = 0;
+	int count = 0, decimals = -1;  // decimals: -1 until the point
+	for (; p < end && !isBlank(*p); p++) {
+		if (*p >= '0' && *p <= '9') {
+			digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+			count++;
+			if (decimals >= 0)
+				decimals++;
+		} else if (*p == '.' && decimals < 0) {
+			decimals = 0;
+		} else {
+			return false;
+		}
 	}
-	auto decimal = std::from_chars(start, end, *value, std::chars_format::fixed);
-	*stop = decimal.ptr;
-	return decimal.ec == std::errc() && (decimal.ptr == end || isBlank(*decimal.ptr)) &&
-	       std::isfinite(*value);
+	*stop = p;
+	if (count == 0)
+		return false;
+	if (count > 15) {
+		auto decimal = std::from_chars(start, p, *value, std::chars_format::fixed);
+		return decimal.ec == std::errc() && decimal.ptr == p;
+	}
+	double magnitude = static_cast<double>(digits);
+	if (decimals > 0)
+		magnitude /= powersOfTen[decimals];
+	*value = negative ? -magnitude : magnitude;
+	return true;
 }
 
 // A row of exactly count such numbers, blank-separated, of which the
@@ -436,29 +460,37 @@ bool readRow(Reading &r, std::string_view line)
 	return false;
 }
 
-// The whole file into *text, in as few reads as the system allows: its
-// size from fstat, grown should it grow while read.
-bool readWhole(Reading &r, int fd, std::size_t size, std::string *text)
+// The whole file, in as few reads as the system allows: its size from
+// fstat, grown should it grow while read.  The buffer is not filled first:
+// the reads fill what is used.
+struct WholeFile {
+	std::unique_ptr<char[]> bytes;
+	std::size_t size = 0;
+	std::string_view text() const { return {bytes.get(), size}; }
+};
+
+bool readWhole(Reading &r, int fd, std::size_t expected, WholeFile *file)
 {
-	text->resize(size + 1);
-	std::size_t got = 0;
+	std::size_t room = expected + 1;
+	file->bytes = std::make_unique_for_overwrite<char[]>(room);
 	for (;;) {
-		if (got == text->size()) {
-			if (text->size() > largestOrientationFile)
+		if (file->size == room) {
+			if (room > largestOrientationFile)
 				return fail(r, ": larger than 16 MiB, more than any Earth-orientation file");
-			text->resize(2 * text->size());
+			auto larger = std::make_unique_for_overwrite<char[]>(2 * room);
+			std::memcpy(larger.get(), file->bytes.get(), file->size);
+			file->bytes = std::move(larger);
+			room *= 2;
 		}
-		ssize_t n = read(fd, text->data() + got, text->size() - got);
+		ssize_t n = read(fd, file->bytes.get() + file->size, room - file->size);
 		if (n < 0 && errno == EINTR)
 			continue;
 		if (n < 0)
 			return fail(r, ": %s", std::strerror(errno));
 		if (n == 0)
-			break;
-		got += static_cast<std::size_t>(n);
+			return true;
+		file->size += static_cast<std::size_t>(n);
 	}
-	text->resize(got);
-	return true;
 }
 
 bool readLines(Reading &r, std::string_view file)
@@ -552,14 +584,14 @@ bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message
 	r.message = message;
 	r.size = size;
 	r.eop = &read;
-	std::string text;
-	bool ok = readWhole(r, fd, static_cast<std::size_t>(status.st_size), &text);
+	WholeFile file;
+	bool ok = readWhole(r, fd, static_cast<std::size_t>(status.st_size), &file);
 	close(fd);
 	// A C04 row is 156 characters, a finals2000A row 187: room for every
 	// day without growing.
-	read.days.reserve(text.size() / 150 + 4);
-	if (!ok || !readLines(r, text)) {
-		namedOtherKind(r, text);
+	read.days.reserve(file.size / 150 + 4);
+	if (!ok || !readLines(r, file.text())) {
+		namedOtherKind(r, file.text());
 		return false;
 	}
 	fillLengthOfDay(read.days);

@@ -8,6 +8,7 @@
 
 #include "file_kind.h"
 #include "file_lines.h"
+#include "posix_classes.h"
 #include "time/calendar.h"
 #include "time/time_scale.h"
 
@@ -48,7 +49,6 @@ constexpr double largestLod = 0.01;         // s
 constexpr double largestPoleStep = 0.02;   // arcsec a day
 constexpr double largestUt1Step = 0.01;    // s a day, leap seconds aside
 constexpr double largestLodMismatch = 0.002;  // s
-constexpr double ttMinusTai = 32.184;      // s, by the definition of TT
 
 // The days the files can hold: from 1962 January 1 (the first day of
 // C04) to 2100.
@@ -65,21 +65,6 @@ struct Reading : FileReading {
 	double ttMinusUtcBefore;  // TT - UTC on the day before, up to 1972
 	EarthOrientation *eop;
 };
-
-// The blanks between the files' numbers (and the line ends trimmed).
-inline bool isBlank(char c)
-{
-	return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view trimmedBlanks(std::string_view text)
-{
-	while (!text.empty() && isBlank(text.front()))
-		text.remove_prefix(1);
-	while (!text.empty() && isBlank(text.back()))
-		text.remove_suffix(1);
-	return text;
-}
 
 // Whether the characters from p to end are a number as the files write
 // them: an optional minus sign, then digits with at most one point among
@@ -115,13 +100,13 @@ bool decimalValue(std::string_view word, double *value)
 bool nextDecimal(const char **p, const char *end, const char **start)
 {
 	const char *c = *p;
-	while (c < end && isBlank(*c))
+	while (c < end && isPosixSpace(*c))
 		c++;
 	*start = c;
 	if (c < end && *c == '-')
 		c++;
 	bool digits = false, point = false;
-	for (; c < end && !isBlank(*c); c++) {
+	for (; c < end && !isPosixSpace(*c); c++) {
 		if (*c >= '0' && *c <= '9')
 			digits = true;
 		else if (*c == '.' && !point)
@@ -150,7 +135,7 @@ bool convertDecimal(const char *start, const char *end, const char **stop, doubl
 		p++;
 	uint64_t digits = 0;
 	int count = 0, decimals = -1;  // decimals: -1 until the point
-	for (; p < end && !isBlank(*p); p++) {
+	for (; p < end && !isPosixSpace(*p); p++) {
 		if (*p >= '0' && *p <= '9') {
 			digits = digits * 10 + static_cast<uint64_t>(*p - '0');
 			count++;
@@ -183,7 +168,7 @@ bool decimalRow(std::string_view text, int count, int converted, double number[]
 	const char *p = text.data(), *end = p + text.size(), *start;
 	for (int j = 0; j < count; j++) {
 		if (j < converted) {
-			while (p < end && isBlank(*p))
+			while (p < end && isPosixSpace(*p))
 				p++;
 			if (!convertDecimal(p, end, &p, &number[j]))
 				return false;
@@ -191,7 +176,7 @@ bool decimalRow(std::string_view text, int count, int converted, double number[]
 			return false;
 		}
 	}
-	while (p < end && isBlank(*p))
+	while (p < end && isPosixSpace(*p))
 		p++;
 	return p == end;
 }
@@ -208,14 +193,14 @@ bool columnNumber(std::string_view line, std::size_t first, std::size_t last, do
 {
 	if (line.size() < last)
 		return false;
-	return decimalValue(trimmedBlanks(line.substr(first - 1, last - first + 1)), value);
+	return decimalValue(trimmed(line.substr(first - 1, last - first + 1)), value);
 }
 
 bool columnsBlank(std::string_view line, std::size_t first, std::size_t last)
 {
 	if (line.size() < first)
 		return true;
-	return trimmedBlanks(line.substr(first - 1, last - first + 1)).empty();
+	return trimmed(line.substr(first - 1, last - first + 1)).empty();
 }
 
 bool wholeNumber(double value, double low, double high)
@@ -339,7 +324,7 @@ std::size_t finalsRowCutAt(std::string_view line)
 	if (line.size() >= fieldEnds[std::size(fieldEnds) - 1])
 		return 0;
 	std::size_t end = line.size();
-	while (end > 0 && isBlank(line[end - 1]))
+	while (end > 0 && isPosixSpace(line[end - 1]))
 		end--;
 	for (std::size_t fieldEnd : fieldEnds)
 		if (end == fieldEnd)
@@ -420,7 +405,7 @@ bool readRow(Reading &r, std::string_view line)
 {
 	if (!line.empty() && line.back() == '\r')
 		line.remove_suffix(1);
-	std::string_view text = trimmedBlanks(line);
+	std::string_view text = trimmed(line);
 	if (r.endMark) {
 		if (!text.empty())
 			return fail(r, ":%ld: text after the end mark 99999999", r.line);

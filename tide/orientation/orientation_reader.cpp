@@ -66,66 +66,19 @@ struct Reading : FileReading {
 	EarthOrientation *eop;
 };
 
-// Whether the characters from p to end are a number as the files write
-// them: an optional minus sign, then digits with at most one point among
-// them ("-0.1753340", "59215.00", "20220101").  No plus sign, exponent,
-// hexadecimal, inf or nan, which none of them writes.
-bool plainDecimal(const char *p, const char *end)
-{
-	if (p < end && *p == '-')
-		p++;
-	bool digits = false, point = false;
-	for (; p < end; p++) {
-		if (*p >= '0' && *p <= '9')
-			digits = true;
-		else if (*p == '.' && !point)
-			point = true;
-		else
-			return false;
-	}
-	return digits;
-}
-
-bool decimalValue(std::string_view word, double *value)
-{
-	const char *end = word.data() + word.size();
-	if (!plainDecimal(word.data(), end))
-		return false;
-	auto [stop, error] = std::from_chars(word.data(), end, *value, std::chars_format::fixed);
-	return error == std::errc() && stop == end;
-}
-
-// The next blank-separated word of text from *p, *p moved past it; false
-// when there is none or it is not such a number.
-bool nextDecimal(const char **p, const char *end, const char **start)
-{
-	const char *c = *p;
-	while (c < end && isPosixSpace(*c))
-		c++;
-	*start = c;
-	if (c < end && *c == '-')
-		c++;
-	bool digits = false, point = false;
-	for (; c < end && !isPosixSpace(*c); c++) {
-		if (*c >= '0' && *c <= '9')
-			digits = true;
-		else if (*c == '.' && !point)
-			point = true;
-		else
-			return false;
-	}
-	*p = c;
-	return digits;
-}
-
-// A number as the files write it converted from start (see plainDecimal),
-// the end of its word in *stop.  By hand for the files' numbers of at most
+// A number as the files write it, converted from start to the end of its
+// word (*stop): an optional minus sign, then digits with at most one point
+// among them ("-0.1753340", "59215.00", "20220101"); no plus sign,
+// exponent, hexadecimal, inf or nan, which none of them writes.  By hand
+// for the files' numbers of at most
 // 15 digits, several times quicker than from_chars and as exact: their
 // digits are an integer below 2^53 and their scale a power of ten below
 // 10^22, both doubles, so that one division rounds the decimal correctly
 // (Clinger's fast path).  Longer numbers go to from_chars, in its fixed
-// form (no exponent, hexadecimal, inf or nan).
-bool convertDecimal(const char *start, const char *end, const char **stop, double *value)
+// form (no exponent, hexadecimal, inf or nan).  Without convert, the form
+// is checked and nothing converted, for the columns no one uses.
+template <bool convert>
+bool decimalAt(const char *start, const char *end, const char **stop, double *value)
 {
 	static constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
 	                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
@@ -137,7 +90,8 @@ bool convertDecimal(const char *start, const char *end, const char **stop, doubl
 	int count = 0, decimals = -1;  // decimals: -1 until the point
 	for (; p < end && !isPosixSpace(*p); p++) {
 		if (*p >= '0' && *p <= '9') {
-			digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+			if constexpr (convert)
+				digits = digits * 10 + static_cast<uint64_t>(*p - '0');
 			count++;
 			if (decimals >= 0)
 				decimals++;
@@ -150,6 +104,8 @@ bool convertDecimal(const char *start, const char *end, const char **stop, doubl
 	*stop = p;
 	if (count == 0)
 		return false;
+	if constexpr (!convert)
+		return true;
 	if (count > 15) {
 		auto decimal = std::from_chars(start, p, *value, std::chars_format::fixed);
 		return decimal.ec == std::errc() && decimal.ptr == p;
@@ -161,20 +117,24 @@ bool convertDecimal(const char *start, const char *end, const char **stop, doubl
 	return true;
 }
 
+// A field of text that is wholly such a number.
+bool decimalValue(std::string_view text, double *value)
+{
+	const char *stop, *end = text.data() + text.size();
+	return decimalAt<true>(text.data(), end, &stop, value) && stop == end;
+}
+
 // A row of exactly count such numbers, blank-separated, of which the
-// first converted are converted and the rest only checked for their form.
+// first converted are kept in number.
 bool decimalRow(std::string_view text, int count, int converted, double number[])
 {
-	const char *p = text.data(), *end = p + text.size(), *start;
+	const char *p = text.data(), *end = p + text.size();
 	for (int j = 0; j < count; j++) {
-		if (j < converted) {
-			while (p < end && isPosixSpace(*p))
-				p++;
-			if (!convertDecimal(p, end, &p, &number[j]))
-				return false;
-		} else if (!nextDecimal(&p, end, &start)) {
+		while (p < end && isPosixSpace(*p))
+			p++;
+		if (!(j < converted ? decimalAt<true>(p, end, &p, &number[j])
+		                    : decimalAt<false>(p, end, &p, nullptr)))
 			return false;
-		}
 	}
 	while (p < end && isPosixSpace(*p))
 		p++;

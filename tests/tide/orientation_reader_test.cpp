@@ -213,6 +213,33 @@ TEST_F(OrientationFile, ADigitSlippedInARowIsRefusedWithItsLine)
 	}
 }
 
+// UTC's own steps are not the Earth's: the leap second of 2016 and the
+// tenth of a second UTC stepped on 1963 November 1 (when it also ran at a
+// rate of its own) are taken; that step a day late is a step of UT1 that
+// the Earth did not make.
+TEST_F(OrientationFile, TheStepsOfUtcAreNotTheEarths)
+{
+	const std::string early = contents(dataDir + "/eopc04_IAU2000.1963-10-11");
+	struct Case {
+		std::string path;
+		std::string message;  // "" where taken
+	};
+	const Case cases[] = {
+		{dataDir + "/eopc04_IAU2000.2016-12-2017-01", ""},
+		{dataDir + "/eopc04_IAU2000.1963-10-11", ""},
+		{write("late.c04", withChange(early, 46, "-0.0283989", "-0.1283989")),
+		 ":46: UT1-UTC -0.1283989 s is -0.1030943 s from the day before's, leap seconds "
+		 "aside; the Earth changes it less than 0.01 s a day"},
+	};
+	for (const Case &c : cases) {
+		std::string message;
+		EXPECT_EQ(take(c.path, &message), c.message.empty() ? 0 : -1) << c.path << ": " << message;
+		if (!c.message.empty()) {
+			EXPECT_EQ(message, c.path + c.message);
+		}
+	}
+}
+
 // Numbers as the files write them, and nothing the C library would also
 // take: no hexadecimal, exponent, plus sign, inf or nan, in any column.
 TEST_F(OrientationFile, OnlyPlainDecimalsAreNumbers)

@@ -1,7 +1,10 @@
 // Cost of the Earth's orientation, on the whole C04 series (1962 on, 3.5
 // MB, 22,000 days) as Debian's python3-astropy ships it:
-//  - reading the file into a station (tideStationSetEarthOrientation),
-//    CPU time per read; goal: at most 5 ms;
+//  - reading the file into a station (tideStationSetEarthOrientation) in a
+//    fresh process, as a program reads it: the CPU time of a child that
+//    reads it once less that of a child that prepares the station alone;
+//    goal: at most 5 ms.  Beside it, a read in this process, again and
+//    again, where the memory it touches is already at hand;
 //  - tideseries -p with that file against the same run of the elastic
 //    model without it (-e), a year at one minute (2020, 527,040 rows), the
 //    output discarded, the child's CPU time; goal: at most 1.05.
@@ -15,6 +18,7 @@
 // smooth values that no leap second interrupts.
 //
 // usage: earth_orientation_bench [ROUNDS [TIDESERIES [EOP-FILE]]]
+//        earth_orientation_bench --read-once [EOP-FILE]   (the child)
 #include "process_cpu.h"
 #include "round_ratios.h"
 #include "tide_station.h"
@@ -96,9 +100,22 @@ double readSeconds(const std::string &path, int count)
 
 }  // namespace
 
+// The child: a station, and the file read into it once when given.
+int readOnce(const char *path)
+{
+	TidePreparedStation *station = tideStationNew(elasticModel, 3.8657, 43.6289, 50);
+	char message[1024];
+	int status = path != nullptr &&
+	    tideStationSetEarthOrientation(station, path, message, sizeof message) != 0;
+	tideStationFree(station);
+	return status;
+}
+
 int main(int argc, char *argv[])
 {
-	int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
+	if (argc > 1 && std::string(argv[1]) == "--read-once")
+		return readOnce(argc > 2 ? argv[2] : nullptr);
+	int rounds = argc > 1 ? std::atoi(argv[1]) : 21;
 	std::string tideseries = argc > 2 ? argv[2] : TIDESERIES_PATH;
 	std::string eopFile = argc > 3 ? argv[3] : "";
 	if (rounds < 1 || argc > 4) {
@@ -140,8 +157,17 @@ int main(int argc, char *argv[])
 	without.insert(without.end(), year.begin(), year.end());
 	with.insert(with.end(), year.begin(), year.end());
 
-	std::vector<double> reads, ratios;
+	// The fresh process's read: the mean of a few children's, each less its
+	// pair that reads nothing.
+	const std::vector<std::string> child = {argv[0], "--read-once"};
+	std::vector<std::string> childReading = child;
+	childReading.push_back(eopFile);
+	std::vector<double> reads, freshReads, ratios;
 	for (int round = 1; round <= rounds; round++) {
+		double fresh = 0;
+		for (int k = 0; k < 10; k++)
+			fresh += (runCpuSeconds(childReading) - runCpuSeconds(child)) / 10;
+		fresh *= 1e3;
 		double read = readSeconds(eopFile, 10) * 1e3;
 		double base, file;
 		if (round % 2 == 1) {
@@ -151,12 +177,15 @@ int main(int argc, char *argv[])
 			file = runCpuSeconds(with);
 			base = runCpuSeconds(without);
 		}
-		std::printf("round %d: read %.3f ms; tideseries -e %.3f s, -p %.3f s, ratio %.3f\n",
-		            round, read, base, file, file / base);
+		std::printf("round %d: read %.3f ms fresh, %.3f ms again; tideseries -e %.3f s, "
+		            "-p %.3f s, ratio %.3f\n",
+		            round, fresh, read, base, file, file / base);
+		freshReads.push_back(fresh);
 		reads.push_back(read);
 		ratios.push_back(file / base);
 	}
-	printRatio("reading the whole file, ms of CPU", reads, atMost(5));
+	printRatio("reading the whole file in a fresh process, ms of CPU", freshReads, atMost(5));
+	printRatio("reading it again in this process, ms of CPU", reads);
 	printRatio("tideseries -p (whole file) / -e, a year at 1 min", ratios, atMost(1.05));
 	if (!made.empty())
 		std::filesystem::remove_all(made);

@@ -1,9 +1,9 @@
 // Reading an Earth-orientation file of the IERS (C04, finals2000A) or of
 // ETERNA (etpolut1.dat), its layout told from its rows, every row checked,
 // each day against the day before for what a slipped digit does.  The
-// whole C04 series (1962 on, 3.5 MB) is read in one go and its numbers
-// converted in place, so that a station with the file costs little more
-// than one without.
+// whole C04 series (1962 on, 3.5 MB) is read in large blocks and its
+// numbers converted where they lie, so that a station with the file costs
+// little more than one without.
 #include "earth_orientation.h"
 
 #include "file_kind.h"
@@ -405,58 +405,24 @@ bool readRow(Reading &r, std::string_view line)
 	return false;
 }
 
-// The whole file, in as few reads as the system allows: its size from
-// fstat, grown should it grow while read.  The buffer is not filled first:
-// the reads fill what is used.
-struct WholeFile {
-	std::unique_ptr<char[]> bytes;
-	std::size_t size = 0;
-	std::string_view text() const { return {bytes.get(), size}; }
-};
+// A block of the file at a time, through a buffer that stays in the
+// processor's caches: in a fresh process, reading the whole file into one
+// buffer costs more in the pages it touches than the reads it saves.
+constexpr std::size_t orientationBlock = 1 << 16;
 
-bool readWhole(Reading &r, int fd, std::size_t expected, WholeFile *file)
+bool readLines(Reading &r, int fd)
 {
-	std::size_t room = expected + 1;
-	file->bytes = std::make_unique_for_overwrite<char[]>(room);
+	FileLines file(fd, orientationBlock);
+	std::string_view text;
 	for (;;) {
-		if (file->size == room) {
-			if (room > largestOrientationFile)
-				return fail(r, ": larger than 16 MiB, more than any Earth-orientation file");
-			auto larger = std::make_unique_for_overwrite<char[]>(2 * room);
-			std::memcpy(larger.get(), file->bytes.get(), file->size);
-			file->bytes = std::move(larger);
-			room *= 2;
-		}
-		ssize_t n = read(fd, file->bytes.get() + file->size, room - file->size);
-		if (n < 0 && errno == EINTR)
-			continue;
-		if (n < 0)
-			return fail(r, ": %s", std::strerror(errno));
-		if (n == 0)
-			return true;
-		file->size += static_cast<std::size_t>(n);
-	}
-}
-
-bool readLines(Reading &r, std::string_view file)
-{
-	while (!file.empty()) {
-		const void *newline = std::memchr(file.data(), '\n', file.size());
-		std::size_t length = newline != nullptr
-		                         ? static_cast<std::size_t>(static_cast<const char *>(newline) -
-		                                                    file.data())
-		                         : file.size();
-		r.line++;
-		if (length > longestLine)
-			return fail(r, ":%ld: line longer than %zu characters, not an Earth-orientation "
-			            "file", r.line, longestLine);
-		if (!readRow(r, file.substr(0, length)))
+		LineRead got = nextLine(r, file, &text, "an Earth-orientation file");
+		if (got == LineRead::failed || got == LineRead::tooLong)
 			return false;
-		file.remove_prefix(newline != nullptr ? length + 1 : length);
+		if (got == LineRead::end)
+			break;
+		if (!readRow(r, text))
+			return false;
 	}
-	// The end of the file counts as a line, the one after the last, for
-	// the messages of a file cut short.
-	r.line++;
 	if (r.layout == Layout::unknown)
 		return fail(r, ": no rows; not an IERS C04 or finals2000A file, nor ETERNA's "
 		            "etpolut1.dat");
@@ -486,9 +452,11 @@ void fillLengthOfDay(std::vector<OrientationDay> &days)
 
 // A file of another kind said to be so, in place of what its rows made
 // of it.
-void namedOtherKind(Reading &r, std::string_view text)
+void namedOtherKind(Reading &r, int fd)
 {
-	if (fileKindOf(text) == FileKind::blq)
+	char start[fileKindPrefix];
+	ssize_t n = pread(fd, start, sizeof start, 0);
+	if (n > 0 && fileKindOf(std::string_view(start, static_cast<std::size_t>(n))) == FileKind::blq)
 		fail(r, ": looks like a BLQ ocean-loading file, not an Earth-orientation file");
 }
 
@@ -529,16 +497,15 @@ bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message
 	r.message = message;
 	r.size = size;
 	r.eop = &read;
-	WholeFile file;
-	bool ok = readWhole(r, fd, static_cast<std::size_t>(status.st_size), &file);
-	close(fd);
 	// A C04 row is 156 characters, a finals2000A row 187: room for every
 	// day without growing.
-	read.days.reserve(file.size / 150 + 4);
-	if (!ok || !readLines(r, file.text())) {
-		namedOtherKind(r, file.text());
+	read.days.reserve(static_cast<std::size_t>(status.st_size) / 150 + 4);
+	bool ok = readLines(r, fd);
+	if (!ok)
+		namedOtherKind(r, fd);
+	close(fd);
+	if (!ok)
 		return false;
-	}
 	fillLengthOfDay(read.days);
 	*eop = std::move(read);
 	return true;

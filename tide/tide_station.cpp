@@ -263,16 +263,16 @@ void formatMoment(int64_t mjd, double secondOfDay, bool withSeconds, char (&text
 		                      static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
 		                      static_cast<unsigned>(date.day()), second / 3600, second / 60 % 60,
 		                      second % 60);
-		char digits[16] = "";
-		if (fraction > 0) {
-			// ".250000" without the trailing zeros, never rounded up to 1.
+		// ".25" of "0.250000", to the microsecond, never rounded up to a
+		// whole second; nothing below a microsecond.
+		char digits[16] = "0.";
+		if (fraction > 0)
 			std::snprintf(digits, sizeof digits, "%.6f", std::fmin(fraction, 0.999999));
-			std::size_t end = std::strlen(digits);
-			while (end > 2 && digits[end - 1] == '0')
-				digits[--end] = '\0';
-		}
+		std::size_t end = std::strlen(digits);
+		while (end > 2 && digits[end - 1] == '0')
+			digits[--end] = '\0';
 		std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%sZ",
-		              fraction > 0 ? digits + 1 : "");
+		              end > 2 ? digits + 1 : "");
 	} else {
 		std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
 		              static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));

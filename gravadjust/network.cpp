@@ -27,7 +27,8 @@ constexpr double pressureExponent = 5.2559;
 
 std::string where(const Sample *s)
 {
-	return printable(s->file) + ":" + std::to_string(s->line);
+	return printable(s->file != nullptr ? s->file : "readings") + ":" +
+	    std::to_string(s->line);
 }
 
 std::string quoted(const std::string &text)

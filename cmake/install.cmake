@@ -8,7 +8,7 @@
 
 # The programs; each one's page lies next to its source as NAME.1.
 set(FIELDSURVEY_PROGRAMS tidetable jobscan feedwatch download degsplit degjoin
-	tidecorrect tideseries)
+	tidecorrect tideseries gravadjust)
 foreach(program IN LISTS FIELDSURVEY_PROGRAMS)
 	if(TARGET ${program})
 		get_target_property(source_dir ${program} SOURCE_DIR)
@@ -24,7 +24,11 @@ endforeach()
 file(GLOB FIELDSURVEY_EXAMPLES CONFIGURE_DEPENDS
 	${PROJECT_SOURCE_DIR}/examples/*.dc
 	${PROJECT_SOURCE_DIR}/examples/*.log
-	${PROJECT_SOURCE_DIR}/examples/*.blq)
+	${PROJECT_SOURCE_DIR}/examples/*.blq
+	${PROJECT_SOURCE_DIR}/examples/CG-6_TestData.dat
+	${PROJECT_SOURCE_DIR}/examples/CG-5_TestData.txt
+	${PROJECT_SOURCE_DIR}/examples/test_BurrisData.txt
+	${PROJECT_SOURCE_DIR}/examples/*.csv)
 # The README as installed speaks of the installed files
 # (installed-readme.cmake), under the prefix it is installed to, which
 # `cmake --install --prefix` may choose after the build.

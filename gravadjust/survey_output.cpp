@@ -18,6 +18,9 @@ std::string fixed(double value, int decimals = 6)
 {
 	if (!std::isfinite(value))
 		return {};
+	// A value that rounds to zero is written 0, never -0.
+	if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals))
+		value = 0;
 	char text[64];
 	std::snprintf(text, sizeof text, "%.*f", decimals, value);
 	return text;

@@ -265,6 +265,8 @@ int main(int argc, char *argv[])
 		finishStandardOutput();
 		return 1;
 	}
+	// The rows before the summary, where both go to one terminal.
+	std::fflush(stdout);
 	writeSummary(stderr, results);
 	return finishStandardOutput();
 }

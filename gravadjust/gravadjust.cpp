@@ -261,12 +261,12 @@ int main(int argc, char *argv[])
 		warnx("%s", message.c_str());
 		return 1;
 	}
-	if (!writeAdjusted(stdout, results, places, anomalies)) {
+	// The rows written out before the summary, where both go to one
+	// terminal, and no summary of a run whose output was lost.
+	if (!writeAdjusted(stdout, results, places, anomalies) || std::fflush(stdout) != 0) {
 		finishStandardOutput();
 		return 1;
 	}
-	// The rows before the summary, where both go to one terminal.
-	std::fflush(stdout);
 	writeSummary(stderr, results);
 	return finishStandardOutput();
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 
 namespace {
@@ -71,6 +72,13 @@ TEST(Gravadjust, HelpVersionAndUsage)
 		EXPECT_NE(bad.err.find("gravadjust: "), std::string::npos) << bad.err;
 		EXPECT_TRUE(bad.out.empty());
 	}
+}
+
+TEST(Gravadjust, FullStandardOutputIsAFailure)
+{
+	ProgramResult r = runProgram(ProgramRun{{gravadjust, "--base=RMCL_1", cg6}, "", "/dev/full"});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "Cannot write standard output.\n");
 }
 
 TEST(Gravadjust, Cg6SampleOnItsBaseWithTheFolder)
@@ -264,6 +272,67 @@ TEST(Gravadjust, LsqDriftAndCalibrationFiles)
 	ASSERT_EQ(drift.size(), 2u);
 	EXPECT_EQ(drift[1].substr(0, drift[1].find(',', drift[1].find(',') + 1)),
 	    "MGL1401_20170417,1");
+}
+
+} // namespace
+
+namespace {
+
+// A station file's positions give the anomalies; the pressure column its
+// correction.  Two stations 10 m apart in height, the lower at sea level:
+// the free-air anomaly of each from the formulas of Hinze et al. 2005.
+TEST(Gravadjust, StationsPressureAndAnomalies)
+{
+	ScratchDir dir;
+	const std::string readings = writeFile(dir, "r.csv",
+	    "station,utc,reading_mgal,pressure_hpa,elev_m\n"
+	    "A,2026-06-15T08:00:00Z,100.000,1013.25,0\n"
+	    "B,2026-06-15T08:30:00Z,97.000,1023.25,10\n"
+	    "A,2026-06-15T09:00:00Z,100.000,1013.25,0\n");
+	const std::string stations = writeFile(dir, "stations.csv",
+	    "elev_m,station,lon,lat\n0,A,0,45\n10,B,0,45\n");
+	ProgramResult r = run({"--base=A:980000", "--stations=" + stations, "--pressure",
+	    readings});
+	ASSERT_EQ(r.status, 0) << r.err;
+	std::vector<std::string> lines = splitLines(r.out);
+	ASSERT_EQ(lines.size(), 3u);
+	std::vector<std::string> b = fields(lines[2]);
+	// B: 3 mGal below A, and 0.3 microGal/hPa times its pressure less the
+	// normal pressure at 10 m; A at sea level has the normal pressure.
+	const double pressure = 0.3e-3 * (1023.25 - 1013.25 * std::pow(1 - 0.0065 * 10 / 288.15, 5.2559));
+	const double g = 980000 - 3 + pressure;
+	EXPECT_NEAR(std::stod(b[2]), g, 1e-6);
+	const double s2 = 0.5;
+	const double normal = 978032.67715 * (1 + 0.001931851353 * s2) /
+	    std::sqrt(1 - 0.00669438002290 * s2);
+	EXPECT_NEAR(std::stod(b[6]), normal, 1e-6);
+	const double freeAir = g - (normal - (0.3087691 - 0.0004398 * s2) * 10 + 7.2125e-8 * 100) +
+	    0.874 - 9.9e-5 * 10 + 3.56e-9 * 100;
+	EXPECT_NEAR(std::stod(b[7]), freeAir, 1e-6);
+	EXPECT_NEAR(std::stod(b[8]), freeAir - 2 * std::numbers::pi * 6.67430e-11 * 2670 * 10 * 1e5, 1e-6);
+
+	// Without pressures, --pressure is refused at the sample.
+	const std::string bare = writeFile(dir, "bare.csv",
+	    "station,utc,reading_mgal\nA,2026-06-15T08:00:00Z,100\nB,2026-06-15T08:30:00Z,97\n");
+	r = run({"--base=A", "--pressure", bare});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "gravadjust: " + bare + ":2: pressure_hpa: no pressure for the correction\n");
+}
+
+TEST(Gravadjust, PlotDrawsEveryLoop)
+{
+	if (system("command -v gnuplot >/dev/null 2>&1") != 0)
+		GTEST_SKIP() << "no gnuplot (Debian package gnuplot-nox)";
+	ScratchDir dir;
+	const std::string out = dir.file("out");
+	ProgramResult r = run({"--drift=lsq", "--base=RMCL_1", "--plot", "-o", out, cg6});
+	ASSERT_EQ(r.status, 0) << r.err;
+	const std::string png = readText(out + "/drift-MGL1401_20170417-1.png");
+	ASSERT_GT(png.size(), 8u);
+	EXPECT_EQ(png.substr(1, 3), "PNG");
+	r = run({"--base=RMCL_1", "--plot", cg6});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "gravadjust: --plot draws into the folder of -o DIR: give -o\n");
 }
 
 } // namespace

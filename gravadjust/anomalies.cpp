@@ -1,14 +1,10 @@
 #include "anomalies.h"
 
+#include "csv_table.h"
 #include "printable_text.h"
 
-#include <cerrno>
-#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <numbers>
-#include <sstream>
 
 namespace {
 
@@ -38,21 +34,6 @@ double sinSquared(double latitude)
 {
 	const double s = std::sin(latitude * std::numbers::pi / 180);
 	return s * s;
-}
-
-bool numberText(std::string text, double *value)
-{
-	const char *begin = text.c_str(), *end = begin + text.size();
-	auto [ptr, ec] = std::from_chars(begin, end, *value);
-	return ec == std::errc() && ptr == end && std::isfinite(*value);
-}
-
-std::string trimmedText(const std::string &text)
-{
-	std::size_t first = text.find_first_not_of(" \t\r");
-	if (first == std::string::npos)
-		return {};
-	return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
 }
 
 } // namespace
@@ -91,59 +72,27 @@ double bouguerAnomaly(double g, double latitude, double height, double density)
 bool readStationPlaces(const char *path, std::map<std::string, StationPlace> *places,
     std::string *message)
 {
-	std::ifstream in(path);
-	const std::string name = printable(path);
-	if (!in) {
-		*message = name + ": " + std::strerror(errno);
+	CsvTable table;
+	if (!readCsvTable(path, {"station", "lat", "lon", "elev_m"}, &table, message))
 		return false;
-	}
-	std::string line;
-	long lineNumber = 0;
-	int columns[4] = {-1, -1, -1, -1};
-	static const char *const names[4] = {"station", "lat", "lon", "elev_m"};
-	bool header = true;
-	std::size_t width = 0;
-	while (std::getline(in, line)) {
-		lineNumber++;
-		if (trimmedText(line).empty())
-			continue;
-		std::vector<std::string> fields;
-		std::stringstream row(line);
-		for (std::string field; std::getline(row, field, ',');)
-			fields.push_back(trimmedText(field));
-		const std::string at = name + ":" + std::to_string(lineNumber) + ": ";
-		if (header) {
-			for (std::size_t i = 0; i < fields.size(); i++)
-				for (int k = 0; k < 4; k++)
-					if (fields[i] == names[k])
-						columns[k] = static_cast<int>(i);
-			for (int k = 0; k < 4; k++)
-				if (columns[k] < 0) {
-					*message = at + names[k] + ": column is missing from the header";
-					return false;
-				}
-			width = fields.size();
-			header = false;
-			continue;
-		}
-		if (fields.size() != width) {
-			*message = at + "row: " + std::to_string(fields.size()) +
-			    " fields where the header names " + std::to_string(width);
-			return false;
-		}
+	for (const CsvRow &row : table.rows) {
 		StationPlace place;
-		double *values[3] = {&place.latitude, &place.longitude, &place.elevation};
-		for (int k = 1; k < 4; k++)
-			if (!numberText(fields[columns[k]], values[k - 1])) {
-				*message = at + names[k] + ": \"" + printable(fields[columns[k]]) +
-				    "\" is not a number";
+		struct Column {
+			const char *name;
+			double *value;
+		} numbers[] = {{"lat", &place.latitude}, {"lon", &place.longitude},
+		    {"elev_m", &place.elevation}};
+		for (const Column &c : numbers)
+			if (!wholeNumber(table.field(row, c.name), c.value)) {
+				*message = table.at(row) + c.name + ": \"" +
+				    printable(table.field(row, c.name)) + "\" is not a number";
 				return false;
 			}
 		if (std::fabs(place.latitude) > 90 || std::fabs(place.longitude) > 360) {
-			*message = at + "lat: not a latitude and longitude in degrees";
+			*message = table.at(row) + "lat: not a latitude and longitude in degrees";
 			return false;
 		}
-		(*places)[fields[columns[0]]] = place;
+		(*places)[table.field(row, "station")] = place;
 	}
 	return true;
 }

@@ -1,17 +1,15 @@
 // Occupations, ties, datums and the adjustment of one survey.
 #include "network.h"
 
+#include "csv_table.h"
 #include "printable_text.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <numeric>
-#include <sstream>
 
 namespace {
 
@@ -205,26 +203,6 @@ void romanTies(const std::vector<const Occupation *> &loop, const TieRules &rule
 	}
 }
 
-bool numberText(std::string_view text, double *value)
-{
-	while (!text.empty() && (text.front() == ' ' || text.front() == '+'))
-		text.remove_prefix(1);
-	while (!text.empty() && (text.back() == ' ' || text.back() == '\r'))
-		text.remove_suffix(1);
-	const char *end = text.data() + text.size();
-	auto [ptr, ec] = std::from_chars(text.data(), end, *value);
-	return ec == std::errc() && ptr == end && std::isfinite(*value);
-}
-
-std::string trimmedText(std::string_view text)
-{
-	while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-		text.remove_prefix(1);
-	while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-		text.remove_suffix(1);
-	return std::string(text);
-}
-
 // Union-find over station indices.
 int root(std::vector<int> &parent, int i)
 {
@@ -310,53 +288,15 @@ std::vector<Tie> formTies(const std::vector<Occupation> &occupations, const TieR
 
 bool readDatums(const char *path, std::vector<Datum> *datums, std::string *message)
 {
-	std::ifstream in(path);
-	if (!in) {
-		*message = printable(path) + ": " + std::strerror(errno);
+	CsvTable table;
+	if (!readCsvTable(path, {"station", "g_mgal", "sd_mgal"}, &table, message))
 		return false;
-	}
-	const std::string name = printable(path);
-	std::string line;
-	long lineNumber = 0;
-	std::map<std::string, std::size_t> columns;
-	std::size_t fieldCount = 0;
-	while (std::getline(in, line)) {
-		lineNumber++;
-		if (trimmedText(line).empty())
-			continue;
-		std::vector<std::string> fields;
-		std::stringstream row(line);
-		for (std::string field; std::getline(row, field, ',');)
-			fields.push_back(trimmedText(field));
-		if (!line.empty() && line.back() == ',')
-			fields.emplace_back();
-		if (columns.empty()) {
-			for (std::size_t i = 0; i < fields.size(); i++)
-				columns.emplace(fields[i], i);
-			fieldCount = fields.size();
-			for (const char *required : {"station", "g_mgal", "sd_mgal"})
-				if (!columns.contains(required)) {
-					*message = name + ":" + std::to_string(lineNumber) + ": " + required +
-					    ": column is missing from the header";
-					return false;
-				}
-			continue;
-		}
-		const std::string at = name + ":" + std::to_string(lineNumber) + ": ";
-		if (fields.size() != fieldCount) {
-			*message = at + "row: " + std::to_string(fields.size()) +
-			    " fields where the header names " + std::to_string(fieldCount);
-			return false;
-		}
-		auto field = [&](const char *column) -> std::string {
-			auto found = columns.find(column);
-			return found == columns.end() ? std::string() : fields[found->second];
-		};
+	for (const CsvRow &row : table.rows) {
 		Datum d;
 		d.file = path;
-		d.line = lineNumber;
-		d.station = field("station");
-		d.survey = field("survey");
+		d.line = row.line;
+		d.station = table.field(row, "station");
+		d.survey = table.field(row, "survey");
 		double gradient = 0, height = 0;
 		struct Column {
 			const char *name;
@@ -366,29 +306,26 @@ bool readDatums(const char *path, std::vector<Datum> *datums, std::string *messa
 		    {"gradient_ugal_per_cm", &gradient, false},
 		    {"transfer_height_cm", &height, false}};
 		for (const Column &c : numbers) {
-			const std::string text = field(c.name);
+			const std::string &text = table.field(row, c.name);
 			if (!c.required && text.empty())
 				continue;
-			if (!numberText(text, c.value)) {
-				*message = at + c.name + ": " + quoted(text) + " is not a number";
+			if (!wholeNumber(text, c.value)) {
+				*message = table.at(row) + c.name + ": " + quoted(text) + " is not a number";
 				return false;
 			}
 		}
 		if (!(d.sd > 0)) {
-			*message = at + "sd_mgal: " + quoted(field("sd_mgal")) + " is not above 0";
+			*message = table.at(row) + "sd_mgal: " + quoted(table.field(row, "sd_mgal")) +
+			    " is not above 0";
 			return false;
 		}
 		if (d.station.empty()) {
-			*message = at + "station: is empty";
+			*message = table.at(row) + "station: is empty";
 			return false;
 		}
 		// microGal per cm times cm, to mGal.
 		d.g -= gradient * height / 1000;
 		datums->push_back(std::move(d));
-	}
-	if (columns.empty()) {
-		*message = name + ": empty: no header";
-		return false;
 	}
 	return true;
 }
@@ -570,14 +507,14 @@ bool checkStationNames(const std::vector<Sample> &samples, std::string *message)
 {
 	std::map<std::string, const Sample *> seen;  // by the name folded
 	for (const Sample &s : samples) {
-		std::string folded = trimmedText(s.station);
+		std::string folded(trimmedField(s.station));
 		for (char &c : folded)
 			if (c >= 'A' && c <= 'Z')
 				c = static_cast<char>(c - 'A' + 'a');
 		auto [at, added] = seen.try_emplace(folded, &s);
 		if (added || at->second->station == s.station)
 			continue;
-		const bool blanks = trimmedText(s.station) == trimmedText(at->second->station);
+		const bool blanks = trimmedField(s.station) == trimmedField(at->second->station);
 		*message = where(&s) + ": station: " + quoted(s.station) + " differs from " +
 		    quoted(at->second->station) + " (" + where(at->second) + ") only by " +
 		    (blanks ? "blanks around it" : "case");

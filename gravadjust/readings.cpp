@@ -2,6 +2,7 @@
 // writer.
 #include "readings.h"
 
+#include "csv_table.h"
 #include "local_time.h"
 #include "printable_text.h"
 
@@ -22,17 +23,6 @@ namespace {
 constexpr std::size_t largestReadingsFile = 256u << 20;
 
 const char *const neutralRequired[] = {"station", "utc", "reading_mgal"};
-
-std::string_view trimmed(std::string_view text)
-{
-	while (!text.empty() && (text.front() == ' ' || text.front() == '\t' ||
-	    text.front() == '\r'))
-		text.remove_prefix(1);
-	while (!text.empty() && (text.back() == ' ' || text.back() == '\t' ||
-	    text.back() == '\r'))
-		text.remove_suffix(1);
-	return text;
-}
 
 // The fields as they stand, blanks kept.
 std::vector<std::string_view> split(std::string_view line, char separator)
@@ -82,17 +72,6 @@ std::vector<std::string_view> lines(std::string_view text)
 	return result;
 }
 
-// The whole field as a finite number, or false.
-bool number(std::string_view text, double *value)
-{
-	text = trimmed(text);
-	if (!text.empty() && text.front() == '+')
-		text.remove_prefix(1);
-	const char *end = text.data() + text.size();
-	auto [ptr, ec] = std::from_chars(text.data(), end, *value);
-	return ec == std::errc() && ptr == end && std::isfinite(*value);
-}
-
 struct Problem {
 	std::string *message;
 	const char *path;
@@ -118,7 +97,7 @@ std::string quoted(std::string_view text)
 bool numberField(const Problem &problem, long line, std::string_view column,
     std::string_view text, double *value)
 {
-	if (number(text, value))
+	if (wholeNumber(text, value))
 		return true;
 	return problem.at(line, column, quoted(text) + " is not a number");
 }
@@ -150,7 +129,7 @@ std::vector<std::string_view> firstLines(std::string_view text, std::size_t coun
 	for (std::string_view line : lines(text)) {
 		if (result.size() == count)
 			break;
-		if (!trimmed(line).empty())
+		if (!trimmedField(line).empty())
 			result.push_back(line);
 	}
 	return result;
@@ -177,7 +156,7 @@ bool isFinalsRow(std::string_view line)
 	if (line.size() < 20 || line.substr(12, 3) != ".00")
 		return false;
 	double mjd;
-	return number(line.substr(7, 8), &mjd) && mjd > 30000 && mjd < 90000;
+	return wholeNumber(line.substr(7, 8), &mjd) && mjd > 30000 && mjd < 90000;
 }
 
 // ---- neutral CSV ----------------------------------------------------
@@ -187,12 +166,12 @@ bool readNeutralCsv(const Problem &problem, std::string_view text,
 {
 	std::vector<std::string_view> all = lines(text);
 	std::size_t headerIndex = 0;
-	while (headerIndex < all.size() && trimmed(all[headerIndex]).empty())
+	while (headerIndex < all.size() && trimmedField(all[headerIndex]).empty())
 		headerIndex++;
 	std::map<std::string, std::size_t, std::less<>> columns;
 	auto header = split(all[headerIndex], ',');
 	for (std::size_t i = 0; i < header.size(); i++)
-		columns.emplace(std::string(trimmed(header[i])), i);
+		columns.emplace(std::string(trimmedField(header[i])), i);
 	const long headerLine = static_cast<long>(headerIndex) + 1;
 	for (const char *name : neutralRequired)
 		if (!columns.contains(name))
@@ -210,7 +189,7 @@ bool readNeutralCsv(const Problem &problem, std::string_view text,
 	    elevation = column("elev_m"), pressure = column("pressure_hpa");
 
 	for (std::size_t k = headerIndex + 1; k < all.size(); k++) {
-		if (trimmed(all[k]).empty())
+		if (trimmedField(all[k]).empty())
 			continue;
 		const long lineNumber = static_cast<long>(k) + 1;
 		auto fields = split(all[k], ',');
@@ -219,7 +198,7 @@ bool readNeutralCsv(const Problem &problem, std::string_view text,
 			    " fields where the header names " + std::to_string(header.size()));
 		auto field = [&](long index) -> std::string_view {
 			return index < 0 ? std::string_view() :
-			    trimmed(fields[static_cast<std::size_t>(index)]);
+			    trimmedField(fields[static_cast<std::size_t>(index)]);
 		};
 		Sample s;
 		s.file = problem.path;
@@ -273,7 +252,7 @@ std::string headerValue(std::string_view text, std::string_view key)
 			continue;
 		std::size_t at = line.find(key);
 		if (at != std::string_view::npos)
-			return std::string(trimmed(line.substr(at + key.size())));
+			return std::string(trimmedField(line.substr(at + key.size())));
 	}
 	return {};
 }
@@ -306,14 +285,14 @@ bool readCg6(const Problem &problem, std::string_view text, std::vector<Sample> 
 		if (line.starts_with("/Station")) {
 			header = split(line.substr(1), '\t');
 			for (std::size_t i = 0; i < header.size(); i++)
-				columns.emplace(std::string(trimmed(header[i])), i);
+				columns.emplace(std::string(trimmedField(header[i])), i);
 			for (const char *name : {"Station", "Date", "Time", "CorrGrav", "Line",
 			    "StdDev", "TideCorr", "MeasurDur", "InstrHeight"})
 				if (!columns.contains(name))
 					return problem.at(lineNumber, name, "column is missing from the header");
 			continue;
 		}
-		if (line.empty() || line[0] == '/' || trimmed(line).empty())
+		if (line.empty() || line[0] == '/' || trimmedField(line).empty())
 			continue;
 		if (header.empty())
 			return problem.at(lineNumber, "Station", "row before the column header");
@@ -323,7 +302,7 @@ bool readCg6(const Problem &problem, std::string_view text, std::vector<Sample> 
 			    " fields where the header names " + std::to_string(header.size()));
 		auto field = [&](const char *name) -> std::string_view {
 			auto found = columns.find(name);
-			return found == columns.end() ? std::string_view() : trimmed(fields[found->second]);
+			return found == columns.end() ? std::string_view() : trimmedField(fields[found->second]);
 		};
 		Sample s;
 		s.file = problem.path;
@@ -364,14 +343,14 @@ bool readCg5(const Problem &problem, std::string_view text, std::vector<Sample> 
 	const std::string meter = headerValue(text, "Instrument S/N:");
 	double gmtDifference = 0;
 	const std::string difference = headerValue(text, "GMT DIFF.:");
-	if (!difference.empty() && !number(difference, &gmtDifference))
+	if (!difference.empty() && !wholeNumber(difference, &gmtDifference))
 		return problem.file("GMT DIFF. " + quoted(difference) + " is not a number");
 	static const char *const names[] = {"LINE", "STATION", "ALT.", "GRAV.", "SD.",
 	    "TILTX", "TILTY", "TEMP", "TIDE", "DUR", "REJ", "TIME", "DEC.TIME+DATE",
 	    "TERRAIN", "DATE"};
 	std::vector<std::string_view> all = lines(text);
 	for (std::size_t k = 0; k < all.size(); k++) {
-		std::string_view line = trimmed(all[k]);
+		std::string_view line = trimmedField(all[k]);
 		const long lineNumber = static_cast<long>(k) + 1;
 		if (line.empty() || line[0] == '/' || line.starts_with("Line"))
 			continue;
@@ -406,7 +385,7 @@ bool readBurris(const Problem &problem, std::string_view text, std::vector<Sampl
 	std::vector<std::string_view> all = lines(text);
 	for (std::size_t k = 0; k < all.size(); k++) {
 		const long lineNumber = static_cast<long>(k) + 1;
-		if (trimmed(all[k]).empty())
+		if (trimmedField(all[k]).empty())
 			continue;
 		auto fields = splitBlanks(all[k]);
 		if (fields.size() != 15 && fields.size() != 16)
@@ -470,7 +449,7 @@ std::string numberedName(std::string_view text)
 {
 	double value;
 	std::size_t point = text.find('.');
-	if (point == std::string_view::npos || !number(text, &value))
+	if (point == std::string_view::npos || !wholeNumber(text, &value))
 		return std::string(text);
 	std::size_t end = text.size();
 	while (end > point + 1 && text[end - 1] == '0')
@@ -483,13 +462,13 @@ std::string numberedName(std::string_view text)
 bool readUtc(std::string_view text, double *utc)
 {
 	// The fraction of the second, which the civil reader does not take.
-	std::string whole(trimmed(text));
+	std::string whole(trimmedField(text));
 	double fraction = 0;
 	if (whole.size() > 20 && whole[19] == '.') {
 		std::size_t end = 20;
 		while (end < whole.size() && whole[end] >= '0' && whole[end] <= '9')
 			end++;
-		if (end == 20 || !number(std::string_view(whole).substr(19, end - 19), &fraction))
+		if (end == 20 || !wholeNumber(std::string_view(whole).substr(19, end - 19), &fraction))
 			return false;
 		whole.erase(19, end - 19);
 	}

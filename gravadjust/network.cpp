@@ -5,6 +5,7 @@
 #include "printable_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <cmath>
@@ -13,7 +14,8 @@
 
 namespace {
 
-constexpr double secondsPerDay = 86400;
+// The drift polynomials take days; the calendar library says how long one is.
+constexpr double secondsPerDay = std::chrono::days::period::num;
 
 // Atmospheric pressure correction (Hinze et al. 2005; the standard
 // atmosphere of ISO 2533 for the normal pressure at a height).

@@ -22,6 +22,12 @@ namespace {
 // mistake, not readings.
 constexpr std::size_t largestReadingsFile = 256u << 20;
 
+// Bounds beyond any meter and any tide, so that what is read adds up in
+// double precision: no meter reads 10^7 mGal (100 m/s^2), and the Earth's
+// tide stays within 0.3 mGal.
+constexpr double largestReading = 1e7;  // mGal
+constexpr double largestTide = 100;     // mGal
+
 const char *const neutralRequired[] = {"station", "utc", "reading_mgal"};
 
 // The fields as they stand, blanks kept.
@@ -283,7 +289,9 @@ bool readCg6(const Problem &problem, std::string_view text, std::vector<Sample> 
 		std::string_view line = all[k];
 		const long lineNumber = static_cast<long>(k) + 1;
 		if (line.starts_with("/Station")) {
+			// A header again (exports pasted together) starts afresh.
 			header = split(line.substr(1), '\t');
+			columns.clear();
 			for (std::size_t i = 0; i < header.size(); i++)
 				columns.emplace(std::string(trimmedField(header[i])), i);
 			for (const char *name : {"Station", "Date", "Time", "CorrGrav", "Line",
@@ -456,7 +464,11 @@ std::string numberedName(std::string_view text)
 		end--;
 	if (end == point + 1)
 		end = point;
-	return std::string(text.substr(0, end));
+	std::string name(text.substr(0, end));
+	// ".000" is the number 0.
+	if (name.empty() || name == "-" || name == "+")
+		name += "0";
+	return name;
 }
 
 bool readUtc(std::string_view text, double *utc)
@@ -550,17 +562,40 @@ bool readReadingsFile(const char *path, std::vector<Sample> *samples,
 		return problem.file(what);
 	if (layoutRead != nullptr)
 		*layoutRead = layout;
+	const std::size_t first = samples->size();
+	bool read = false;
 	switch (layout) {
 	case ReadingsLayout::neutralCsv:
-		return readNeutralCsv(problem, text, samples);
+		read = readNeutralCsv(problem, text, samples);
+		break;
 	case ReadingsLayout::cg6:
-		return readCg6(problem, text, samples);
+		read = readCg6(problem, text, samples);
+		break;
 	case ReadingsLayout::cg5:
-		return readCg5(problem, text, samples);
+		read = readCg5(problem, text, samples);
+		break;
 	case ReadingsLayout::burris:
-		return readBurris(problem, text, samples);
+		read = readBurris(problem, text, samples);
+		break;
 	}
-	return false;
+	if (!read)
+		return false;
+	// The layouts' own names of the gravity and tide columns.
+	static const char *const gravityColumn[] = {"reading_mgal", "CorrGrav", "GRAV.", "gravity"};
+	static const char *const tideColumn[] = {"tide_mgal", "TideCorr", "TIDE", "tide"};
+	static const char *const stationColumn[] = {"station", "Station", "STATION", "station"};
+	const int kind = static_cast<int>(layout);
+	for (std::size_t i = first; i < samples->size(); i++) {
+		const Sample &s = (*samples)[i];
+		if (trimmedField(s.station).empty())
+			return problem.at(s.line, stationColumn[kind], "is empty");
+		if (!(std::fabs(s.reading) <= largestReading))
+			return problem.at(s.line, gravityColumn[kind], "not a meter's reading "
+			    "(beyond 10^7 mGal, the tide taken out)");
+		if (!(std::fabs(s.tide) <= largestTide))
+			return problem.at(s.line, tideColumn[kind], "not a tide (beyond 100 mGal)");
+	}
+	return true;
 }
 
 bool writeReadingsCsv(std::FILE *to, const std::vector<Sample> &samples)

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double secondsPerDay = 86400;
 
 // "%.6f", empty for NaN.
 std::string fixed(double value, int decimals = 6)

@@ -130,6 +130,7 @@ TEST(Readings, NumberedStationNames)
 	EXPECT_EQ(numberedName("12.5000"), "12.5");
 	EXPECT_EQ(numberedName("RMCL_1"), "RMCL_1");
 	EXPECT_EQ(numberedName("A.00"), "A.00");
+	EXPECT_EQ(numberedName(".0000"), "0");
 }
 
 TEST(Readings, RefusalsNameFileLineAndColumn)
@@ -148,6 +149,10 @@ TEST(Readings, RefusalsNameFileLineAndColumn)
 		    ":2: utc: \"2026-06-15T07:00:00\" is not a UTC time"},
 		{"station,utc,reading_mgal\nA,2026-06-15T07:00:00Z,nan\n",
 		    ":2: reading_mgal: \"nan\" is not a number"},
+		{"station,utc,reading_mgal\nA,2026-06-15T07:00:00Z,1e300\n",
+		    ":2: reading_mgal: not a meter's reading"},
+		{"station,utc,reading_mgal,tide_mgal\nA,2026-06-15T07:00:00Z,1,-1e300\n",
+		    ":2: tide_mgal: not a tide"},
 		{"station,utc,reading_mgal\nA,2026-06-15T07:00:00Z,12,5\n",
 		    ":2: row: 4 fields where the header names 3"},
 		{"station,utc,reading_mgal,keep\nA,2026-06-15T07:00:00Z,12,yes\n",

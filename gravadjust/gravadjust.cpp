@@ -132,11 +132,12 @@ int main(int argc, char *argv[])
 			good = haveBase = readBase(optarg, &base);
 			break;
 		case alphaOption:
-			good = numberArgument("alpha", optarg, 0, 1, &rules.alpha) &&
-			    rules.alpha > 0 && rules.alpha < 1;
-			if (!good && rules.alpha >= 0 && rules.alpha <= 1)
-				warnx("alpha \"%s\" is not within 0 to 1, both excluded",
+			good = numberArgument("alpha", optarg, 0, 1, &rules.alpha);
+			if (good && !(rules.alpha > 0 && rules.alpha < 1)) {
+				warnx("alpha \"%s\" is not within 0 to 1, both left out",
 				    printable(optarg).c_str());
+				good = false;
+			}
 			break;
 		case tideOption:
 			if (std::strcmp(optarg, "readings") == 0)

@@ -3,6 +3,7 @@
 #include "printable_text.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <sys/stat.h>
@@ -210,28 +211,45 @@ bool plotDrift(const char *dir, const std::vector<SurveyResult> &results,
 				*message = std::string("gnuplot: ") + std::strerror(errno);
 				return false;
 			}
+			// In gnuplot's single quotes a quote is written twice.
+			auto quotedForGnuplot = [](std::string text) {
+				for (std::size_t at = text.find('\''); at != std::string::npos;
+				    at = text.find('\'', at + 2))
+					text.insert(at, 1, '\'');
+				return "'" + text + "'";
+			};
 			const double start = visits.front()->utc;
 			std::string script = "set terminal pngcairo size 1000,700 font \"sans,11\"\n"
-			    "set output '" + path + "'\nset title 'loop " + printable(loop) +
-			    ": readings less adjusted gravity'\nset xlabel 'hours from the loop's first "
-			    "occupation'\nset ylabel 'mGal'\nset key outside\n$points << EOD\n";
-			script.replace(script.find("loop's"), 6, "loop''s");
-			double mean = 0;
-			for (const Occupation *o : visits) {
-				const double offset = o->value - g[o->station];
-				mean += offset;
-				script += fixed((o->utc - start) / 3600, 4) + " " + fixed(offset) + "\n";
-			}
-			mean /= static_cast<double>(visits.size());
-			script += "EOD\n";
-			std::string drift = "0";
+			    "set output " + quotedForGnuplot(path) + "\nset title " +
+			    quotedForGnuplot("loop " + printable(loop) + ": readings less adjusted gravity") +
+			    "\nset xlabel 'hours from the loop''s first occupation'\n"
+			    "set ylabel 'mGal'\nset key outside\n$points << EOD\n";
+			std::vector<const SurveyResult::Drift *> drift;
 			for (const SurveyResult::Drift &d : r.drift)
 				if (d.loop == loop)
-					drift += " + " + fixed(d.coefficient, 9) + " * (x / 24)**" +
-					    std::to_string(d.degree);
-			script += "f(x) = " + drift + "\n";
-			script += "plot $points using 1:2 with points pt 7 title 'occupations', "
-			    "f(x) + " + fixed(mean) + " - 0 with lines title 'fitted drift'\n";
+					drift.push_back(&d);
+			auto driftAt = [&](double days) {
+				double sum = 0;
+				for (const SurveyResult::Drift *d : drift)
+					sum += d->coefficient * std::pow(days, d->degree);
+				return sum;
+			};
+			// The line through the points: the drift and the loop's offset,
+			// the mean of what the drift leaves.
+			double offset = 0;
+			for (const Occupation *o : visits) {
+				const double value = o->value - g[o->station];
+				offset += value - driftAt((o->utc - start) / std::chrono::days::period::num);
+				script += fixed((o->utc - start) / 3600, 4) + " " + fixed(value) + "\n";
+			}
+			offset /= static_cast<double>(visits.size());
+			script += "EOD\nf(x) = " + fixed(offset);
+			for (const SurveyResult::Drift *d : drift)
+				script += " + " + fixed(d->coefficient, 9) + " * (x / 24)**" +
+				    std::to_string(d->degree);
+			script += "\nset format y '%.3f'\n"
+			    "plot $points using 1:2 with points pt 7 title 'occupations', "
+			    "f(x) with lines title 'drift'\n";
 			const bool good = put(gnuplot, script);
 			const int status = pclose(gnuplot);
 			if (!good || status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {

@@ -78,7 +78,7 @@ TEST(Gravadjust, FullStandardOutputIsAFailure)
 {
 	ProgramResult r = runProgram(ProgramRun{{gravadjust, "--base=RMCL_1", cg6}, "", "/dev/full"});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "Cannot write standard output.\n");
+	EXPECT_EQ(r.err, "gravadjust: standard output: No space left on device\n");
 }
 
 TEST(Gravadjust, Cg6SampleOnItsBaseWithTheFolder)

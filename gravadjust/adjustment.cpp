@@ -61,19 +61,39 @@ void takahashi(const SparseMatrix &factor, const Eigen::VectorXd &pivots,
 	const int *outer = factor.outerIndexPtr();
 	const int *inner = factor.innerIndexPtr();
 	const double *value = factor.valuePtr();
+	// Which rows are in the column at hand, by their place in it (-1 for
+	// none), and the sums of its entries: each stored Z_ik (k < i, kept in
+	// column k) is read once per column j whose rows hold both i and k,
+	// by walking column k, with no search.
+	std::vector<int> place(n, -1);
+	std::vector<double> sum;
 	for (int j = n - 1; j >= 0; j--) {
 		const int begin = outer[j], end = outer[j + 1];
-		for (int p = begin; p < end; p++) {
-			const int i = inner[p];
-			double sum = 0;
-			for (int q = begin; q < end; q++)
-				sum += inverse->at(i, inner[q]) * value[q];
-			inverse->offDiagonal[p] = -sum;
-		}
-		double sum = 0;
+		const int count = end - begin;
 		for (int p = begin; p < end; p++)
-			sum += value[p] * inverse->offDiagonal[p];
-		inverse->diagonal[j] = 1.0 / pivots[j] - sum;
+			place[inner[p]] = p - begin;
+		sum.assign(count, 0.0);
+		for (int a = 0; a < count; a++) {
+			const int k = inner[begin + a];
+			const double lk = value[begin + a];
+			sum[a] += inverse->diagonal[k] * lk;
+			for (int q = outer[k]; q < outer[k + 1]; q++) {
+				const int c = place[inner[q]];
+				if (c < 0)
+					continue;
+				// Z_ik with i = inner[q] > k, both rows of column j.
+				const double z = inverse->offDiagonal[q];
+				sum[a] += z * value[begin + c];
+				sum[c] += z * lk;
+			}
+		}
+		double diagonalSum = 0;
+		for (int a = 0; a < count; a++) {
+			inverse->offDiagonal[begin + a] = -sum[a];
+			diagonalSum += value[begin + a] * -sum[a];
+			place[inner[begin + a]] = -1;
+		}
+		inverse->diagonal[j] = 1.0 / pivots[j] - diagonalSum;
 	}
 }
 

@@ -383,6 +383,7 @@ bool readCg5(const Problem &problem, std::string_view text, std::vector<Sample> 
 		        gmtDifference, &s.utc))
 			return false;
 		s.reading = gravity - s.tide;
+		s.elevation = altitude;
 		samples->push_back(std::move(s));
 	}
 	return true;

@@ -236,11 +236,16 @@ bool plotDrift(const char *dir, const std::vector<SurveyResult> &results,
 			};
 			// The line through the points: the drift and the loop's offset,
 			// the mean of what the drift leaves.
+			// A colour for each station, by its place among the survey's.
+			std::map<std::string, int> colour;
 			double offset = 0;
 			for (const Occupation *o : visits) {
 				const double value = o->value - g[o->station];
 				offset += value - driftAt((o->utc - start) / std::chrono::days::period::num);
-				script += fixed((o->utc - start) / 3600, 4) + " " + fixed(value) + "\n";
+				const int c = colour.try_emplace(o->station, static_cast<int>(colour.size()) + 1)
+				    .first->second;
+				script += fixed((o->utc - start) / 3600, 4) + " " + fixed(value) + " " +
+				    std::to_string(c) + "\n";
 			}
 			offset /= static_cast<double>(visits.size());
 			script += "EOD\nf(x) = " + fixed(offset);
@@ -248,7 +253,7 @@ bool plotDrift(const char *dir, const std::vector<SurveyResult> &results,
 				script += " + " + fixed(d->coefficient, 9) + " * (x / 24)**" +
 				    std::to_string(d->degree);
 			script += "\nset format y '%.3f'\n"
-			    "plot $points using 1:2 with points pt 7 title 'occupations', "
+			    "plot $points using 1:2:3 with points pt 7 lc variable title 'occupations', "
 			    "f(x) with lines title 'drift'\n";
 			const bool good = put(gnuplot, script);
 			const int status = pclose(gnuplot);

@@ -6,6 +6,7 @@
 #include "run_program.h"
 #include "scratch_dir.h"
 #include "suite_version.h"
+#include "tide.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,39 @@ TEST(Gravadjust, PlotDrawsEveryLoop)
 	r = run({"--base=RMCL_1", "--plot", cg6});
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, "gravadjust: --plot draws into the folder of -o DIR: give -o\n");
+}
+
+} // namespace
+
+namespace {
+
+// The model's tide at a station of the stations file, at a sample's UTC
+// second: TamEarthTide's value in microgal, written in mGal.
+TEST(Gravadjust, ModelTideAtTheStationsFilesPlace)
+{
+	ScratchDir dir;
+	const std::string readings = writeFile(dir, "r.csv",
+	    "station,utc,reading_mgal,tide_mgal\n"
+	    "A,2026-06-15T08:00:00Z,100,0.5\n"
+	    "B,2026-06-15T09:30:15+01:00,97,0.5\n");
+	const std::string stations = writeFile(dir, "stations.csv",
+	    "station,lat,lon,elev_m\nA,48.1,-77.8,310\nB,-33.9,-70.6,500\n");
+	const std::string out = dir.file("out.csv");
+	ProgramResult r = run({"--tide=model", "--stations=" + stations, "--readings-out=" + out,
+	    readings});
+	ASSERT_EQ(r.status, 0) << r.err;
+	std::vector<std::string> lines = splitLines(readText(out));
+	ASSERT_EQ(lines.size(), 3u);
+	EXPECT_NEAR(std::stod(fields(lines[1])[7]),
+	    TamEarthTide(2026, 6, 15, 8, 0, 0, -77.8, 48.1, 310, 0, 0) / 1000, 5e-7);
+	EXPECT_NEAR(std::stod(fields(lines[2])[7]),
+	    TamEarthTide(2026, 6, 15, 8, 30, 15, -70.6, -33.9, 500, 0, 0) / 1000, 5e-7);
+	// A station the file leaves out is named.
+	const std::string some = writeFile(dir, "some.csv", "station,lat,lon,elev_m\nA,48.1,-77.8,310\n");
+	r = run({"--tide=model", "--stations=" + some, "--base=A", readings});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "gravadjust: " + readings + ":3: station: \"B\" has no position for the "
+	    "model's tide (lat, lon and elev_m, or --stations)\n");
 }
 
 } // namespace

@@ -186,42 +186,30 @@ int main(int argc, char *argv[])
 	std::vector<Sample> samples;
 	std::string message;
 	for (int i = 0; i < argc; i++)
-		if (!readReadingsFile(argv[i], &samples, &message)) {
-			warnx("%s", message.c_str());
-			return 1;
-		}
-	if (!checkStationNames(samples, &message)) {
-		warnx("%s", message.c_str());
-		return 1;
-	}
+		if (!readReadingsFile(argv[i], &samples, &message))
+			errx(1, "%s", message.c_str());
+	if (!checkStationNames(samples, &message))
+		errx(1, "%s", message.c_str());
 
 	std::map<std::string, StationPlace> places;
-	if (stationsPath != nullptr && !readStationPlaces(stationsPath, &places, &message)) {
-		warnx("%s", message.c_str());
-		return 1;
-	}
+	if (stationsPath != nullptr && !readStationPlaces(stationsPath, &places, &message))
+		errx(1, "%s", message.c_str());
 	placesFromSamples(samples, &places);
 	if (modelTide && !modelTides(&samples, model, places))
 		return 1;
 
-	if (readingsOut != nullptr && !writeReadingsFile(readingsOut, samples, &message)) {
-		warnx("%s", message.c_str());
-		return 1;
-	}
+	if (readingsOut != nullptr && !writeReadingsFile(readingsOut, samples, &message))
+		errx(1, "%s", message.c_str());
 	// Given nothing to tie the surveys to, a conversion only.
 	if (readingsOut != nullptr && datumsPath == nullptr && !haveBase)
 		return finishStandardOutput();
 
 	std::vector<Datum> datums;
-	if (datumsPath != nullptr && !readDatums(datumsPath, &datums, &message)) {
-		warnx("%s", message.c_str());
-		return 1;
-	}
+	if (datumsPath != nullptr && !readDatums(datumsPath, &datums, &message))
+		errx(1, "%s", message.c_str());
 	std::vector<Occupation> occupations;
-	if (!formOccupations(samples, occupationRules, &occupations, &message)) {
-		warnx("%s", message.c_str());
-		return 1;
-	}
+	if (!formOccupations(samples, occupationRules, &occupations, &message))
+		errx(1, "%s", message.c_str());
 
 	// Each survey on its own, in the order the files name them.
 	std::vector<std::string> surveys;
@@ -232,10 +220,8 @@ int main(int argc, char *argv[])
 			surveys.push_back(o.survey);
 		list.push_back(o);
 	}
-	if (!checkDatumsReached(datums, bySurvey, &message)) {
-		warnx("%s", message.c_str());
-		return 1;
-	}
+	if (!checkDatumsReached(datums, bySurvey, &message))
+		errx(1, "%s", message.c_str());
 	std::vector<SurveyResult> results(surveys.size());
 	for (std::size_t k = 0; k < surveys.size(); k++) {
 		const auto &surveyOccupations = bySurvey[surveys[k]];
@@ -246,22 +232,16 @@ int main(int argc, char *argv[])
 				own.push_back(d);
 		if (own.empty() && haveBase)
 			own.push_back(base);
-		if (!adjustSurvey(surveys[k], surveyOccupations, own, rules, &results[k], &message)) {
-			warnx("%s", message.c_str());
-			return 1;
-		}
+		if (!adjustSurvey(surveys[k], surveyOccupations, own, rules, &results[k], &message))
+			errx(1, "%s", message.c_str());
 	}
 
 	const AnomalyRules anomalies{density, !places.empty()};
 	if (outputDir != nullptr &&
-	    !writeSurveyFolder(outputDir, results, places, anomalies, rules, &message)) {
-		warnx("%s", message.c_str());
-		return 1;
-	}
-	if (plot && !plotDrift(outputDir, results, occupations, &message)) {
-		warnx("%s", message.c_str());
-		return 1;
-	}
+	    !writeSurveyFolder(outputDir, results, places, anomalies, rules, &message))
+		errx(1, "%s", message.c_str());
+	if (plot && !plotDrift(outputDir, results, occupations, &message))
+		errx(1, "%s", message.c_str());
 	// The rows written out before the summary, where both go to one
 	// terminal, and no summary of a run whose output was lost.
 	if (!writeAdjusted(stdout, results, places, anomalies) || std::fflush(stdout) != 0) {

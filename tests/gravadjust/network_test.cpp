@@ -69,6 +69,20 @@ Datum datumOf(const std::string &station, double sd = 0.001)
 	return d;
 }
 
+// A sample of survey "S" at t seconds, read from r.csv at line.
+Sample sampleOf(const char *loop, const char *station, double t, double reading, long line)
+{
+	Sample s;
+	s.survey = "S";
+	s.loop = loop;
+	s.station = station;
+	s.utc = t;
+	s.reading = reading;
+	s.file = "r.csv";
+	s.line = line;
+	return s;
+}
+
 bool adjustSamples(const std::vector<Sample> &samples, const std::vector<Datum> &datums,
     const AdjustRules &rules, SurveyResult *result, std::string *message)
 {
@@ -185,11 +199,7 @@ TEST(Network, PlantedBlunderFlaggedByTau)
 TEST(Network, OccupationMeans)
 {
 	auto sample = [](const char *station, double t, double reading, double sd, double dur) {
-		Sample s;
-		s.loop = "L";
-		s.station = station;
-		s.utc = t;
-		s.reading = reading;
+		Sample s = sampleOf("L", station, t, reading, 0);
 		s.sd = sd;
 		s.duration = dur;
 		return s;
@@ -296,15 +306,7 @@ TEST(Network, RefusalsNameTheStations)
 		const char *expected;  // within the message
 	};
 	auto sample = [](const char *loop, const char *station, double t, double reading) {
-		Sample s;
-		s.survey = "S";
-		s.loop = loop;
-		s.station = station;
-		s.utc = t;
-		s.reading = reading;
-		s.file = "r.csv";
-		s.line = static_cast<long>(t / 60) + 2;
-		return s;
+		return sampleOf(loop, station, t, reading, static_cast<long>(t / 60) + 2);
 	};
 	Datum a;
 	a.station = "A";
@@ -350,14 +352,7 @@ TEST(Network, RefusalsNameTheStations)
 TEST(Network, LoopRunningBackwardsAndNamesByCase)
 {
 	auto sample = [](const char *station, double t, long line) {
-		Sample s;
-		s.loop = "1";
-		s.station = station;
-		s.utc = t;
-		s.reading = 1;
-		s.file = "r.csv";
-		s.line = line;
-		return s;
+		return sampleOf("1", station, t, 1, line);
 	};
 	std::vector<Occupation> occupations;
 	std::string message;

@@ -5,6 +5,7 @@
 // readers: the samples of the first station's first run of rows, the
 // mean of gravity less the meter's tide column (CG-6 CorrGrav - TideCorr,
 // CG-5 GRAV. - TIDE, Burris field 6 - field 9).
+#include "network.h"
 #include "readings.h"
 #include "scratch_dir.h"
 
@@ -79,6 +80,42 @@ TEST(Readings, Cg6SampleInFull)
 	EXPECT_DOUBLE_EQ(s.latitude, 39.978928);
 	EXPECT_DOUBLE_EQ(s.longitude, -105.067955);
 	EXPECT_DOUBLE_EQ(s.elevation, 1577);
+}
+
+TEST(Readings, Cg6FirstOccupationWeightedBySampleErrors)
+{
+	// The mean of CorrGrav over RMCL_1's first eight samples weighted by
+	// MeasurDur / StdDev^2 (awk over the file): 2066.190343 mGal; the
+	// reading with its tide added back is CorrGrav.
+	std::vector<Sample> samples;
+	std::string message;
+	const std::string path = std::string(EXAMPLES_DIR) + "/CG-6_TestData.dat";
+	ASSERT_TRUE(readReadingsFile(path.c_str(), &samples, &message)) << message;
+	std::vector<Occupation> occupations;
+	ASSERT_TRUE(formOccupations(samples, OccupationRules{}, &occupations, &message)) << message;
+	EXPECT_EQ(occupations[0].station, "RMCL_1");
+	EXPECT_EQ(occupations[0].samples, 8);
+	EXPECT_NEAR(occupations[0].value, 2066.190343, 1e-6);
+}
+
+TEST(Readings, Cg5ClockTakenToUtcByTheHeadersDifference)
+{
+	// GMT DIFF. is what the meter's clock is behind UT: 2.0 puts the
+	// first row's 05:57:01 at 07:57:01 UTC.
+	std::ifstream in(std::string(EXAMPLES_DIR) + "/CG-5_TestData.txt");
+	std::string text, line;
+	for (int k = 0; k < 40 && std::getline(in, line); k++)
+		text += line + "\n";
+	const std::size_t at = text.find("GMT DIFF.:   \t0.0");
+	ASSERT_NE(at, std::string::npos);
+	text.replace(at, 18, "GMT DIFF.:   \t2.0");
+	ScratchDir dir;
+	const std::string path = writeFile(dir, "cg5.txt", text);
+	std::vector<Sample> samples;
+	std::string message;
+	ASSERT_TRUE(readReadingsFile(path.c_str(), &samples, &message)) << message;
+	ASSERT_FALSE(samples.empty());
+	EXPECT_EQ(utcText(samples[0].utc), "2013-09-15T07:57:01Z");
 }
 
 TEST(Readings, CsvColumnsByNameInAnyOrder)

@@ -3,6 +3,7 @@
 #include "readings.h"
 
 #include "csv_table.h"
+#include "file_kind.h"
 #include "local_time.h"
 #include "printable_text.h"
 
@@ -154,15 +155,6 @@ bool isBurrisRow(std::string_view line)
 		return false;
 	std::string_view date = fields[fields.size() == 16 ? 3 : 2];
 	return date.size() == 10 && date[4] == '/' && date[7] == '/';
-}
-
-// A finals2000A row: the MJD with two decimals from column 7.
-bool isFinalsRow(std::string_view line)
-{
-	if (line.size() < 20 || line.substr(12, 3) != ".00")
-		return false;
-	double mjd;
-	return wholeNumber(line.substr(7, 8), &mjd) && mjd > 30000 && mjd < 90000;
 }
 
 // ---- neutral CSV ----------------------------------------------------
@@ -524,16 +516,12 @@ bool detectLayout(std::string_view text, ReadingsLayout *layout, std::string *pr
 		*layout = ReadingsLayout::burris;
 		return true;
 	}
-	if (first[0].starts_with("$$")) {
-		*problem = "an ocean-loading (BLQ) file, not readings";
+	// A file of the tide model's given in its place: named as the
+	// library's own readers name it.
+	if (tide::FileKind kind = tide::fileKindOf(text); kind != tide::FileKind::unknown) {
+		*problem = std::string("looks like ") + tide::fileKindName(kind) + ", not readings";
 		return false;
 	}
-	for (std::string_view line : first)
-		if (containsText(line, "EARTH ORIENTATION") || containsText(line, "EOP") ||
-		    containsText(line, "etpolut") || isFinalsRow(line)) {
-			*problem = "an Earth-orientation file, not readings";
-			return false;
-		}
 	*problem = "not readings: neither a readings CSV (a header with station, utc "
 	    "and reading_mgal) nor a CG-6, CG-5 or Burris export";
 	return false;

@@ -247,11 +247,11 @@ TEST(Gravadjust, RefusalsLeaveNoFolderBehind)
 		EXPECT_TRUE(r.out.empty());
 		EXPECT_FALSE(std::filesystem::exists(out + "/adjusted.csv"));
 	}
-	// A BLQ file given for readings.
-	const std::string blq = writeFile(dir, "station.blq", "$$ Ocean loading\n$$\n  ONSA\n");
+	// A BLQ file given for readings, as the loading service writes it.
+	const std::string blq = MONTPELLIER_BLQ;
 	ProgramResult r = run({"--base=A", blq});
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "gravadjust: " + blq + ": an ocean-loading (BLQ) file, not readings\n");
+	EXPECT_EQ(r.err, "gravadjust: " + blq + ": looks like a BLQ ocean-loading file, not readings\n");
 }
 
 TEST(Gravadjust, LsqDriftAndCalibrationFiles)

@@ -194,7 +194,6 @@ TEST(Readings, RefusalsNameFileLineAndColumn)
 		    ":2: row: 4 fields where the header names 3"},
 		{"station,utc,reading_mgal,keep\nA,2026-06-15T07:00:00Z,12,yes\n",
 		    ":2: keep: \"yes\" is not 1 or 0"},
-		{"$$ Ocean loading displacement\n$$\n  ONSA\n", ": an ocean-loading (BLQ) file, not readings"},
 		{"hello world\n", ": not readings"},
 		{"", ": empty: no readings"},
 	};
@@ -209,15 +208,23 @@ TEST(Readings, RefusalsNameFileLineAndColumn)
 	}
 }
 
-TEST(Readings, EarthOrientationFilesAreNamedAsSuch)
+TEST(Readings, TheTideModelsFilesAreNamedAsSuch)
 {
-	for (const char *name : {"eopc04_IAU2000.2020-2021", "finals2000A.2021-2023",
-	    "etpolut1.2022-2024.dat"}) {
-		const std::string path = std::string(EARTH_ORIENTATION_DIR) + "/" + name;
+	const std::string dir = EARTH_ORIENTATION_DIR;
+	const struct {
+		std::string path;
+		const char *kind;
+	} cases[] = {
+		{dir + "/eopc04_IAU2000.2020-2021", "an IERS Earth-orientation file"},
+		{dir + "/finals2000A.2021-2023", "an IERS Earth-orientation file"},
+		{dir + "/etpolut1.2022-2024.dat", "ETERNA's etpolut1.dat, an Earth-orientation file"},
+		{MONTPELLIER_BLQ, "a BLQ ocean-loading file"},
+	};
+	for (const auto &c : cases) {
 		std::vector<Sample> samples;
 		std::string message;
-		EXPECT_FALSE(readReadingsFile(path.c_str(), &samples, &message));
-		EXPECT_EQ(message, path + ": an Earth-orientation file, not readings");
+		EXPECT_FALSE(readReadingsFile(c.path.c_str(), &samples, &message));
+		EXPECT_EQ(message, c.path + ": looks like " + c.kind + ", not readings");
 	}
 }
 

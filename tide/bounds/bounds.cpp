@@ -59,7 +59,7 @@ struct Shown {
 
 [[gnu::format(printf, 3, 4)]] int refuse(char *message, size_t size, const char *format, ...)
 {
-	if (size > 0) {
+	if (message != nullptr && size > 0) {
 		std::va_list arguments;
 		va_start(arguments, format);
 		std::vsnprintf(message, size, format, arguments);
@@ -137,15 +137,60 @@ bool tide::instantWithinDates(int32_t year, int32_t month, int32_t day, double u
 {
 	if (month < 1 || month > 12 || !std::isfinite(ut))
 		return false;
-	double dayNumber = static_cast<double>(modifiedJulianDay(year, month, day)) + ut / 24;
-	return dayNumber >= static_cast<double>(firstDayOfDates) &&
-	       dayNumber < static_cast<double>(dayAfterDates);
+	// Against the hours from 0 h of the date to each end, exact integers,
+	// so that no rounding of a day number moves a moment across an end.
+	const int64_t date = modifiedJulianDay(year, month, day);
+	return ut >= static_cast<double>((firstDayOfDates - date) * 24) &&
+	       ut < static_cast<double>((dayAfterDates - date) * 24);
 }
 
 bool tide::clockWithinBounds(double zoneOffset, double timeScaleDiff)
 {
 	return std::fabs(zoneOffset) <= tideZoneOffsetLimit &&
 	       std::fabs(timeScaleDiff) <= tideTimeScaleDiffLimit;
+}
+
+bool tide::centuryWithinBounds(double t)
+{
+	return t >= tideFirstCentury && t <= tideLastCentury;
+}
+
+int tide::checkSpanWithinDates(int32_t year, int32_t month, int32_t day, int32_t hour,
+                               int32_t minute, double second, int64_t seconds,
+                               char *message, size_t size)
+{
+	if (month < 1 || month > 12)
+		return refuse(message, size, "month %d is not within 1 to 12", static_cast<int>(month));
+	if (!std::isfinite(second))
+		return refuse(message, size, "second %s is not a finite number", Shown(second).text);
+	if (seconds < 0)
+		return refuse(message, size, "seconds %lld is not 0 or more",
+		              static_cast<long long>(seconds));
+	// Whole seconds from MJD 0 in integers, exact however far the fields
+	// count on (a second of 2^53 or more is far beyond the dates anyway),
+	// and the fraction of the second, which never moves a moment across
+	// the start of a day.
+	constexpr double nearby = 36525 * secondsPerDay;  // a century
+	const int64_t low = firstDayOfDates * secondsPerDay, high = dayAfterDates * secondsPerDay;
+	const int64_t at = std::fabs(second) < 0x1p53
+	    ? modifiedJulianDay(year, month, day) * secondsPerDay + int64_t{hour} * 3600 +
+	          int64_t{minute} * 60 + static_cast<int64_t>(std::floor(second))
+	    : second > 0 ? INT64_MAX : INT64_MIN;
+	if (at < low || at >= high) {
+		// A day of a century or so beyond the dates is named; a moment
+		// counted on farther has no date worth showing.
+		if (static_cast<double>(at) >= static_cast<double>(low) - nearby &&
+		    static_cast<double>(at) < static_cast<double>(high) + nearby)
+			return refuseDate((at - (at < 0 ? secondsPerDay - 1 : 0)) / secondsPerDay, "",
+			                  message, size);
+		return refuse(message, size, "the moment is not within %04d-%02d-%02d to %04d-%02d-%02d",
+		              tideFirstYear, tideFirstMonth, tideFirstDay, tideLastYear, tideLastMonth,
+		              tideLastDay);
+	}
+	if (seconds > high - 1 - at)
+		return refuse(message, size, "seconds %lld runs past %04d-%02d-%02d",
+		              static_cast<long long>(seconds), tideLastYear, tideLastMonth, tideLastDay);
+	return 0;
 }
 
 void tide::seriesWithinDates(int32_t year, int32_t month, int32_t day, int32_t hour,

@@ -146,6 +146,15 @@ std::vector<ValueCase> valueCases()
 	    {"epsiln(0, 1 + step)", [] { return epsilnCosine(0, above(1.0)); }, false},
 	    {"epsiln(0, NaN)", [] { return epsilnCosine(0, NAN); }, false},
 	    {"epsiln(NaN, 0)", [] { return epsilnCosine(NAN, 0); }, false},
+	    // A NULL pointer: -1, and NaN where the other points.
+	    {"epsiln(NULL, sine, 0, 0)", [] {
+		     double sine = 0;
+		     return epsiln(nullptr, &sine, 0, 0) == -1 && std::isnan(sine) ? NAN : -1e300;
+	     }, false},
+	    {"epsiln(cosine, NULL, 0, 0)", [] {
+		     double cosine = 0;
+		     return epsiln(&cosine, nullptr, 0, 0) == -1 && std::isnan(cosine) ? NAN : -1e300;
+	     }, false},
 
 	    {"ttMinusUtc(2021, 6, 1, 0.5)", [] { return ttMinusUtc(2021, 6, 1, 0.5); }, true},
 	    {"ttMinusUtc(2021, 6, 1, NaN)", [] { return ttMinusUtc(2021, 6, 1, NAN); }, false},

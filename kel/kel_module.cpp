@@ -435,8 +435,9 @@ static bool countedMomentInBounds(int year, int month, int day, int hour, int mi
                                   double second, double zoneOffset, double timeScaleDiff)
 {
 	// Years beyond these are refused by the year alone, before the
-	// calendar below (whose years stop at 32767) is asked.
-	constexpr int calendarYears = 30000;
+	// calendar below (whose years stop at 32767) is asked; a moment
+	// within them whose fields are all in their ranges is never far.
+	constexpr int calendarYears = 20000;
 	if (month < 1 || month > 12 || year < -calendarYears || year > calendarYears ||
 	    std::isnan(second))
 		return momentInBounds(year, month, day, hour, minute, second, zoneOffset,
@@ -444,8 +445,17 @@ static bool countedMomentInBounds(int year, int month, int day, int hour, int mi
 	using namespace std::chrono;
 	const year_month fieldMonth = std::chrono::year(year) / static_cast<int>(month);
 	const double whole = std::floor(second);  // within 32 bits here
-	const sys_seconds at = sys_days(fieldMonth / 1) + days(int64_t{day} - 1) + hours(hour) +
+	double fraction = second - whole;
+	sys_seconds at = sys_days(fieldMonth / 1) + days(int64_t{day} - 1) + hours(hour) +
 	    minutes(minute) + seconds(static_cast<int64_t>(whole));
+	// A second a hair below a whole one (-1e-86, -4e-16) has a fraction
+	// that rounds up with the seconds of its minute (59 + 0.9999999999999996
+	// is 60): it is that whole second.
+	const auto ofMinute = static_cast<double>((at.time_since_epoch().count() % 60 + 60) % 60);
+	if (ofMinute + fraction >= ofMinute + 1) {
+		at += seconds(1);
+		fraction = 0;
+	}
 	const sys_days date = floor<days>(at);
 	const hh_mm_ss<seconds> clock(at - date);
 	// The int32 fields count on by up to some six million years; beyond
@@ -494,7 +504,7 @@ static bool countedMomentInBounds(int year, int month, int day, int hour, int mi
 	    static_cast<int>(static_cast<unsigned>(ymd.day())),
 	    static_cast<int>(clock.hours().count()),
 	    static_cast<int>(clock.minutes().count()),
-	    static_cast<double>(clock.seconds().count()) + (second - whole), zoneOffset,
+	    static_cast<double>(clock.seconds().count()) + fraction, zoneOffset,
 	    timeScaleDiff);
 }
 

@@ -385,13 +385,13 @@ const RefusalCase refusalCases[] = {
 	     OceanLoading loading;
 	     return readOceanLoading(SAMPLE_LOADING, NAN, mtplLatitude, &loading, m, n);
      },
-     "longitude nan is not a finite number"},
+     SAMPLE_LOADING ": station asked for: longitude nan is not a finite number"},
     {"readOceanLoading(latitude 90 + step)",
      [](char *m, size_t n) {
 	     OceanLoading loading;
 	     return readOceanLoading(SAMPLE_LOADING, mtplLongitude, above(90.0), &loading, m, n);
      },
-     "latitude 90.00000000000001 is not within -90 to 90"},
+     SAMPLE_LOADING ": station asked for: latitude 90.00000000000001 is not within -90 to 90"},
     {"readOceanLoading(NULL path)",
      [](char *m, size_t n) {
 	     OceanLoading loading;

@@ -291,8 +291,11 @@ extern "C" int readOceanLoading(const char *path, double longitude, double latit
 	// The place is looked for among the file's stations: one that is no
 	// place on the Earth is refused as such, never answered with the
 	// nearest station's distance.
-	if (tideCheckStation(longitude, latitude, 0.0, message, size) != 0)
+	char place[160];
+	if (tideCheckStation(longitude, latitude, 0.0, place, sizeof place) != 0) {
+		std::snprintf(message, size, "%s: station asked for: %s", shown(path).c_str(), place);
 		return -1;
+	}
 	int fd = open(path, O_RDONLY | O_CLOEXEC);
 	if (fd < 0) {
 		std::snprintf(message, size, "%s: %s", shown(path).c_str(), std::strerror(errno));

@@ -119,8 +119,9 @@ struct OceanLoading {
  * not gravity (ask the service for gravity)", "FILE: nearest station MTPL
  * is 120.4 km away, more than 10 km".  A place beyond the bounds of
  * tide_bounds.h is refused before the file is read, with
- * tideCheckStation's message ("longitude nan is not a finite number"),
- * and so are a NULL path ("no BLQ file named") and a NULL loading.
+ * tideCheckStation's message ("FILE: station asked for: longitude nan is
+ * not a finite number"), and so are a NULL path ("no BLQ file named")
+ * and a NULL loading.
  */
 int readOceanLoading(const char *path, double longitude, double latitude,
                      struct OceanLoading *loading, char *message, size_t size);

@@ -658,6 +658,22 @@ class CountingOn(unittest.TestCase):
                     else:
                         self.assertAlmostEqual(value, expected, delta=1e-6)
 
+    def test_zone_offset_gives_the_same_instant(self):
+        # One instant as clock times of two zones, and across midnight,
+        # where the counted-on hour and the zone meet.
+        station = ARGS[6:10]
+        for first, second in [
+                ((2010, 3, 20, 6, 30, 15, 2.0), (2010, 3, 20, 4, 30, 15, 0.0)),
+                ((2010, 3, 21, 1, 0, 0, 2.0), (2010, 3, 20, 23, 0, 0, 0.0)),
+                ((2010, 3, 21, -1, 0, 0, 0.0), (2010, 3, 20, 23, 0, 0, 0.0)),
+                ((2010, 3, 20, 0, 0, 86400 + 3600, 2.0),
+                 (2010, 3, 20, 23, 0, 0, 0.0))]:
+            with case(self, first=first, second=second):
+                self.assertAlmostEqual(
+                    kel.tide(*(first[:6] + station + first[6:])),
+                    kel.tide(*(second[:6] + station + second[6:])),
+                    delta=1e-6)
+
     def test_counted_on_as_the_model_counts(self):
         # The fields reach the model as given: what tidetable prints for
         # 1 February is what day 32 of January gives.

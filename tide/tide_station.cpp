@@ -75,7 +75,7 @@ double classicalTide(const TideStation &s, int32_t year, int32_t month, int32_t 
 		return NAN;
 	double ut = tide::universalTime(hour, minute, second, 0.0);
 	if (!tide::stationWithinBounds(s.longitude, s.latitude, s.elevation) ||
-	    !tide::instantWithinDates(year, month, day, ut))
+	    !tide::momentWithinDates(year, month, day, hour, minute, second))
 		return NAN;
 	return tide::tamEarthTideAt(year, month, day, ut, s.longitude, s.latitude, s.elevation,
 	                            0.0);
@@ -463,7 +463,7 @@ extern "C" double tideStationTide(const TidePreparedStation *station, int32_t ye
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
 		return NAN;
 	tide::Moment m = tide::utcMoment(year, month, day, hour, minute, second);
-	if (!tide::instantWithinDates(year, month, day, tide::universalTime(hour, minute, second, 0.0)) ||
+	if (!tide::momentWithinDates(year, month, day, hour, minute, second) ||
 	    !tide::servesMoment(station->orientation, m.mjd, m.secondOfDay))
 		return NAN;
 	tide::Orientation o = orient(*station, &m);

@@ -247,6 +247,63 @@ std::vector<ValueCase> valueCases()
 				                                               x[1], x[2], nullptr); }, false});
 		}
 
+	// Each double of the one-moment models at its bound and one step
+	// beyond: longitude, latitude, elevation, time-scale difference, zone.
+	struct Bound {
+		int position;
+		double at, beyond;
+	} bounds[] = {{0, 360, above(360.0)},          {0, -360, below(-360.0)},
+	              {1, 90, above(90.0)},            {1, -90, below(-90.0)},
+	              {2, 100000, above(100000.0)},    {2, -12000, below(-12000.0)},
+	              {3, 86400, above(86400.0)},      {3, -86400, below(-86400.0)},
+	              {4, 24, above(24.0)},            {4, -24, below(-24.0)}};
+	for (const Bound &b : bounds)
+		for (bool beyond : {false, true}) {
+			double x[5] = {longitude, latitude, elevation, 0, 0};
+			x[b.position] = beyond ? b.beyond : b.at;
+			std::string what = " double " + std::to_string(b.position) + " at " +
+			                   std::to_string(x[b.position]) + (beyond ? " + step" : "");
+			cases.push_back({"TamEarthTide" + what, [x] {
+				                 return TamEarthTide(2005, 6, 15, 12, 0, 0, x[0], x[1], x[2],
+				                                     x[3], x[4]);
+			                 }, !beyond});
+			if (b.position < 3)
+				cases.push_back({"elasticEarthTide" + what, [x] {
+					                 return elasticEarthTide(2005, 6, 15, 12, 0, 0, x[0], x[1],
+					                                         x[2], nullptr);
+				                 }, !beyond});
+		}
+	// The first and the last second of the dates, and one beyond each.
+	struct Moment {
+		int32_t year, month, day, hour, minute, second;
+		bool answered;
+	} moments[] = {{1900, 3, 1, 0, 0, 0, true},     {1900, 3, 1, 0, 0, -1, false},
+	               {2100, 2, 28, 23, 59, 59, true}, {2100, 2, 28, 23, 59, 60, false}};
+	for (const Moment &m : moments) {
+		std::string when = " at " + std::to_string(m.year) + "-" + std::to_string(m.month) +
+		                   "-" + std::to_string(m.day) + " second " + std::to_string(m.second);
+		cases.push_back({"TamEarthTide" + when, [m] {
+			                 return TamEarthTide(m.year, m.month, m.day, m.hour, m.minute,
+			                                     m.second, longitude, latitude, elevation, 0, 0);
+		                 }, m.answered});
+		cases.push_back({"elasticEarthTide" + when, [m] {
+			                 return elasticEarthTide(m.year, m.month, m.day, m.hour, m.minute,
+			                                         m.second, longitude, latitude, elevation,
+			                                         nullptr);
+		                 }, m.answered});
+	}
+	// The station's double second a step before the first moment.
+	for (TideModel model : {classicalModel, elasticModel})
+		cases.push_back({std::string("stationTide ") +
+		                     (model == classicalModel ? "classical" : "elastic") +
+		                     " at 1900-03-01 0 h less a step",
+		                 [model] {
+			                 TideStation station;
+			                 prepareTideStation(&station, model, longitude, latitude, elevation,
+			                                    nullptr, nullptr, 0);
+			                 return stationTide(&station, 1900, 3, 1, 0, 0, below(0.0));
+		                 }, false});
+
 	// The station handle, its series and a sequence, at places beyond the
 	// bounds, for both models: NaN, never the 0.0 of a station left empty.
 	struct Place {

@@ -20,6 +20,21 @@ constexpr int64_t firstDayOfDates =
 constexpr int64_t dayAfterDates =
     modifiedJulianDay(tideLastYear, tideLastMonth, tideLastDay) + 1;
 constexpr int64_t mjdOfUnixEpoch = 40587;  // 1970 January 1
+// The dates in seconds from MJD 0, the second end excluded.
+constexpr int64_t low = firstDayOfDates * secondsPerDay, high = dayAfterDates * secondsPerDay;
+
+// The whole seconds from MJD 0 of a clock time (month 1-12, the fields
+// counting on), exact in integers however far they count; the fraction
+// of the second, left out, never moves a moment across the start of a
+// day.  A second of 2^53 or more, far beyond the dates, saturates.
+int64_t wholeSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                     double second)
+{
+	if (!(std::fabs(second) < 0x1p53))
+		return second > 0 ? INT64_MAX : INT64_MIN;
+	return modifiedJulianDay(year, month, day) * secondsPerDay + int64_t{hour} * 3600 +
+	       int64_t{minute} * 60 + static_cast<int64_t>(std::floor(second));
+}
 
 bool isLeapYear(int64_t year)
 {
@@ -150,6 +165,15 @@ bool tide::clockWithinBounds(double zoneOffset, double timeScaleDiff)
 	       std::fabs(timeScaleDiff) <= tideTimeScaleDiffLimit;
 }
 
+bool tide::momentWithinDates(int32_t year, int32_t month, int32_t day, int32_t hour,
+                             int32_t minute, double second)
+{
+	if (month < 1 || month > 12 || std::isnan(second))
+		return false;
+	const int64_t at = wholeSeconds(year, month, day, hour, minute, second);
+	return at >= low && at < high;
+}
+
 bool tide::centuryWithinBounds(double t)
 {
 	return t >= tideFirstCentury && t <= tideLastCentury;
@@ -166,16 +190,8 @@ int tide::checkSpanWithinDates(int32_t year, int32_t month, int32_t day, int32_t
 	if (seconds < 0)
 		return refuse(message, size, "seconds %lld is not 0 or more",
 		              static_cast<long long>(seconds));
-	// Whole seconds from MJD 0 in integers, exact however far the fields
-	// count on (a second of 2^53 or more is far beyond the dates anyway),
-	// and the fraction of the second, which never moves a moment across
-	// the start of a day.
 	constexpr double nearby = 36525 * secondsPerDay;  // a century
-	const int64_t low = firstDayOfDates * secondsPerDay, high = dayAfterDates * secondsPerDay;
-	const int64_t at = std::fabs(second) < 0x1p53
-	    ? modifiedJulianDay(year, month, day) * secondsPerDay + int64_t{hour} * 3600 +
-	          int64_t{minute} * 60 + static_cast<int64_t>(std::floor(second))
-	    : second > 0 ? INT64_MAX : INT64_MIN;
+	const int64_t at = wholeSeconds(year, month, day, hour, minute, second);
 	if (at < low || at >= high) {
 		// A day of a century or so beyond the dates is named; a moment
 		// counted on farther has no date worth showing.

@@ -19,6 +19,13 @@ bool stationWithinBounds(double longitude, double latitude, double elevation);
 // the day and the hours counting on) fall on a day of the dates.
 bool instantWithinDates(int32_t year, int32_t month, int32_t day, double ut);
 
+// Whether a UTC clock time (month 1-12, the day, hour, minute and second
+// counting on, the second with any fraction) is on a day of the dates,
+// judged in whole seconds and the fraction, so that no rounding of the
+// fraction moves it across an end.
+bool momentWithinDates(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                       double second);
+
 // Whether the time-zone offset (hours) and the time-scale difference
 // (seconds) are finite and within the bounds.
 bool clockWithinBounds(double zoneOffset, double timeScaleDiff);

@@ -374,7 +374,7 @@ double tide::elasticTideAt(const ElasticStation &station, int32_t year,
                            int32_t minute, double second)
 {
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53) ||
-	    !tide::instantWithinDates(year, month, day, hour + minute / 60.0 + second / 3600))
+	    !tide::momentWithinDates(year, month, day, hour, minute, second))
 		return NAN;
 	return elasticTideAt(station, utcMoment(year, month, day, hour, minute, second));
 }

@@ -152,9 +152,14 @@ bool tide::instantWithinDates(int32_t year, int32_t month, int32_t day, double u
 {
 	if (month < 1 || month > 12 || !std::isfinite(ut))
 		return false;
-	// Against the hours from 0 h of the date to each end, exact integers,
-	// so that no rounding of a day number moves a moment across an end.
+	// The day number decides clear of the ends; within a day of one,
+	// where ut / 24 may round across it, the whole hours from 0 h of the
+	// date to each end, exact integers, do.
 	const int64_t date = modifiedJulianDay(year, month, day);
+	const double dayNumber = static_cast<double>(date) + ut / 24;
+	if (dayNumber > static_cast<double>(firstDayOfDates + 1) &&
+	    dayNumber < static_cast<double>(dayAfterDates - 1))
+		return true;
 	return ut >= static_cast<double>((firstDayOfDates - date) * 24) &&
 	       ut < static_cast<double>((dayAfterDates - date) * 24);
 }

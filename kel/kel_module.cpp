@@ -598,7 +598,9 @@ static bool fileOpens(const char *path)
 {
 	if (path == nullptr)
 		return true;
-	int fd = open(path, O_RDONLY | O_CLOEXEC);
+	// Without blocking, so that a FIFO or a terminal named by mistake is
+	// left to the readers to refuse rather than waited on here.
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 	if (fd >= 0) {
 		struct stat file {};
 		bool directory = fstat(fd, &file) == 0 && S_ISDIR(file.st_mode);

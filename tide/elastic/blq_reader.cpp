@@ -2,6 +2,7 @@
 // ocean-loading service writes it: the unit from its header, the record
 // of the station nearest the one asked for, every record checked.
 #include "bounds/bounds.h"
+#include "file_kind.h"
 #include "file_lines.h"
 #include "printable_text.h"
 #include "tide_bounds.h"
@@ -276,6 +277,20 @@ bool readLines(Reading &r, int fd)
 	return true;
 }
 
+// A file of another kind that the library reads (an Earth-orientation
+// file given for the loading) said to be so, in place of what its rows
+// made of it.
+void namedOtherKind(Reading &r, int fd)
+{
+	char start[tide::fileKindPrefix];
+	ssize_t n = pread(fd, start, sizeof start, 0);
+	if (n <= 0)
+		return;
+	tide::FileKind kind = tide::fileKindOf(std::string_view(start, static_cast<std::size_t>(n)));
+	if (kind != tide::FileKind::unknown && kind != tide::FileKind::blq)
+		fail(r, ": looks like %s, not a BLQ file", tide::fileKindName(kind));
+}
+
 }  // namespace
 
 extern "C" int readOceanLoading(const char *path, double longitude, double latitude,
@@ -308,6 +323,8 @@ extern "C" int readOceanLoading(const char *path, double longitude, double latit
 	r.message = message;
 	r.size = size;
 	bool read = readLines(r, fd);
+	if (!read)
+		namedOtherKind(r, fd);
 	close(fd);
 	if (!read)
 		return -1;

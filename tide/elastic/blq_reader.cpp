@@ -311,9 +311,15 @@ extern "C" int readOceanLoading(const char *path, double longitude, double latit
 		std::snprintf(message, size, "%s: station asked for: %s", shown(path).c_str(), place);
 		return -1;
 	}
-	int fd = open(path, O_RDONLY | O_CLOEXEC);
-	if (fd < 0) {
+	// Not blocking at the open, so that a FIFO with no writer reads as
+	// empty rather than waiting for one; the reads then block as usual
+	// (a process substitution, <(...), still writes its file through).
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	int flags = fd < 0 ? -1 : fcntl(fd, F_GETFL);
+	if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
 		std::snprintf(message, size, "%s: %s", shown(path).c_str(), std::strerror(errno));
+		if (fd >= 0)
+			close(fd);
 		return -1;
 	}
 	Reading r{};

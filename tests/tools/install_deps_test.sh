@@ -50,7 +50,7 @@ root_command="sh $deps test"
 
 run no-sudo sh "$deps" test
 expect 1 "    su -c '$root_command'" "no sudo"
-expect 1 "missing Debian packages: cmake make g++ python3-dev libgtest-dev libbenchmark-dev liberfa-dev pkgconf mandoc man-db tzdata gnuplot-nox locales python3-astropy" "no sudo"
+expect 1 "missing Debian packages: cmake make g++ python3-dev libeigen3-dev libboost-math-dev libgtest-dev libbenchmark-dev liberfa-dev pkgconf mandoc man-db tzdata gnuplot-nox locales python3-astropy" "no sudo"
 
 run sudo-works sh "$deps" test
 expect 0 "installing them with: sudo $root_command" "sudo"

@@ -389,7 +389,8 @@ SyncRound syncRound(const std::string &folder, Syncing syncing, int round)
 		if (syncing == Syncing::logger) {
 			if (outputFileDueInMs(&file) == 0)
 				tendOutputFile(&file);  // as the receive loop does between reads
-			writeOutputLine(&file, record.c_str());
+			queueOutputLine(&file, record.c_str());
+			writeOutputLines(&file);
 		} else {
 			if (write(plain, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
 				die("write");

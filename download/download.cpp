@@ -54,8 +54,10 @@ static void storeLine(const char *line, bool continued, void *context);
 
 int main(int argc, char *argv[])
 {
-	openStandardDescriptors();
+	// Before the closed standard descriptors get /dev/null: the answer
+	// to --help into a closed standard output is a failure.
 	answerLongOptions(argc, argv, commandLine);
+	openStandardDescriptors();
 	if (argc < 2)
 		loggerUsage(commandLine);
 
@@ -95,7 +97,7 @@ int main(int argc, char *argv[])
 	if (end == ReceiveEnd::stopped)
 		dropLineAtStop(&buffer, &screen);
 
-	closeOutputFile(&dump.file);
+	bool whole = closeOutputFile(&dump.file);
 	closeSerialPort(&port);
 	if (end == ReceiveEnd::stopped) {
 		flushScreen(&screen);
@@ -104,9 +106,9 @@ int main(int argc, char *argv[])
 	closeScreen(&screen);
 	showLine(&screen, "Downloaded %d records in %d lines.\n", dump.records,
 	    dump.lines);
-	// The file is complete; a screen that failed on the way still makes
-	// the run a failure.
-	return screen.failed ? 1 : 0;
+	// A file that did not get every line, or a screen that failed on the
+	// way, makes the run a failure.
+	return whole && !screen.failed ? 0 : 1;
 }
 
 // Every line is stored and shown (its first 74 characters); those with a
@@ -115,8 +117,7 @@ static void storeLine(const char *line, bool, void *context)
 {
 	Dump *dump = static_cast<Dump *>(context);
 
-	if (!writeOutputLine(&dump->file, line))
-		return;
+	queueOutputLine(&dump->file, line);
 	dump->lines++;
 	if (isRecord(line))
 		dump->records++;

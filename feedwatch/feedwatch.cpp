@@ -10,6 +10,7 @@
 #include "failures.h"
 #include "logger_options.h"
 #include "output_file.h"
+#include "printable_text.h"
 #include "receive_loop.h"
 #include "record_buffer.h"
 #include "record_stamp.h"
@@ -18,6 +19,7 @@
 #include "stop_signals.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -74,14 +76,17 @@ struct FeedLog {
 };
 
 static void logRecord(const char *line, bool continued, void *context);
-static void formatRecord(FeedLog *log, char *record, std::size_t size,
-                         const char *text);
+static bool formatRecord(FeedLog *log, char *record, std::size_t size,
+                         const char *text, const char **why);
 static bool holdsControlCharacter(const char *text);
+static void keepCounterValue(char (&kept)[counterValueSize], const char *text);
 
 int main(int argc, char *argv[])
 {
-	openStandardDescriptors();
+	// Before the closed standard descriptors get /dev/null: the answer
+	// to --help into a closed standard output is a failure.
 	answerLongOptions(argc, argv, commandLine);
+	openStandardDescriptors();
 	if (argc < 3)
 		loggerUsage(commandLine);
 
@@ -100,14 +105,17 @@ int main(int argc, char *argv[])
 	showLine(&screen, "Using port %s at baud %s.\n", settings.portName,
 	    settings.speed.text);
 
-	// A line feed in it would split every record in two.
-	if (holdsControlCharacter(argv[0])) {
+	// A line feed in it would split every record in two, a comma make
+	// the record's last field two.
+	if (holdsControlCharacter(argv[0]) || std::strchr(argv[0], ',') != nullptr) {
 		std::fflush(stdout);
-		std::fputs("The counter value may not hold control characters.\n", stderr);
+		std::fputs(std::strchr(argv[0], ',') != nullptr ?
+		    "The counter value may not hold a comma.\n" :
+		    "The counter value may not hold control characters.\n", stderr);
 		return 1;
 	}
 	FeedLog log = {};
-	std::strncpy(log.counterValue, argv[0], counterValueSize - 1);
+	keepCounterValue(log.counterValue, argv[0]);
 	log.screen = &screen;
 
 	catchStopSignals();
@@ -129,7 +137,7 @@ int main(int argc, char *argv[])
 	receiveLines(&port, &buffer, ReceiveMode{false, false}, logRecord, &log,
 	    &screen, &log.file);
 	dropLineAtStop(&buffer, &screen);
-	closeOutputFile(&log.file);
+	closeOutputFile(&log.file);  // what it could not write is said
 	closeSerialPort(&port);
 	flushScreen(&screen);
 	endBySignal(stopSignal());
@@ -152,37 +160,66 @@ static void logRecord(const char *line, bool continued, void *context)
 
 	const char *text = continued ? line : std::strlen(line) > 3 ? line + 3 : "";
 	char record[recordTextSize];
-	formatRecord(log, record, sizeof record, text);
-	if (!writeOutputLine(&log->file, record))
+	const char *why;
+	if (!formatRecord(log, record, sizeof record, text, &why)) {
+		tellOperator(log->screen, "no time stamp can be made (%s): a record not "
+		    "written: %s", why, printable(text).c_str());
 		return;
+	}
+	queueOutputLine(&log->file, record);
 	log->records++;
 	showLine(log->screen, "%4d:%s\n", log->records, record);
 }
 
 // The record's line: the UTC date and time of now to the microsecond, the
-// text and the counter value, separated by commas.  A step of the system
-// clock since the record before is said on the screen and standard error;
-// the stamp is the system clock's all the same.
-static void formatRecord(FeedLog *log, char *record, std::size_t size,
-                         const char *text)
+// text and the counter value, separated by commas.  False, with the
+// reason in *why, when no stamp can be made (the clock cannot be read, or
+// gives a year the stamp cannot hold): no record goes out without one.  A
+// step of the system clock since the record before is said on the screen
+// and standard error; the stamp is the system clock's all the same.
+static bool formatRecord(FeedLog *log, char *record, std::size_t size,
+                         const char *text, const char **why)
 {
 	timespec now, sinceBoot;
-	clock_gettime(CLOCK_REALTIME, &now);
-	clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
-	long long offsetUs = (static_cast<long long>(now.tv_sec) - sinceBoot.tv_sec) *
-	    1000000 + (now.tv_nsec - sinceBoot.tv_nsec) / 1000;
-	long long stepUs = offsetUs - log->clock.offsetUs;
-	if (log->clock.started && (stepUs > clockStepUs || stepUs < -clockStepUs)) {
-		double step = static_cast<double>(stepUs) / 1e6;
-		showLine(log->screen, "(the system clock stepped by %+.3f s; the stamps "
-		    "follow it)\n", step);
-		warnx("the system clock stepped by %+.3f s; the stamps follow it", step);
+	if (clock_gettime(CLOCK_REALTIME, &now) < 0) {
+		*why = std::strerror(errno);
+		return false;
 	}
-	log->clock = {true, offsetUs};
-
 	char stamp[recordStampLength + 1];
-	writeRecordStamp(stamp, now);
+	if (!writeRecordStamp(stamp, now)) {
+		*why = "the clock gives a year outside 1000-9999";
+		return false;
+	}
+	if (clock_gettime(CLOCK_BOOTTIME, &sinceBoot) == 0) {
+		long long offsetUs = (static_cast<long long>(now.tv_sec) - sinceBoot.tv_sec) *
+		    1000000 + (now.tv_nsec - sinceBoot.tv_nsec) / 1000;
+		long long stepUs = offsetUs - log->clock.offsetUs;
+		if (log->clock.started && (stepUs > clockStepUs || stepUs < -clockStepUs)) {
+			double step = static_cast<double>(stepUs) / 1e6;
+			if (!log->screen->sharedWithErrors)
+				showLine(log->screen, "(the system clock stepped by %+.3f s; the "
+				    "stamps follow it)\n", step);
+			warnx("the system clock stepped by %+.3f s; the stamps follow it", step);
+		}
+		log->clock = {true, offsetUs};
+	}
 	std::snprintf(record, size, "%s%s,%s", stamp, text, log->counterValue);
+	return true;
+}
+
+// The first counterValueSize - 1 bytes of text, cut before a UTF-8
+// character that would not fit whole.
+static void keepCounterValue(char (&kept)[counterValueSize], const char *text)
+{
+	std::size_t length = strnlen(text, counterValueSize);
+	std::size_t n = length < counterValueSize - 1 ? length : counterValueSize - 1;
+	auto continuation = [](char c) {
+		return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+	};
+	while (n > 0 && n < length && continuation(text[n]))
+		n--;
+	std::memcpy(kept, text, n);
+	kept[n] = '\0';
 }
 
 // Control characters of ASCII: below the blank, and DEL.

@@ -73,11 +73,11 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 
 		int received = receiveBytes(port->fd, buffer);
 		if (received > 0) {
-			while (takeLine(buffer, line, mode.watchEot)) {
+			// The lines of one read go to the file at one write.
+			while (!buffer->finished && takeLine(buffer, line, mode.watchEot))
 				handle(line.data(), buffer->continued, context);
-				if (buffer->finished)
-					return ReceiveEnd::transmission;
-			}
+			if (file != nullptr)
+				writeOutputLines(file);
 			if (buffer->finished)
 				return ReceiveEnd::transmission;
 			continue;
@@ -85,6 +85,8 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 		if (received == 0 && mode.stopAtEndOfFile) {
 			if (finishLine(buffer, line))
 				handle(line.data(), buffer->continued, context);
+			if (file != nullptr)
+				writeOutputLines(file);
 			return ReceiveEnd::endOfFile;
 		}
 		waitForEvents(nullptr, 0, idleReadPauseMs);

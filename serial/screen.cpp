@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <err.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -32,6 +33,10 @@ void openScreen(Screen *screen)
 	screen->setEachWrite = false;
 	screen->terminal = isatty(STDOUT_FILENO) != 0;
 	screen->background = false;
+	struct stat out, errors;
+	screen->sharedWithErrors = fstat(STDOUT_FILENO, &out) == 0 &&
+	    fstat(STDERR_FILENO, &errors) == 0 && out.st_dev == errors.st_dev &&
+	    out.st_ino == errors.st_ino && out.st_rdev == errors.st_rdev;
 	// A file on disk, /dev/null or /dev/full takes every write at once.  A
 	// pipe or a terminal is opened again, non-blocking: the open file of
 	// standard output is shared with the shell and the programs run after
@@ -39,7 +44,7 @@ void openScreen(Screen *screen)
 	// socket, the master side of a pseudo-terminal, which opened again
 	// would be a new one) gets O_NONBLOCK for each write alone.
 	constexpr unsigned memoryDevices = 1, ptmxMajor = 5, ptmxMinor = 2;
-	struct stat st;
+	struct stat &st = out;
 	if (fstat(STDOUT_FILENO, &st) < 0 || S_ISREG(st.st_mode) ||
 	    (S_ISCHR(st.st_mode) && major(st.st_rdev) == memoryDevices))
 		return;
@@ -69,6 +74,18 @@ void showLine(Screen *screen, const char *format, ...)
 	    format, arguments));
 	va_end(arguments);
 	writeWaiting(screen, screen->held);
+}
+
+void tellOperator(Screen *screen, const char *format, ...)
+{
+	char text[1024];
+	std::va_list arguments;
+	va_start(arguments, format);
+	std::vsnprintf(text, sizeof text, format, arguments);
+	va_end(arguments);
+	if (screen != nullptr && !screen->sharedWithErrors)
+		showLine(screen, "%s\n", text);
+	warnx("%s", text);
 }
 
 bool screenWaiting(const Screen *screen)

@@ -35,10 +35,19 @@ struct Screen {
 	bool setEachWrite;             // O_NONBLOCK must be set for each write on fd
 	bool terminal;                 // fd is a terminal, which may stop a background job
 	bool background;               // the last write was held back for that reason
+	bool sharedWithErrors;         // standard error goes to the same place
 };
 
 /* A screen with nothing waiting; ignores SIGPIPE and SIGTTOU from then on. */
 void openScreen(Screen *screen);
+
+/*
+ * Says a notice on the screen and, as "program: text", on standard error:
+ * once only where both are the same terminal or file.  screen may be
+ * nullptr (standard error alone).
+ */
+void tellOperator(Screen *screen, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 /*
  * Shows one line made from format and its arguments (ended by its own

@@ -41,11 +41,15 @@ static void releaseClaimAtExit();
 static int claimedFd = -1;
 
 LineSpeed findSpeed(std::span<const LineSpeed> table, int baud,
-                    LineSpeed fallback)
+                    LineSpeed fallback, bool *listed)
 {
-	for (const LineSpeed &entry : table)
-		if (entry.baud == baud)
+	for (const LineSpeed &entry : table) {
+		if (entry.baud == baud) {
+			*listed = true;
 			return entry;
+		}
+	}
+	*listed = false;
 	return fallback;
 }
 
@@ -116,10 +120,20 @@ void makeraw(termios *attributes, int byteSize)
 	attributes->c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON |
 	    ISIG | IEXTEN);
 	attributes->c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-	if (byteSize == 7)
+	switch (byteSize) {
+	case 5:
+		attributes->c_cflag |= CS5;
+		break;
+	case 6:
+		attributes->c_cflag |= CS6;
+		break;
+	case 7:
 		attributes->c_cflag |= CS7;
-	else if (byteSize == 8)
+		break;
+	case 8:
 		attributes->c_cflag |= CS8;
+		break;
+	}
 }
 
 long discardWaitingInput(SerialPort *port, bool *lineTorn)

@@ -28,10 +28,11 @@ struct LineSpeed {
 
 /*
  * The entry of table whose number is baud, or fallback when the table does
- * not list it.  The text is always the table's, never the number typed.
+ * not list it (*listed tells which).  The text is always the table's,
+ * never the number typed.
  */
 LineSpeed findSpeed(std::span<const LineSpeed> table, int baud,
-                    LineSpeed fallback);
+                    LineSpeed fallback, bool *listed);
 
 /* The port of a run. */
 struct SerialPort {

@@ -375,7 +375,9 @@ void lineWithoutCarrier(MishapRun &run)
 }
 
 // The disk fills up in the middle of a line: a file size limit makes the
-// write stop short there, as a full disk does.
+// write stop short there, as a full disk does.  The file keeps the whole
+// lines it took, nothing of the one that failed; that is said once, the
+// run goes on, and what never reached the file is counted at the end.
 void diskFullInTheMiddleOfALine(MishapRun &run)
 {
 	// The length of each line in the file: feedwatch's stamp, the text
@@ -389,9 +391,15 @@ void diskFullInTheMiddleOfALine(MishapRun &run)
 	startLogger(logger, start);
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
 	sendBytes(logger, numberedLine(1) + numberedLine(2) + numberedLine(3));
-	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot write output file " + run.outputFile + ".\n" +
-	    run.outputFile + ": File too large\n");
+	const std::string said = run.message(run.outputFile + ": cannot write (File too large); "
+	    "its lines wait in memory (up to 16 MiB) and are written once it takes them, tried "
+	    "every 3 s");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	sendBytes(logger, numberedLine(4));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(4))) << logger.screen;
+	EXPECT_TRUE(running(logger));
+	EXPECT_EQ(terminate(logger), 128 + SIGTERM);
+	EXPECT_EQ(logger.errors, said + run.message(run.outputFile + ": 2 lines never written"));
 	std::string file = readFile(run.outputFile);
 	EXPECT_EQ(file.size(), 2 * length) << file;
 	std::vector<std::string> lines = splitLines(file);
@@ -904,7 +912,8 @@ void fillDisk(const std::string &folder)
 
 // With -a, the operator appends a note to the log while it runs, and then
 // the disk fills up in the middle of a record: the record is cut off again,
-// back to the file's real size, and the note stays.
+// back to the file's real size, and the note stays.  Said once; the
+// records wait, and reach the file, each once, when room is made.
 void diskFullAfterAnOperatorsNote(MishapRun &run)
 {
 	SmallDisk disk(run.dir.file("disk"), 256 * 1024);
@@ -932,10 +941,26 @@ void diskFullAfterAnOperatorsNote(MishapRun &run)
 	fillDisk(disk.path);
 
 	sendBytes(logger, numberedLine(2));
-	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot write output file " + log + ".\n" + log +
-	    ": No space left on device\n");
+	const std::string said = run.message(log + ": cannot write (No space left on device); "
+	    "its lines wait in memory (up to 16 MiB) and are written once it takes them, tried "
+	    "every 3 s");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
 	EXPECT_TRUE(readFile(log) == before) << "the note lost or a torn record left";
+	sendBytes(logger, numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+	EXPECT_TRUE(running(logger));
+
+	ASSERT_EQ(unlink((disk.path + "/filler").c_str()), 0);
+	const std::string again = run.message(log + ": written again; the lines that waited are in it");
+	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
+	terminate(logger);
+	EXPECT_EQ(logger.errors, said + again);
+	std::string file = readFile(log);
+	ASSERT_EQ(file.rfind(before, 0), 0u) << file;
+	std::vector<std::string> texts = fileTexts(run, log);
+	ASSERT_EQ(texts.size(), splitLines(before).size() + 2) << file;
+	EXPECT_EQ(texts[texts.size() - 2], expectedText(run.program, numberedLine(2)));
+	EXPECT_EQ(texts.back(), expectedText(run.program, numberedLine(3)));
 	EXPECT_FALSE(portExclusive(logger));
 }
 

@@ -140,7 +140,10 @@ void writeOutputLines(OutputFile *file)
 {
 	if (file->waiting.empty())
 		return;
-	if ((file->writeFailing || file->nameLost) && monotonicMs() < file->nextRetryMs)
+	bool retryDue = monotonicMs() >= file->nextRetryMs;
+	// A name lost while the file held keeps a name elsewhere (moved) is
+	// no reason to wait: the lines go on to it.
+	if (!retryDue && (file->writeFailing || (file->nameLost && !heldFileHasName(file))))
 		return;
 	writeWaiting(file);
 }
@@ -173,18 +176,14 @@ void tendOutputFile(OutputFile *file)
 	if (file->regular && (file->syncPending || file->syncFailing) &&
 	    now - file->lastSyncMs >= (file->syncFailing ? retryMs : syncIntervalMs))
 		startSync(file);
-	if ((file->writeFailing || file->nameLost) && now >= file->nextRetryMs) {
-		if (!file->waiting.empty()) {
-			writeWaiting(file);
-		} else if (file->nameLost) {
-			const char *reason;
-			if (openNameAgain(file, &reason))
-				say(file, "%s: opened again, appending", file->name);
-			else
-				file->nextRetryMs = now + retryMs;
-		}
-	} else if (!file->waiting.empty()) {
-		writeWaiting(file);
+	if (!file->waiting.empty()) {
+		writeOutputLines(file);
+	} else if (file->nameLost && now >= file->nextRetryMs) {
+		const char *reason;
+		if (openNameAgain(file, &reason))
+			say(file, "%s: opened again, appending", file->name);
+		else
+			file->nextRetryMs = now + retryMs;
 	}
 	if (!file->regular || file->nameLost || now < file->nextCheckMs)
 		return;
@@ -640,14 +639,14 @@ static void writeWaiting(OutputFile *file)
 {
 	std::int64_t now = monotonicMs();
 	const char *reason;
-	if (file->nameLost) {
-		if (openNameAgain(file, &reason)) {
+	if (file->nameLost && now >= file->nextRetryMs) {
+		if (openNameAgain(file, &reason))
 			say(file, "%s: opened again, appending", file->name);
-		} else if (!heldFileHasName(file)) {
+		else
 			file->nextRetryMs = now + retryMs;
-			return;
-		}
 	}
+	if (file->nameLost && !heldFileHasName(file))
+		return;
 	if (file->regular && !file->nameLost && !catchUpWithFile(file)) {
 		if (openNameAgain(file, &reason)) {
 			say(file, "%s: no longer names the log (deleted, replaced or moved); "
@@ -768,6 +767,7 @@ static void writeFailed(OutputFile *file, int error)
 			} else {
 				close(file->fd);
 				file->fd = opened.fd;
+				file->nextRetryMs = 0;  // a reader is there: at once
 			}
 		}
 	}

@@ -73,11 +73,16 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 
 		int received = receiveBytes(port->fd, buffer);
 		if (received > 0) {
-			// The lines of one read go to the file at one write.
+			// The lines of one read go to the file at one write, and
+			// are shown once they are there.
+			if (screen != nullptr)
+				deferScreen(screen);
 			while (!buffer->finished && takeLine(buffer, line, mode.watchEot))
 				handle(line.data(), buffer->continued, context);
 			if (file != nullptr)
 				writeOutputLines(file);
+			if (screen != nullptr)
+				releaseScreen(screen);
 			if (buffer->finished)
 				return ReceiveEnd::transmission;
 			continue;

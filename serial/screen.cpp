@@ -33,6 +33,8 @@ void openScreen(Screen *screen)
 	screen->setEachWrite = false;
 	screen->terminal = isatty(STDOUT_FILENO) != 0;
 	screen->background = false;
+	screen->deferring = false;
+	screen->deferred.clear();
 	struct stat out, errors;
 	screen->sharedWithErrors = fstat(STDOUT_FILENO, &out) == 0 &&
 	    fstat(STDERR_FILENO, &errors) == 0 && out.st_dev == errors.st_dev &&
@@ -73,7 +75,35 @@ void showLine(Screen *screen, const char *format, ...)
 	queueText(screen, std::vsnprintf(screen->waiting, sizeof screen->waiting,
 	    format, arguments));
 	va_end(arguments);
+	if (screen->deferring) {
+		if (screen->deferred.size() + screen->end > deferredScreenSize)
+			screen->skipped++;
+		else
+			screen->deferred.append(screen->waiting, screen->end);
+		screen->start = screen->end = 0;
+		return;
+	}
 	writeWaiting(screen, screen->held);
+}
+
+void deferScreen(Screen *screen)
+{
+	screen->deferring = true;
+}
+
+void releaseScreen(Screen *screen)
+{
+	screen->deferring = false;
+	std::string lines;
+	lines.swap(screen->deferred);
+	for (std::size_t at = 0; at < lines.size();) {
+		std::size_t end = lines.find('\n', at);
+		end = end == std::string::npos ? lines.size() : end + 1;
+		showLine(screen, "%.*s", static_cast<int>(end - at), lines.data() + at);
+		at = end;
+	}
+	lines.clear();
+	lines.swap(screen->deferred);  // its room kept for the next read
 }
 
 void tellOperator(Screen *screen, const char *format, ...)

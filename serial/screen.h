@@ -22,6 +22,7 @@
 #define SERIAL_SCREEN_H
 
 #include <cstddef>
+#include <string>
 
 constexpr std::size_t screenLineSize = 2048;  // the longest line shown, and more
 
@@ -36,6 +37,8 @@ struct Screen {
 	bool terminal;                 // fd is a terminal, which may stop a background job
 	bool background;               // the last write was held back for that reason
 	bool sharedWithErrors;         // standard error goes to the same place
+	bool deferring;                // lines shown are kept back (deferScreen)
+	std::string deferred;          // those lines, in order
 };
 
 /* A screen with nothing waiting; ignores SIGPIPE and SIGTTOU from then on. */
@@ -56,6 +59,16 @@ void tellOperator(Screen *screen, const char *format, ...)
  */
 void showLine(Screen *screen, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
+
+/*
+ * The lines of a read are shown once they are in the file: deferScreen
+ * keeps the lines shown from then on back (up to deferredScreenSize bytes;
+ * more are skipped, and counted as skipped lines are), releaseScreen shows
+ * them.
+ */
+constexpr std::size_t deferredScreenSize = 64 * 1024;
+void deferScreen(Screen *screen);
+void releaseScreen(Screen *screen);
 
 /* True while text or a count of skipped lines waits for standard output. */
 bool screenWaiting(const Screen *screen);

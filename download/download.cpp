@@ -82,17 +82,18 @@ int main(int argc, char *argv[])
 	initSerialPort(&port, settings.speed.speed, settings.byteSize);
 
 	RecordBuffer buffer = {};
+	watchStart(&port, &buffer, false);
 
 	// Last of the steps that can fail: it sets an earlier file aside.
 	Dump dump = {};
 	dump.screen = &screen;
 	openLoggerOutput(&dump.file, argv[0], settings, &port, &screen);
-	dropWaitingInput(&port, &buffer, &screen);
+	sayStart(&port, &buffer, false, &screen);
 
 	showLine(&screen, "LINE    DATA\n");
 	showLine(&screen, "---- ----------\n");
 
-	ReceiveEnd end = receiveLines(&port, &buffer, ReceiveMode{true, false},
+	ReceiveEnd end = receiveLines(&port, &buffer, ReceiveMode{true, false, nullptr},
 	    storeLine, &dump, &screen, &dump.file);
 	if (end == ReceiveEnd::stopped)
 		dropLineAtStop(&buffer, &screen);
@@ -101,6 +102,7 @@ int main(int argc, char *argv[])
 	closeSerialPort(&port);
 	if (end == ReceiveEnd::stopped) {
 		flushScreen(&screen);
+		finishErrors();
 		endBySignal(stopSignal());
 	}
 	closeScreen(&screen);

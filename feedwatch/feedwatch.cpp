@@ -66,8 +66,18 @@ struct ClockWatch {
 
 constexpr long long clockStepUs = 1000000;  // what is said: over a second
 
+// Records whose stamps may be late (receive_loop.h's LateRead), said
+// once the stretch of late reads is over.
+struct LateRecords {
+	bool active;
+	int first;       // the first record of the stretch
+	double seconds;  // the most they may be late
+	const char *cause;
+};
+
 struct FeedLog {
 	OutputFile file;
+	LateRecords late;
 	char counterValue[counterValueSize];
 	int records;
 	bool droppingLine;  // the line's pieces so far held no letter or digit
@@ -76,6 +86,7 @@ struct FeedLog {
 };
 
 static void logRecord(const char *line, bool continued, void *context);
+static void noteLateness(const LateRead *late, void *context);
 static bool formatRecord(FeedLog *log, char *record, std::size_t size,
                          const char *text, const char **why);
 static bool holdsControlCharacter(const char *text);
@@ -124,22 +135,25 @@ int main(int argc, char *argv[])
 	initSerialPort(&port, settings.speed.speed, settings.byteSize);
 
 	RecordBuffer buffer = {};
+	watchStart(&port, &buffer, true);
 
 	// Last of the steps that can fail: it sets an earlier log aside.
 	openLoggerOutput(&log.file, argv[1], settings, &port, &screen);
-	dropWaitingInput(&port, &buffer, &screen);
+	sayStart(&port, &buffer, true, &screen);
 
 	showLine(&screen, "LINE   RECORD \n");
 	showLine(&screen, "---- ----------\n");
 
 	// Only a signal ends the run.  A line begun and not ended is no
 	// record: its reading may be cut short.
-	receiveLines(&port, &buffer, ReceiveMode{false, false}, logRecord, &log,
+	receiveLines(&port, &buffer, ReceiveMode{false, false, noteLateness}, logRecord, &log,
 	    &screen, &log.file);
+	noteLateness(nullptr, &log);
 	dropLineAtStop(&buffer, &screen);
 	closeOutputFile(&log.file);  // what it could not write is said
 	closeSerialPort(&port);
 	flushScreen(&screen);
+	finishErrors();
 	endBySignal(stopSignal());
 }
 
@@ -169,6 +183,27 @@ static void logRecord(const char *line, bool continued, void *context)
 	queueOutputLine(&log->file, record);
 	log->records++;
 	showLine(log->screen, "%4d:%s\n", log->records, record);
+}
+
+// The stamps of the records of late reads are said late, with their
+// numbers and how late they may be at most, so that those who correct the
+// readings by their times know.
+static void noteLateness(const LateRead *late, void *context)
+{
+	FeedLog *log = static_cast<FeedLog *>(context);
+	if (late != nullptr) {
+		if (!log->late.active)
+			log->late = {true, log->records + 1, late->seconds, late->cause};
+		else if (late->seconds > log->late.seconds)
+			log->late.seconds = late->seconds;
+		return;
+	}
+	if (!log->late.active)
+		return;
+	log->late.active = false;
+	if (log->records >= log->late.first)
+		tellOperator(log->screen, "records %d to %d may be stamped up to %.3f s late: %s",
+		    log->late.first, log->records, log->late.seconds, log->late.cause);
 }
 
 // The record's line: the UTC date and time of now to the microsecond, the

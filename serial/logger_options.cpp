@@ -3,6 +3,7 @@
 #include "bad_option.h"
 #include "number_argument.h"
 #include "printable_text.h"
+#include "screen.h"
 #include "standard_output.h"
 #include "stop_signals.h"
 #include "suite_version.h"
@@ -140,6 +141,7 @@ void openLoggerOutput(OutputFile *file, const char *name,
 {
 	if (!openOutputFile(file, name, settings.append, screen)) {
 		closeSerialPort(port);
+		finishErrors();
 		endBySignal(stopSignal());
 	}
 }

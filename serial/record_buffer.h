@@ -47,6 +47,7 @@ struct RecordBuffer {
 	int lastError;          // errno of the last read error reported, 0 after bytes came
 	bool skippingLine;      // the bytes up to the next line feed are the rest
 	                        // of a line torn before the run: dropped
+	bool startCut;          // so because bytes came at once after the set-up
 };
 
 /*

@@ -70,6 +70,18 @@ constexpr std::size_t deferredScreenSize = 64 * 1024;
 void deferScreen(Screen *screen);
 void releaseScreen(Screen *screen);
 
+/*
+ * Standard error, written without blocking from openScreen on: stdio's
+ * stderr writes to a queue (64 KiB; beyond that messages are counted and
+ * the count said), written out as standard error takes it.  The fd to
+ * wait for (POLLOUT) while it holds anything, else -1; flushErrors writes
+ * what it takes at once; finishErrors, at the end (and at exit), waits up
+ * to a second for the rest.
+ */
+int errorsWaitingFd();
+void flushErrors();
+void finishErrors();
+
 /* True while text or a count of skipped lines waits for standard output. */
 bool screenWaiting(const Screen *screen);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <err.h>
 #include <fcntl.h>
+#include <ctime>
 #include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -107,6 +108,7 @@ void initSerialPort(SerialPort *port, speed_t speed, int byteSize)
 		warnx("%s: a pseudo-terminal, which %s; going on", printable(port->name).c_str(),
 		    failure.reason + std::strlen("the device "));
 	}
+	port->staleBytes = discardWaitingInput(port, &port->staleTorn);
 	int flags = fcntl(port->fd, F_GETFL);
 	if (flags < 0 || fcntl(port->fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
 		failWith(port->name, std::strerror(errno), "Cannot open port.\n");
@@ -151,6 +153,29 @@ long discardWaitingInput(SerialPort *port, bool *lineTorn)
 	}
 	fcntl(port->fd, F_SETFL, flags);
 	return discarded;
+}
+
+bool bytesComeAtOnce(const SerialPort *port, int characters)
+{
+	static constexpr struct { speed_t speed; int baud; } speeds[] = {
+	    {B300, 300}, {B1200, 1200}, {B2400, 2400}, {B4800, 4800},
+	    {B9600, 9600}, {B19200, 19200}, {B38400, 38400}};
+	int baud = 9600;
+	for (const auto &entry : speeds)
+		if (entry.speed == port->speed)
+			baud = entry.baud;
+	long us = (characters * (port->byteSize + 2) * 1000000L + baud - 1) / baud;
+	// A sleep, then a look: a wait on the port would look like the
+	// logger's reading from outside, before it reads.
+	timespec pause = {us / 1000000, us % 1000000 * 1000};
+	nanosleep(&pause, nullptr);  // a stop signal cuts it short
+	return bytesWaiting(port) > 0;
+}
+
+long bytesWaiting(const SerialPort *port)
+{
+	int waiting = 0;
+	return ioctl(port->fd, FIONREAD, &waiting) == 0 ? waiting : 0;
 }
 
 void reportNewHolders(SerialPort *port)

@@ -44,6 +44,8 @@ struct SerialPort {
 	dev_t device;          // the device's number
 	PortHolder others[maxPortHolders];  // other holders already reported
 	int otherCount;
+	long staleBytes;       // what waited in the port when it was set up: dropped
+	bool staleTorn;        // the last of them ended inside a line
 };
 
 /* A port that is only a readable descriptor (a pipe, a socket): no claim,
@@ -68,9 +70,12 @@ void openSerialPort(SerialPort *port, const char *name);
 /*
  * Sets the line to raw mode with speed for input and output and byteSize
  * data bits (see makeraw), the modem lines ignored (CLOCAL) and the
- * receiver on (CREAD).  The change takes effect at once, without draining
- * or flushing.  VMIN, VTIME and the other control characters keep the
- * values found on the device.
+ * receiver on (CREAD).  The change takes effect at once, and at the same
+ * instant what waits in the port from before is read and dropped
+ * (discardWaitingInput, into staleBytes and staleTorn), so that every byte
+ * that comes after the set-up is kept, however long the rest of the start
+ * takes.  VMIN, VTIME and the other control characters keep the values
+ * found on the device.
  * Failures: "Can't get terminal attributes.\n", "Can't set input baud
  * rate.\n", "Can't set output baud rate.\n", "Can't set port attributes.\n".
  * A device may take part of the settings and keep its own for the rest;
@@ -100,6 +105,17 @@ void makeraw(termios *attributes, int byteSize);
  * drops too (RecordBuffer's skippingLine).
  */
 long discardWaitingInput(SerialPort *port, bool *lineTorn);
+
+/*
+ * Whether bytes come within characters character times of now (at the
+ * port's speed and byte size, a start and a stop bit each): bytes that
+ * come so soon after the set-up may be the rest of a line begun before it.
+ * A stop signal cuts the wait short.
+ */
+bool bytesComeAtOnce(const SerialPort *port, int characters);
+
+/* How many bytes wait in the port to be read. */
+long bytesWaiting(const SerialPort *port);
 
 /*
  * Says once on standard error each process that has opened the port since

@@ -6,12 +6,18 @@
 #include <ctime>
 
 static volatile std::sig_atomic_t caughtSignal = 0;
+static volatile std::sig_atomic_t continued = 0;
 
 static constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 static void noteSignal(int signal)
 {
 	caughtSignal = signal;
+}
+
+static void noteContinued(int)
+{
+	continued = 1;
 }
 
 static sigset_t stopSignalSet()
@@ -31,6 +37,19 @@ void catchStopSignals()
 	action.sa_flags = 0;  // no SA_RESTART: a blocked call returns EINTR
 	for (int signal : stopSignals)
 		sigaction(signal, &action, nullptr);
+	struct sigaction onContinue = {};
+	onContinue.sa_handler = noteContinued;
+	sigemptyset(&onContinue.sa_mask);
+	onContinue.sa_flags = 0;  // a wait that the stop held returns at once
+	sigaction(SIGCONT, &onContinue, nullptr);
+}
+
+bool continuedSinceAsked()
+{
+	if (continued == 0)
+		return false;
+	continued = 0;
+	return true;
 }
 
 int stopSignal()

@@ -14,8 +14,15 @@
 
 #include <poll.h>
 
-/* Installs the handler for the three signals. */
+/*
+ * Installs the handler for the three signals, and one for SIGCONT, which
+ * notes that the process was stopped (Ctrl-Z, SIGSTOP) and goes on: what
+ * the port sent meanwhile is read late.
+ */
 void catchStopSignals();
+
+/* Whether a SIGCONT has come since the last call. */
+bool continuedSinceAsked();
 
 /* The stop signal caught, or 0 while none has come. */
 int stopSignal();

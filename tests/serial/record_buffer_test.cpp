@@ -249,7 +249,7 @@ TEST(ReceiveLoop, EndsAtTheEot)
 	RecordBuffer buffer = {};
 	SerialPort port = descriptorPort(pipe.read);
 	Collected got;
-	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{true, false}, collect, &got, nullptr),
+	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{true, false, nullptr}, collect, &got, nullptr),
 	    ReceiveEnd::transmission);
 	EXPECT_EQ(got.lines, (Lines{"one", "two", " after"}));
 }
@@ -262,7 +262,7 @@ TEST(ReceiveLoop, CanEndAtEndOfFileKeepingTheLastLine)
 	RecordBuffer buffer = {};
 	SerialPort port = descriptorPort(pipe.read);
 	Collected got;
-	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{false, true}, collect, &got, nullptr),
+	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{false, true, nullptr}, collect, &got, nullptr),
 	    ReceiveEnd::endOfFile);
 	EXPECT_EQ(got.lines, (Lines{"one", " two", "three"}));
 }
@@ -286,7 +286,7 @@ TEST(ReceiveLoop, MarksTheLaterPiecesOfAnOverlongLine)
 	RecordBuffer buffer = {};
 	SerialPort port = descriptorPort(pipe.read);
 	Pieces got;
-	receiveLines(&port, &buffer, ReceiveMode{false, true}, collectPiece, &got, nullptr);
+	receiveLines(&port, &buffer, ReceiveMode{false, true, nullptr}, collectPiece, &got, nullptr);
 	// 1023 characters and their line feed fill the buffer exactly: one line.
 	EXPECT_EQ(got.lines, (Lines{repeat(1023, 'L'), repeat(1023, 'L'), repeat(454, 'L'),
 	    "short", repeat(1023, 'M'), "end"}));

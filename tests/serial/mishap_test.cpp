@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -1568,6 +1569,218 @@ void syncFailsWithAnIoError(MishapRun &run)
 	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
 }
 
+// The stamp of a line read as the UTC seconds it gives.
+double stampSeconds(const std::string &line)
+{
+	int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, microsecond = 0;
+	std::sscanf(line.c_str(), "%d-%d-%d,%d:%d:%d.%d", &year, &month, &day, &hour, &minute,
+	    &second, &microsecond);
+	return static_cast<double>(utc(year, month, day, hour, minute, second)) + microsecond / 1e6;
+}
+
+double realNow()
+{
+	timespec now;
+	clock_gettime(CLOCK_REALTIME, &now);
+	return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// A card whose every sync takes 3 s: the lines that come meanwhile are
+// read and stamped as they come, never after the sync.  The test's own
+// clock reading before each send bounds the stamp from below; the bound
+// above is generous, for a loaded machine, and far below the sync.
+void slowSyncHoldsUpNoStamp(MishapRun &run)
+{
+	std::vector<std::string> environment = fileSpyEnvironment(run.dir.file("syncs.log"));
+	environment.push_back("SYNC_SPY_DELAY_MS=3000");
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger), environment, {}});
+	ASSERT_TRUE(waitUntilReading(logger)) << logger.errors;
+	constexpr int lines = 40;  // four seconds, ten a second
+	std::vector<double> sent;
+	for (int i = 1; i <= lines; i++) {
+		sent.push_back(realNow());
+		sendBytes(logger, numberedLine(i));
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(lines))) << logger.screen;
+	terminate(logger);
+	std::vector<std::string> written = run.fileLines();
+	ASSERT_EQ(written.size(), static_cast<std::size_t>(lines));
+	double latest = 0;
+	for (int i = 0; i < lines; i++) {
+		double late = stampSeconds(written[static_cast<std::size_t>(i)]) -
+		    sent[static_cast<std::size_t>(i)];
+		EXPECT_GE(late, 0) << written[static_cast<std::size_t>(i)];
+		latest = std::max(latest, late);
+	}
+	EXPECT_LT(latest, 0.5) << "stamped after the sync";
+	testing::Test::RecordProperty("latest_stamp_ms", static_cast<int>(latest * 1000));
+	std::printf("under a 3 s sync the latest stamp came %.3f ms after its line was sent\n",
+	    latest * 1e3);
+	// Nothing said as late by the sync; a loaded machine may hold the
+	// loop up for some milliseconds, which is said with its size.
+	for (const std::string &line : splitLines(logger.errors)) {
+		std::size_t at = line.find("may be stamped up to ");
+		if (at != std::string::npos)
+			EXPECT_LT(std::stod(line.substr(at + 21)), 0.5) << line;
+	}
+}
+
+// Stopped (SIGSTOP, as a suspended job) while the instrument goes on, then
+// continued: the lines that waited are logged, and their records said
+// with how late their stamps may be.
+void stoppedWhileLinesCame(MishapRun &run)
+{
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	ASSERT_TRUE(waitUntilReading(logger));
+	kill(logger.pid, SIGSTOP);
+	auto stopped = Clock::now();
+	for (int i = 2; i <= 21; i++) {
+		sendBytes(logger, numberedLine(i));
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	double stop = std::chrono::duration<double>(Clock::now() - stopped).count();
+	kill(logger.pid, SIGCONT);
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(21))) << logger.screen;
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	sendBytes(logger, numberedLine(22));  // read after a wait: the late stretch is over
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(22))) << logger.screen;
+	terminate(logger);
+	// A loaded machine may hold the loop up too, which is said as well.
+	const std::string prefix = "feedwatch: records 2 to 21 may be stamped up to ";
+	const std::string suffix = " s late: the logger was stopped";
+	std::vector<std::string> said = splitLines(logger.errors);
+	auto told = std::find_if(said.begin(), said.end(), [&](const std::string &line) {
+		return line.starts_with(prefix) && line.ends_with(suffix);
+	});
+	ASSERT_NE(told, said.end()) << logger.errors;
+	double late = std::stod(told->substr(prefix.size()));
+	EXPECT_GE(late, stop) << logger.errors;
+	EXPECT_LT(late, stop + 1.5) << logger.errors;  // the last moment known before the stop
+	EXPECT_EQ(run.fileLines().size(), 22u);
+}
+
+// Standard error a pipe that nobody reads, full already: the messages
+// wait, the logging goes on, and they come out in order once it is read.
+void standardErrorNotRead(MishapRun &run)
+{
+	int errors[2];
+	ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+	int filler = open(("/proc/self/fd/" + std::to_string(errors[1])).c_str(),
+	    O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(filler, 0);
+	const std::string page(4096, '.');
+	long filled = 0;
+	for (ssize_t n; (n = write(filler, page.data(), page.size())) > 0;)
+		filled += n;
+	close(filler);
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger, {"-b", "110"}), {}, {}},
+	    Descriptors{-1, {}, errors[1]});
+	close(errors[1]);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << whatItDid(logger);
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	ASSERT_TRUE(waitFor([&] { return run.fileLines().size() == 1; }, logger));
+	ASSERT_EQ(truncate(run.outputFile.c_str(), 0), 0);
+	sendBytes(logger, numberedLine(2) + numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+
+	std::string said;
+	char buf[4096];
+	long drained = 0;
+	while (drained < filled) {
+		ssize_t n = read(errors[0], buf, sizeof buf);
+		ASSERT_GT(n, 0);
+		drained += n;
+		if (drained > filled)
+			said.append(buf + (n - (drained - filled)), static_cast<std::size_t>(drained - filled));
+	}
+	fcntl(errors[0], F_SETFL, O_NONBLOCK);
+	std::string warning = run.message(std::string("110 baud is not a speed ") + run.program.name +
+	    " takes; it runs at " + (isDownload(run.program) ? "9600" : "2400") + " baud");
+	std::string cut = std::string(run.program.name) + ": " + run.outputFile + ": cut from ";
+	ASSERT_TRUE(waitFor([&] {
+		ssize_t n;
+		while ((n = read(errors[0], buf, sizeof buf)) > 0)
+			said.append(buf, static_cast<std::size_t>(n));
+		return said.find(" to 0 bytes by another program\n") != std::string::npos;
+	}, logger)) << said;
+	terminate(logger);
+	close(errors[0]);
+	EXPECT_EQ(said.rfind(warning + cut, 0), 0u) << said;
+	EXPECT_EQ(fileTexts(run, run.outputFile), (std::vector<std::string>{
+	    expectedText(run.program, numberedLine(2)), expectedText(run.program, numberedLine(3))}));
+}
+
+// Waits until the program has set the port up (raw, no line editing).
+bool waitUntilSetUp(PtyLogger &logger)
+{
+	auto end = Clock::now() + std::chrono::milliseconds(deadlineMs);
+	while (portSettings(logger).c_lflag & ICANON) {
+		if (Clock::now() >= end || !running(logger))
+			return false;
+		std::this_thread::sleep_for(std::chrono::microseconds(200));
+	}
+	return true;
+}
+
+// The instrument in the middle of a line when feedwatch starts, nothing
+// of it waiting yet (what a real UART gives): the bytes come at once after
+// the set-up, so the first line is the rest of one begun before; it is
+// dropped and said, and the next is logged.
+void firstLineCutByTheStart(MishapRun &run)
+{
+	PtyLogger logger;
+	run.start(logger, {"-b", "300"});  // two characters take 67 ms
+	ASSERT_TRUE(waitUntilSetUp(logger)) << whatItDid(logger);
+	sendBytes(logger, "002 mGal\n" + numberedLine(2));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	terminate(logger);
+	EXPECT_NE(logger.screen.find("(the line that was coming at the start dropped: it began "
+	    "before it)\n"), std::string::npos) << logger.screen;
+	EXPECT_EQ(fileTexts(run, run.outputFile),
+	    std::vector<std::string>{expectedText(run.program, numberedLine(2))});
+}
+
+// Lines that come after the set-up while the start goes on (here, while
+// the output FIFO waits for its reader) are kept: download keeps every
+// byte and says how many came, feedwatch every line that began after two
+// quiet character times.
+void linesDuringTheStartKept(MishapRun &run)
+{
+	ASSERT_EQ(mkfifo(run.outputFile.c_str(), 0600), 0);
+	PtyLogger logger;
+	run.start(logger);
+	const std::string waiting = run.message(run.outputFile + ": waiting for a reader");
+	ASSERT_TRUE(waitForErrors(logger, waiting)) << logger.errors;
+	const std::string sent = numberedLine(1) + numberedLine(2);
+	sendBytes(logger, sent);
+	tcdrain(logger.master);  // in the port's input, before the reader lets the start go on
+	int reader = open(run.outputFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;
+	std::string got;
+	ASSERT_TRUE(waitFor([&] {
+		char buf[256];
+		ssize_t n = read(reader, buf, sizeof buf);
+		if (n > 0)
+			got.append(buf, static_cast<std::size_t>(n));
+		return splitLines(got).size() == 2;
+	}, logger)) << got;
+	terminate(logger);
+	close(reader);
+	std::vector<std::string> lines = splitLines(got);
+	EXPECT_EQ(fileText(run.program, lines[0]), expectedText(run.program, numberedLine(1)));
+	EXPECT_EQ(fileText(run.program, lines[1]), expectedText(run.program, numberedLine(2)));
+	if (isDownload(run.program)) {
+		EXPECT_NE(logger.screen.find("(" + std::to_string(sent.size()) +
+		    " bytes that came during the start kept)\n"), std::string::npos) << logger.screen;
+	}
+}
+
 const MishapCase mishaps[] = {
     {"CtrlCThenRunByAnotherUser", stoppedThenRunByAnotherUser<SIGINT>, false},
     {"KilledThenRunByAnotherUser", stoppedThenRunByAnotherUser<SIGTERM>, false},
@@ -1614,6 +1827,11 @@ const MishapCase mishaps[] = {
     {"AnotherLoggerTakesTheName", anotherLoggerTakesTheName, false},
     {"FifoWhoseReaderLeft", fifoWhoseReaderLeft, false},
     {"SyncFailsWithAnIoError", syncFailsWithAnIoError, false},
+    {"SlowSyncHoldsUpNoStamp", slowSyncHoldsUpNoStamp, false, true},
+    {"StoppedWhileLinesCame", stoppedWhileLinesCame, false, true},
+    {"StandardErrorNotRead", standardErrorNotRead, false},
+    {"FirstLineCutByTheStart", firstLineCutByTheStart, false, true},
+    {"LinesDuringTheStartKept", linesDuringTheStartKept, false},
 };
 
 struct MishapParam {

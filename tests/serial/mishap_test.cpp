@@ -1622,8 +1622,9 @@ void slowSyncHoldsUpNoStamp(MishapRun &run)
 	// loop up for some milliseconds, which is said with its size.
 	for (const std::string &line : splitLines(logger.errors)) {
 		std::size_t at = line.find("may be stamped up to ");
-		if (at != std::string::npos)
+		if (at != std::string::npos) {
 			EXPECT_LT(std::stod(line.substr(at + 21)), 0.5) << line;
+		}
 	}
 }
 

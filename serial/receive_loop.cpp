@@ -48,12 +48,15 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 		if (stopSignal() != 0)
 			return ReceiveEnd::stopped;
 		bool screenWaits = screen != nullptr && screenWaiting(screen);
-		pollfd ready[3] = {{port->fd, POLLIN, 0}, {-1, POLLOUT, 0},
-		    {errorsWaitingFd(), POLLOUT, 0}};
+		pollfd ready[4] = {{port->fd, POLLIN, 0}, {-1, POLLOUT, 0},
+		    {errorsWaitingFd(), POLLOUT, 0}, {port->opensWatch, POLLIN, 0}};
+		// Where the device's opens cannot be watched, the holders are
+		// looked for every holderCheckSeconds.
+		bool scanByClock = port->watched && port->opensWatch < 0;
 		int timeout = heartbeatMs;
 		if (port->fd < 0)
 			timeout = reopenRetryMs;
-		else if (port->watched)
+		else if (scanByClock)
 			timeout = std::min(timeout, msUntil(nextCheck));
 		int fileDue = file != nullptr ? outputFileDueInMs(file) : -1;
 		if (fileDue >= 0 && fileDue < timeout)
@@ -71,7 +74,7 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 		}
 		Clock::time_point waitStart = Clock::now();
 		listening.lastWaitEnd = readyAt;
-		int events = waitForEvents(ready, 3, timeout);
+		int events = waitForEvents(ready, 4, timeout);
 		readyAt = Clock::now();
 		if (continuedSinceAsked() && !listening.stopped) {
 			listening.stopped = true;
@@ -93,7 +96,8 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 				nextCheck = Clock::now() + checkInterval;
 			continue;
 		}
-		if (port->watched && Clock::now() >= nextCheck) {
+		if ((ready[3].revents != 0 && openedSinceAsked(port)) ||
+		    (scanByClock && Clock::now() >= nextCheck)) {
 			reportNewHolders(port);
 			nextCheck = Clock::now() + checkInterval;
 		}

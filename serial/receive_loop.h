@@ -67,8 +67,9 @@ using LineHandler = void (*)(const char *line, bool continued, void *context);
  * - The lines of one read go to the file at one write (writeOutputLines),
  *   and are shown on the screen once they are there.
  * - Late reads are told to mode.lateness (see LateRead).
- * - A watched port is checked for other processes that open it every
- *   holderCheckSeconds (reportNewHolders).
+ * - A watched port is checked for other processes that open it when it
+ *   is opened (watchOpens), or every holderCheckSeconds where that cannot
+ *   be watched (reportNewHolders).
  * - When a watched port hangs up (the device was unplugged), it is given
  *   up (losePort) and opened again under its name, tried twice a second,
  *   as soon as the device is back (reopenSerialPort).  The line begun when

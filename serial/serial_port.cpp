@@ -12,6 +12,7 @@
 #include <ctime>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -59,6 +60,7 @@ SerialPort descriptorPort(int fd)
 	SerialPort port = {};
 	port.fd = fd;
 	port.name = "";
+	port.opensWatch = -1;
 	return port;
 }
 
@@ -66,6 +68,7 @@ void openSerialPort(SerialPort *port, const char *name)
 {
 	*port = {};
 	port->name = name;
+	port->opensWatch = -1;
 	port->fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 	if (port->fd < 0) {
 		int error = errno;
@@ -95,6 +98,7 @@ void openSerialPort(SerialPort *port, const char *name)
 		    std::strerror(errno), "Cannot open port.\n");
 	if (!claim(port->fd) && errno != ENOTTY)
 		failWith(name, std::strerror(errno), "Cannot open port.\n");
+	watchOpens(port);
 }
 
 void initSerialPort(SerialPort *port, speed_t speed, int byteSize)
@@ -178,6 +182,34 @@ long bytesWaiting(const SerialPort *port)
 	return ioctl(port->fd, FIONREAD, &waiting) == 0 ? waiting : 0;
 }
 
+void watchOpens(SerialPort *port)
+{
+	if (port->opensWatch >= 0)
+		close(port->opensWatch);
+	port->opensWatch = -1;
+	if (!port->watched)
+		return;
+	int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+	if (fd < 0)
+		return;
+	if (inotify_add_watch(fd, port->name, IN_OPEN) < 0) {
+		close(fd);
+		return;
+	}
+	port->opensWatch = fd;
+}
+
+bool openedSinceAsked(SerialPort *port)
+{
+	if (port->opensWatch < 0)
+		return false;
+	alignas(inotify_event) char events[4096];
+	bool opened = false;
+	while (read(port->opensWatch, events, sizeof events) > 0)
+		opened = true;
+	return opened;
+}
+
 void reportNewHolders(SerialPort *port)
 {
 	PortHolder now[maxPortHolders];
@@ -229,6 +261,7 @@ bool reopenSerialPort(SerialPort *port)
 	port->fd = fd;
 	port->device = st.st_rdev;
 	port->otherCount = 0;
+	watchOpens(port);
 	warnx("%s: back", printable(port->name).c_str());
 	return true;
 }
@@ -239,6 +272,9 @@ void closeSerialPort(SerialPort *port)
 		return;
 	ioctl(port->fd, TIOCNXCL);  // nothing to give up on a hung-up line or a pipe
 	close(port->fd);  // read only: nothing can be lost
+	if (port->opensWatch >= 0)
+		close(port->opensWatch);
+	port->opensWatch = -1;
 	if (claimedFd == port->fd)
 		claimedFd = -1;
 	port->fd = -1;

@@ -44,6 +44,7 @@ struct SerialPort {
 	dev_t device;          // the device's number
 	PortHolder others[maxPortHolders];  // other holders already reported
 	int otherCount;
+	int opensWatch;        // inotify: opens of the device by others, or -1
 	long staleBytes;       // what waited in the port when it was set up: dropped
 	bool staleTorn;        // the last of them ended inside a line
 };
@@ -120,9 +121,21 @@ long bytesWaiting(const SerialPort *port);
 /*
  * Says once on standard error each process that has opened the port since
  * the last check, "PORT: opened by PID 812 (cat) too, which takes part of
- * the lines"; the run goes on.
+ * the lines"; the run goes on.  The check looks through every process's
+ * descriptors, so it is made only when the device has been opened
+ * (watchOpens); where that cannot be watched, every holderCheckSeconds.
  */
 void reportNewHolders(SerialPort *port);
+
+/*
+ * Starts watching the device for opens (inotify's IN_OPEN on it), which
+ * opensWatch then polls readable for; -1 where it cannot be watched.
+ * Started by openSerialPort and reopenSerialPort once the port is theirs.
+ */
+void watchOpens(SerialPort *port);
+
+/* Whether the device has been opened since the last call (drains the watch). */
+bool openedSinceAsked(SerialPort *port);
 
 /*
  * The device is gone (unplugged: the line hung up): gives it up and says

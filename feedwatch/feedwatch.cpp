@@ -18,6 +18,7 @@
 #include "serial_port.h"
 #include "stop_signals.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -238,7 +239,17 @@ static bool formatRecord(FeedLog *log, char *record, std::size_t size,
 		}
 		log->clock = {true, offsetUs};
 	}
-	std::snprintf(record, size, "%s%s,%s", stamp, text, log->counterValue);
+	// The record is never cut (recordTextSize holds the longest).
+	std::size_t textLength = std::strlen(text), counterLength = std::strlen(log->counterValue);
+	if (recordStampLength + textLength + 1 + counterLength >= size) {
+		*why = "the record is too long";
+		return false;
+	}
+	char *at = std::copy_n(stamp, recordStampLength, record);
+	at = std::copy_n(text, textLength, at);
+	*at++ = ',';
+	at = std::copy_n(log->counterValue, counterLength, at);
+	*at = '\0';
 	return true;
 }
 

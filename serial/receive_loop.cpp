@@ -38,6 +38,8 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
                         OutputFile *file)
 {
 	LineArea line;
+	static ReadAhead ahead;  // 16 KiB: not on the stack
+	ahead.start = ahead.end = 0;
 	const auto checkInterval = std::chrono::seconds(holderCheckSeconds);
 	Clock::time_point nextCheck = Clock::now() + checkInterval;
 	Listening listening = {Clock::now(), Clock::now(), {}, false, false,
@@ -110,10 +112,11 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 			continue;
 		}
 
-		int received = receiveBytes(port->fd, buffer);
+		int readSize;
+		int received = receiveAhead(port->fd, &ahead, buffer, &readSize);
 		if (received > 0) {
 			LateRead late;
-			const LateRead *told = lateness(&listening, waitStart, readyAt, received, &late);
+			const LateRead *told = lateness(&listening, waitStart, readyAt, readSize, &late);
 			if (mode.lateness != nullptr && (told != nullptr || listening.stretch)) {
 				mode.lateness(told, context);
 				listening.stretch = told != nullptr;
@@ -122,8 +125,11 @@ ReceiveEnd receiveLines(SerialPort *port, RecordBuffer *buffer, ReceiveMode mode
 			// are shown once they are there.
 			if (screen != nullptr)
 				deferScreen(screen);
-			while (!buffer->finished && takeLine(buffer, line, mode.watchEot))
-				handle(line.data(), buffer->continued, context);
+			do {
+				while (!buffer->finished && takeLine(buffer, line, mode.watchEot))
+					handle(line.data(), buffer->continued, context);
+			} while (!buffer->finished && ahead.start < ahead.end &&
+			    receiveAhead(port->fd, &ahead, buffer, &readSize) > 0);
 			if (file != nullptr)
 				writeOutputLines(file);
 			if (screen != nullptr)

@@ -59,6 +59,25 @@ struct RecordBuffer {
 int receiveBytes(int fd, RecordBuffer *buffer);
 
 /*
+ * Bytes read from the port ahead of the record buffer, so that one read
+ * takes what waits (a pseudo-terminal or a USB adapter brings kilobytes at
+ * once), and the buffer is fed from them as if by reads of its free tail:
+ * the lines cut are the same as with reads of the buffer's size.
+ */
+struct ReadAhead {
+	char data[16 * 1024];
+	int start, end;  // the bytes not yet fed to the buffer
+};
+
+/*
+ * When ahead is empty, one read from fd into it (a failure reported as
+ * receiveBytes reports it, -1); then as many of its bytes as fit into
+ * buffer's free tail go there.  Returns the number added to buffer (0 at
+ * end of file).  *readSize is what the read brought, 0 when none was made.
+ */
+int receiveAhead(int fd, ReadAhead *ahead, RecordBuffer *buffer, int *readSize);
+
+/*
  * Cuts the next line out of buffer into line (terminated) and returns 1,
  * or returns 0 when no complete line is held.  While skippingLine is set,
  * the bytes up to and including the next line feed are dropped first.

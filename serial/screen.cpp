@@ -3,6 +3,7 @@
 #include "standard_output.h"
 #include "stop_signals.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -217,7 +218,32 @@ void releaseScreen(Screen *screen)
 	screen->deferring = false;
 	std::string lines;
 	lines.swap(screen->deferred);
-	for (std::size_t at = 0; at < lines.size();) {
+	std::size_t at = 0;
+	flushScreen(screen);
+	// At one write where standard output is no terminal (which may stop
+	// a background job) and nothing waits; what it does not take is
+	// finished or skipped as showLine would.
+	if (!screen->terminal && !screen->failed && !screenWaiting(screen) && !lines.empty()) {
+		int flags = screen->setEachWrite ? fcntl(screen->fd, F_GETFL) : -1;
+		if (flags >= 0)
+			fcntl(screen->fd, F_SETFL, flags | O_NONBLOCK);
+		ssize_t n = write(screen->fd, lines.data(), lines.size());
+		if (flags >= 0)
+			fcntl(screen->fd, F_SETFL, flags);
+		if (n > 0) {
+			at = static_cast<std::size_t>(n);
+			if (at < lines.size() && lines[at - 1] != '\n') {
+				std::size_t lineEnd = lines.find('\n', at);
+				lineEnd = lineEnd == std::string::npos ? lines.size() : lineEnd + 1;
+				std::size_t rest = std::min(lineEnd - at, sizeof screen->waiting);
+				std::memcpy(screen->waiting, lines.data() + at, rest);
+				screen->start = 0;
+				screen->end = rest;
+				at = lineEnd;
+			}
+		}
+	}
+	while (at < lines.size()) {
 		std::size_t end = lines.find('\n', at);
 		end = end == std::string::npos ? lines.size() : end + 1;
 		showLine(screen, "%.*s", static_cast<int>(end - at), lines.data() + at);

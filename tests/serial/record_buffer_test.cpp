@@ -293,6 +293,28 @@ TEST(ReceiveLoop, MarksTheLaterPiecesOfAnOverlongLine)
 	EXPECT_EQ(got.continued, (std::vector<bool>{false, true, true, false, false, false}));
 }
 
+// Many kilobytes waiting at once, as a pseudo-terminal or a USB adapter
+// gives them (the loop reads 16 KiB ahead of the buffer): the lines are
+// those that reads of the buffer's free tail cut, pieces included.
+TEST(ReceiveLoop, ReadAheadCutsTheLinesThatReadsOfTheBufferCut)
+{
+	std::string bytes;
+	for (int i = 0; bytes.size() < 40000; i++)
+		bytes += "L" + std::to_string(i) + " " + repeat(static_cast<std::size_t>(i * 37 % 1500), 'x') +
+		    "\n";
+	Split expected = split({bytes}, false);
+	ASSERT_GT(expected.lines.size(), 50u);
+	Pipe pipe;
+	pipe.put(bytes);
+	pipe.closeWrite();
+	RecordBuffer buffer = {};
+	SerialPort port = descriptorPort(pipe.read);
+	Collected got;
+	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{false, true, nullptr}, collect, &got, nullptr),
+	    ReceiveEnd::endOfFile);
+	EXPECT_EQ(got.lines, expected.lines);
+}
+
 TEST(ReceiveBytes, ReportsAnErrorOnceUntilBytesArrive)
 {
 	RecordBuffer record = {};

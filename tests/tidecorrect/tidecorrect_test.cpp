@@ -72,7 +72,7 @@ struct TempFile {
 struct BadArguments {
 	const char *name;
 	std::vector<std::string> args;
-	const char *getoptComplaint;  // part of getopt's own message, if any
+	const char *getoptComplaint;  // part of the message before the usage, if any
 };
 
 void PrintTo(const BadArguments &c, std::ostream *os)
@@ -99,12 +99,15 @@ TEST_P(TidecorrectUsage, UsageTextOnStandardErrorAndStatus1)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectUsage, testing::Values(
     BadArguments{"NoArguments", {}, ""},
-    BadArguments{"NoElevation", {"45", "0"}, ""},
+    BadArguments{"NoElevation", {"45", "0"}, "tidecorrect: missing ELEVATION\n"},
     BadArguments{"UnknownLongOption", {"--elastic", "45", "0", "0"}, "unrecognized option"},
     BadArguments{"UnknownOption", {"-x", "45", "0", "0"}, "invalid option"},
-    BadArguments{"LoadingWithoutFile", {"-l"}, "requires an argument"},
-    // The loading file takes the latitude's place; too few remain.
-    BadArguments{"LoadingFileForgotten", {"-l", "45", "0", "0"}, ""}),
+    BadArguments{"LoadingWithoutFile", {"-l"}, "tidecorrect: -l needs a BLQ file\n"},
+    // The latitude is no file: named, not taken for the file.
+    BadArguments{"LoadingFileForgotten", {"-l", "45", "0", "0"},
+        "tidecorrect: -l needs a BLQ file before the station operands\n"},
+    BadArguments{"OrientationFileForgotten", {"45", "0", "0", "-p", "-5"},
+        "tidecorrect: -p needs an Earth-orientation file before the station operands\n"}),
     [](const testing::TestParamInfo<BadArguments> &info) { return info.param.name; });
 
 // The station's numbers as tidetable reads them, the longitude within a
@@ -570,7 +573,7 @@ TEST(Tidecorrect, WriteErrorIsReported)
 	struct stat st;
 	if (stat("/dev/full", &st) != 0)
 		GTEST_SKIP() << "no /dev/full";
-	const std::string noSpace = "Cannot write standard output.\n";
+	const std::string noSpace = "tidecorrect: standard output: No space left on device\n";
 	// One short record stays in the buffer until the end; many fill it.
 	std::string many;
 	for (int i = 0; i < 20000; i++)
@@ -764,7 +767,9 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheFilesSpanAreNamedAndCopied)
 	EXPECT_EQ(r.out, lines[0] + first + "\n" + lines[1] + last + "\n" + lines[2] + "\n");
 	EXPECT_EQ(r.err, "tidecorrect: " + file.path + ":3: " + c04 +
 	                     ": 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to "
-	                     "2021-12-31T00:00Z\n");
+	                     "2021-12-31T00:00Z; current files: the IERS's finals2000A.daily "
+	                     "(updated daily) or finals2000A.all (weekly), or its 14 C04 series "
+	                     "(eopc04_IAU2000.62-now)\n");
 }
 
 // The message of a record outside the file's span names its line as the
@@ -789,7 +794,8 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheSpanNamedByTheirLineAtEveryCo
 	auto named = [&](const std::string &path, int line) {
 		expected += "tidecorrect: " + path + ":" + std::to_string(line) + ": " + c04 +
 		    ": 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to "
-		    "2021-12-31T00:00Z\n";
+		    "2021-12-31T00:00Z; current files: the IERS's finals2000A.daily (updated daily) or "
+		    "finals2000A.all (weekly), or its 14 C04 series (eopc04_IAU2000.62-now)\n";
 	};
 	for (int line = 1; line <= 1001; line++) {
 		if (isOutside(line))

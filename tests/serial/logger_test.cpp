@@ -290,7 +290,8 @@ TEST_P(Logger, HelpIntoAClosedStandardOutputFails)
 		PtyLogger logger;
 		startLogger(logger, {GetParam().path, {option}, {}, {}}, Descriptors{-1, {1}});
 		EXPECT_EQ(waitForExit(logger), 1) << option;
-		EXPECT_EQ(logger.errors, "Cannot write standard output.\n") << option;
+		EXPECT_EQ(logger.errors, std::string(GetParam().name) +
+		    ": standard output: Bad file descriptor\n") << option;
 	}
 }
 

@@ -55,7 +55,10 @@ static std::string linkTarget(const char *name);
 static bool highestBackup(const std::string &path, unsigned long long *highest,
                           std::string *tooLarge);
 static void syncFolder(const char *name);
+static SyncWorker *syncWorker(OutputFile *file);
+static bool handToWorker(OutputFile *file, int fd);
 static void startSync(OutputFile *file);
+static void retireFile(OutputFile *file);
 static void collectSync(OutputFile *file, bool wait);
 static void runSyncWorker(SyncWorker *worker);
 static bool catchUpWithFile(OutputFile *file);
@@ -84,6 +87,7 @@ bool openOutputFile(OutputFile *file, const char *name, bool append,
 	*file = {};
 	file->name = name;
 	file->screen = screen;
+	file->retiredFd = -1;
 	int fd = openForWriting(name);
 	if (fd < 0 && errno == ENXIO) {
 		warnx("%s: waiting for a reader", printable(name).c_str());
@@ -154,7 +158,7 @@ int outputFileDueInMs(const OutputFile *file)
 	std::int64_t due = INT64_MAX;
 	if (file->regular)
 		due = file->nextCheckMs;
-	if (file->syncer != nullptr && file->syncer->busy)
+	if ((file->syncer != nullptr && file->syncer->busy) || file->retiredFd >= 0)
 		due = std::min(due, now + syncPollMs);
 	else if (file->syncPending || file->syncFailing)
 		due = std::min(due, file->lastSyncMs + (file->syncFailing ? retryMs : syncIntervalMs));
@@ -172,6 +176,8 @@ int outputFileDueInMs(const OutputFile *file)
 void tendOutputFile(OutputFile *file)
 {
 	collectSync(file, false);
+	if (file->retiredFd >= 0 && handToWorker(file, file->retiredFd))
+		file->retiredFd = -1;
 	std::int64_t now = monotonicMs();
 	if (file->regular && (file->syncPending || file->syncFailing) &&
 	    now - file->lastSyncMs >= (file->syncFailing ? retryMs : syncIntervalMs))
@@ -210,6 +216,11 @@ bool closeOutputFile(OutputFile *file)
 		whole = false;
 	}
 	collectSync(file, true);
+	if (file->retiredFd >= 0) {
+		fdatasync(file->retiredFd);
+		close(file->retiredFd);
+		file->retiredFd = -1;
+	}
 	if (file->syncer != nullptr) {
 		{
 			std::lock_guard<std::mutex> hold(file->syncer->lock);
@@ -411,14 +422,9 @@ static void syncFolder(const char *name)
 	close(fd);
 }
 
-// Hands the sync to the worker, started at the first; when it cannot
-// take it (still busy) the sync stays due.
-static void startSync(OutputFile *file)
+// The worker, started at the first sync.
+static SyncWorker *syncWorker(OutputFile *file)
 {
-	if (file->cannotSync) {
-		file->syncPending = file->syncFailing = false;
-		return;
-	}
 	if (file->syncer == nullptr) {
 		file->syncer = new SyncWorker;
 		// The stop signals are the reading thread's: the worker is
@@ -429,21 +435,63 @@ static void startSync(OutputFile *file)
 		file->syncer->thread = std::thread(runSyncWorker, file->syncer);
 		pthread_sigmask(SIG_SETMASK, &before, nullptr);
 	}
-	SyncWorker *worker = file->syncer;
+	return file->syncer;
+}
+
+// Gives fd to the worker to sync and close; false, fd kept, while it is
+// busy with another.
+static bool handToWorker(OutputFile *file, int fd)
+{
+	SyncWorker *worker = syncWorker(file);
 	if (worker->busy)
-		return;
-	int copy = fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
-	if (copy < 0)
-		return;  // tried again at the next turn
+		return false;
 	{
 		std::lock_guard<std::mutex> hold(worker->lock);
-		worker->fd = copy;
+		worker->fd = fd;
 		worker->busy = true;
 		worker->done = false;
 	}
 	worker->asked.notify_one();
+	return true;
+}
+
+// Hands the sync to the worker; when it cannot take it (still busy) the
+// sync stays due.
+static void startSync(OutputFile *file)
+{
+	if (file->cannotSync) {
+		file->syncPending = file->syncFailing = false;
+		return;
+	}
+	collectSync(file, false);
+	if (syncWorker(file)->busy)
+		return;
+	int copy = fcntl(file->fd, F_DUPFD_CLOEXEC, 0);
+	if (copy < 0 || !handToWorker(file, copy)) {
+		if (copy >= 0)
+			close(copy);
+		return;  // tried again at the next turn
+	}
 	file->syncPending = false;
 	file->lastSyncMs = monotonicMs();
+}
+
+// A file given up for another under its name keeps what it got: it is
+// synced by the worker, now or once it is free, then closed.
+static void retireFile(OutputFile *file)
+{
+	if (!file->regular || file->cannotSync) {
+		close(file->fd);
+		return;
+	}
+	collectSync(file, false);
+	if (file->retiredFd >= 0 && handToWorker(file, file->retiredFd))
+		file->retiredFd = -1;
+	if (file->retiredFd >= 0 || !handToWorker(file, file->fd)) {
+		if (file->retiredFd >= 0)
+			close(file->retiredFd);  // an older one still waiting: the system writes it out
+		file->retiredFd = file->fd;
+	}
 }
 
 // Takes the worker's report of the last sync asked, waiting for it when
@@ -563,11 +611,7 @@ static bool openNameAgain(OutputFile *file, const char **reason)
 	OutputFile opened = {};
 	if (!claimFile(&opened, fd, reason))
 		return false;
-	if (file->syncer != nullptr)
-		collectSync(file, true);
-	if (file->regular && file->syncPending && !file->cannotSync)
-		fdatasync(file->fd);
-	close(file->fd);
+	retireFile(file);
 	file->fd = opened.fd;
 	file->regular = opened.regular;
 	file->readable = opened.readable;

@@ -82,6 +82,7 @@ struct OutputFile {
 	std::string lastLine;  // the last line written, with its newline
 	off_t lastLineAt;      // where it was written
 	SyncWorker *syncer;    // the thread that syncs, once started
+	int retiredFd;         // a file given up for another, waiting for its last sync
 };
 
 /*

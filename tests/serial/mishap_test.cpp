@@ -1628,6 +1628,43 @@ void slowSyncHoldsUpNoStamp(MishapRun &run)
 	}
 }
 
+// The log moved away while the card takes 3 s a sync: the file given up
+// is synced behind the reading, which goes on into the new log at once;
+// every record is in one of the two files, once, none stamped late.
+void logMovedDuringASlowSync(MishapRun &run)
+{
+	std::vector<std::string> environment = fileSpyEnvironment(run.dir.file("syncs.log"));
+	environment.push_back("SYNC_SPY_DELAY_MS=3000");
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger), environment, {}});
+	ASSERT_TRUE(waitUntilReading(logger)) << logger.errors;
+	constexpr int lines = 50;  // five seconds, ten a second
+	std::vector<double> sent;
+	for (int i = 1; i <= lines; i++) {
+		if (i == 12) {
+			ASSERT_EQ(rename(run.outputFile.c_str(), (run.outputFile + ".old").c_str()), 0);
+		}
+		sent.push_back(realNow());
+		sendBytes(logger, numberedLine(i));
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(lines))) << logger.screen;
+	terminate(logger);
+	std::vector<std::string> written = splitLines(readFile(run.outputFile + ".old"));
+	for (const std::string &line : run.fileLines())
+		written.push_back(line);
+	ASSERT_EQ(written.size(), static_cast<std::size_t>(lines)) << logger.errors;
+	double latest = 0;
+	for (int i = 0; i < lines; i++) {
+		const std::string &line = written[static_cast<std::size_t>(i)];
+		EXPECT_EQ(fileText(run.program, line), expectedText(run.program, numberedLine(i + 1)));
+		latest = std::max(latest, stampSeconds(line) - sent[static_cast<std::size_t>(i)]);
+	}
+	EXPECT_LT(latest, 0.5) << "stamped after a sync";
+	EXPECT_NE(logger.errors.find(run.outputFile + ": no longer names the log (deleted, "
+	    "replaced or moved); opened again, appending\n"), std::string::npos) << logger.errors;
+}
+
 // Stopped (SIGSTOP, as a suspended job) while the instrument goes on, then
 // continued: the lines that waited are logged, and their records said
 // with how late their stamps may be.
@@ -1830,6 +1867,7 @@ const MishapCase mishaps[] = {
     {"SyncFailsWithAnIoError", syncFailsWithAnIoError, false},
     {"SlowSyncHoldsUpNoStamp", slowSyncHoldsUpNoStamp, false, true},
     {"StoppedWhileLinesCame", stoppedWhileLinesCame, false, true},
+    {"LogMovedDuringASlowSync", logMovedDuringASlowSync, false, true},
     {"StandardErrorNotRead", standardErrorNotRead, false},
     {"FirstLineCutByTheStart", firstLineCutByTheStart, false, true},
     {"LinesDuringTheStartKept", linesDuringTheStartKept, false},

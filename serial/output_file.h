@@ -32,7 +32,8 @@
  * - The file is watched: when its name no longer names it (deleted,
  *   rewritten by an editor, moved away), that is said and the name is
  *   opened again, appending, so that no line goes to a file that nobody can
- *   find.  A deleted or replaced file is noticed at the next write; a
+ *   find; the file given up is synced by the thread, then closed.  A
+ *   deleted or replaced file is noticed at the next write; a
  *   moved one within fileCheckMs.  A name that cannot be opened again (its
  *   folder removed or moved, another logger on it) is said once and tried
  *   every retryMs; meanwhile the lines go on to the file still held when

@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -578,21 +579,19 @@ struct SeriesStart {
 	int year, month, day, hour, minute, second;
 };
 
-static constexpr int64_t secondsPerDay = 86400;
-
 // The day (counted on from the month's first) and the second of the day
 // of the moment offset seconds after start's day and second; false when
 // the day leaves 32 bits.
 static bool countedOn(const SeriesStart &start, int64_t offset,
                       int32_t *day, int32_t *second)
 {
-	int64_t seconds = start.second + offset;
-	int64_t days = seconds / secondsPerDay - (seconds % secondsPerDay < 0);
-	int64_t counted = start.day + days;
+	const std::chrono::seconds seconds{start.second + offset};
+	const std::chrono::days days = std::chrono::floor<std::chrono::days>(seconds);
+	int64_t counted = start.day + days.count();
 	if (counted < INT32_MIN || counted > INT32_MAX)
 		return false;
 	*day = static_cast<int32_t>(counted);
-	*second = static_cast<int32_t>(seconds - days * secondsPerDay);
+	*second = static_cast<int32_t>((seconds - days).count());
 	return true;
 }
 

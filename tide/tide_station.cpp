@@ -252,9 +252,7 @@ namespace {
 // "2021-12-31T00:00Z" of a day, or with the second of the day.
 void formatMoment(int64_t mjd, double secondOfDay, bool withSeconds, char (&text)[64])
 {
-	using namespace std::chrono;
-	// MJD 40587 is 1970 January 1, the clock's epoch.
-	year_month_day date{sys_days{days{mjd - 40587}}};
+	const std::chrono::year_month_day date = dateOfMjd(mjd);
 	long second = static_cast<long>(secondOfDay);
 	if (withSeconds)
 		std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ldZ",

@@ -6,6 +6,8 @@
 #ifndef TIDE_BOUNDS_BOUNDS_H
 #define TIDE_BOUNDS_BOUNDS_H
 
+#include "civil_time.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -24,9 +26,7 @@ bool instantWithinDates(int32_t year, int32_t month, int32_t day, double ut);
 bool clockWithinBounds(double zoneOffset, double timeScaleDiff);
 
 // A moment of UTC, its fields in their ranges.
-struct CivilMoment {
-	int32_t year, month, day, hour, minute, second;
-};
+using CivilMoment = CivilTime;
 
 /*
  * The values of a series (count values, stepSeconds > 0 apart, from the

@@ -1,6 +1,7 @@
 #include "dc_lines.h"
 #include "expected_usage.h"
 #include "run_program.h"
+#include "suite_version.h"
 
 #include <gtest/gtest.h>
 
@@ -319,8 +320,8 @@ TEST_F(Jobscan, HelpAndVersion)
 		{{"--help"}, usageText},
 		{{"--help", "-p", "no such.dc"}, usageText},
 		{{"-p", "--help"}, usageText},
-		{{"--version"}, "jobscan 1.1.0\n"},
-		{{"--version", "no such.dc"}, "jobscan 1.1.0\n"},
+		{{"--version"}, "jobscan " SUITE_VERSION "\n"},
+		{{"--version", "no such.dc"}, "jobscan " SUITE_VERSION "\n"},
 	};
 	for (const Case &c : cases) {
 		ProgramResult r = scan(c.args);

@@ -11,7 +11,8 @@
 # (tests/install) take their pages from these lists, with kel's page.
 set(FIELDSURVEY_PROGRAM_PAGES tidetable/tidetable.1 jobscan/jobscan.1
 	feedwatch/feedwatch.1 download/download.1 angles/degsplit.1
-	angles/degjoin.1 tidecorrect/tidecorrect.1 tideseries/tideseries.1)
+	angles/degjoin.1 tidecorrect/tidecorrect.1 tideseries/tideseries.1
+	gravadjust/gravadjust.1)
 # The scripts: tideplot, made into the build tree with the suite's
 # version (tideplot/CMakeLists.txt).
 set(FIELDSURVEY_SCRIPT_PAGES tideplot/tideplot.1)
@@ -37,7 +38,10 @@ endforeach()
 file(GLOB FIELDSURVEY_EXAMPLES CONFIGURE_DEPENDS
 	${PROJECT_SOURCE_DIR}/examples/*.dc
 	${PROJECT_SOURCE_DIR}/examples/*.log
-	${PROJECT_SOURCE_DIR}/examples/*.blq)
+	${PROJECT_SOURCE_DIR}/examples/*.blq
+	${PROJECT_SOURCE_DIR}/examples/CG-6_TestData.dat
+	${PROJECT_SOURCE_DIR}/examples/CG-5_TestData.txt
+	${PROJECT_SOURCE_DIR}/examples/test_BurrisData.txt)
 # The Earth-orientation files of -p that the README's examples read, one
 # of each layout, cut to a few years: the test suite's samples.
 set(FIELDSURVEY_ORIENTATION_SAMPLES eopc04_IAU2000.2020-2021

@@ -636,9 +636,8 @@ static bool seriesArguments(const SeriesStart &start, int interval,
 	return true;
 }
 
-// An array.array('d') of count values of the prepared station's model,
-// made through the array module (the stable interface of Python 3.6
-// lends no buffer to write into); null with the exception set.
+// n values of the station's model into values, from the series' start
+// with its day and second counted on: for either kind of station.
 static void seriesValues(const TideStation &station, const SeriesStart &start,
                          int32_t day, int32_t second, int interval, size_t n,
                          double *values)
@@ -655,6 +654,9 @@ static void seriesValues(const TidePreparedStation &station,
 	    start.minute, second, interval, n, values);
 }
 
+// An array.array('d') of count values of the prepared station's model,
+// made through the array module (the stable interface of Python 3.6
+// lends no buffer to write into); null with the exception set.
 template <typename Station>
 static PyObject *seriesArray(const Station &station,
                              const SeriesStart &start, int interval,

@@ -2,7 +2,9 @@
  * tideseries: the earth-tide gravity at one station from a start to an end
  * at a fixed interval, as CSV of time and value for spreadsheets, plotting
  * programs and scripts; by default from TamEarthTide, with -e from the
- * elastic-Earth model, with -l and the station's ocean loading besides.
+ * elastic-Earth model, with -l and the station's ocean loading besides,
+ * with -p and the pole tide and length-of-day term of an Earth-orientation
+ * file besides.
  */
 #include "civil_time.h"
 #include "csv_rows.h"

@@ -34,9 +34,9 @@ struct Shown {
 			std::snprintf(text, sizeof text, "%.0f", x);
 			return;
 		}
-		// The fewest digits that read back, with the C library alone (a
-		// C program links the static library without the C++ runtime,
-		// which std::to_chars of a double needs).
+		// The fewest digits that read back, in printf's %g form (an
+		// exponent of two digits at least, as "1e+20"), the form of every
+		// number in the library's messages.
 		for (int digits = 1; digits <= 17; digits++) {
 			std::snprintf(text, sizeof text, "%.*g", digits, x);
 			if (!std::isfinite(x) || std::strtod(text, nullptr) == x)

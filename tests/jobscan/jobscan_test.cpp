@@ -91,20 +91,10 @@ ScreenRun runOnTerminal(const std::vector<std::string> &argv, const char *locale
 		ADD_FAILURE() << "openpty failed";
 		return run;
 	}
-	pid_t pid = fork();
-	if (pid == 0) {
-		if (locale != nullptr)
-			setenv("LC_ALL", locale, 1);
-		dup2(slave, STDOUT_FILENO);
-		close(master);
-		close(slave);
-		std::vector<char *> args;
-		for (const std::string &a : argv)
-			args.push_back(const_cast<char *>(a.c_str()));
-		args.push_back(nullptr);
-		execv(args[0], args.data());
-		_exit(127);
-	}
+	ProgramSpawn spawn{.argv = argv, .out = slave, .closed = {master}};
+	if (locale != nullptr)
+		spawn.environment.push_back(std::string("LC_ALL=") + locale);
+	pid_t pid = spawnProgram(spawn);
 	close(slave);
 	char buf[4096];
 	ssize_t n;
@@ -112,9 +102,7 @@ ScreenRun runOnTerminal(const std::vector<std::string> &argv, const char *locale
 	while ((n = read(master, buf, sizeof buf)) > 0)
 		run.text.append(buf, static_cast<std::size_t>(n));
 	close(master);
-	int status;
-	if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-		run.status = WEXITSTATUS(status);
+	run.status = waitProgram(pid);
 	return run;
 }
 

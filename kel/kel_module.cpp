@@ -31,6 +31,7 @@
 
 #include "suite_version.h"
 #include "printable_text.h"
+#include "station_files.h"
 #include "tide.h"
 #include "tide_bounds.h"
 #include "tide_station.h"
@@ -652,21 +653,17 @@ static const TidePreparedStation *prepareElasticStation(const ElasticRequest &re
 		return nullptr;
 	tideStationFree(kept.station);
 	kept = PreparedStation{};
-	TidePreparedStation *station = tideStationNew(elasticModel,
-	    request.longitude, request.latitude, request.elevation);
-	if (station == nullptr) {
+	char message[PATH_MAX + 128];
+	TidePreparedStation *station = stationFromFiles(elasticModel,
+	    request.longitude, request.latitude, request.elevation,
+	    {request.loadingFile, request.eopFile, meanPole}, message, sizeof message);
+	if (station == nullptr && message[0] == '\0') {
 		PyErr_NoMemory();
 		return nullptr;
 	}
-	char message[PATH_MAX + 128];
-	if ((request.loadingFile != nullptr && tideStationSetLoading(station,
-	    request.loadingFile, message, sizeof message) != 0) ||
-	    (request.eopFile != nullptr && tideStationSetEarthOrientation(station,
-	    request.eopFile, message, sizeof message) != 0) ||
-	    tideStationSetMeanPole(station, meanPole, message, sizeof message) != 0) {
+	if (station == nullptr) {
 		// A file that opened and is refused for what it holds.
 		raiseValueError(message);
-		tideStationFree(station);
 		return nullptr;
 	}
 	kept.station = station;

@@ -380,6 +380,17 @@ DayCubic rotationThroughDay(const TidePreparedStation &s, int64_t mjd)
 	return {v[0], d1[0], d2[0] / 2, (d2[1] - d2[0]) / 6};
 }
 
+// A setter's refusal of no station or of nothing to set: "no station", or
+// missing, which names what was not given.
+bool refusedMissing(const TidePreparedStation *station, const char *given, const char *missing,
+                    char *message, size_t size)
+{
+	if (station != nullptr && given != nullptr)
+		return false;
+	std::snprintf(message, size, "%s", station == nullptr ? "no station" : missing);
+	return true;
+}
+
 }  // namespace
 
 extern "C" TidePreparedStation *tideStationNew(TideModel model, double longitude,
@@ -413,10 +424,8 @@ extern "C" int tideStationSetLoading(TidePreparedStation *station, const char *p
 {
 	char none[1];
 	message = tide::messageRoom(message, size, none);
-	if (station == nullptr || path == nullptr) {
-		std::snprintf(message, size, "%s", station == nullptr ? "no station" : "no BLQ file named");
+	if (refusedMissing(station, path, "no BLQ file named", message, size))
 		return -1;
-	}
 	ModelState prepared;
 	if (prepareState(&prepared, *station->model, station->longitude, station->latitude,
 	                 station->elevation, path, message, size) != 0)
@@ -430,11 +439,8 @@ extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, cons
 {
 	char none[1];
 	message = tide::messageRoom(message, size, none);
-	if (station == nullptr || path == nullptr) {
-		std::snprintf(message, size, "%s",
-		              station == nullptr ? "no station" : "no Earth-orientation file named");
+	if (refusedMissing(station, path, "no Earth-orientation file named", message, size))
 		return -1;
-	}
 	if (station->model->tideAt == nullptr) {
 		std::snprintf(message, size, "%s: Earth orientation needs the elastic model", path);
 		return -1;
@@ -452,11 +458,9 @@ extern "C" int tideStationSetMeanPole(TidePreparedStation *station, const char *
 {
 	char none[1];
 	message = tide::messageRoom(message, size, none);
-	if (station == nullptr || name == nullptr) {
-		std::snprintf(message, size, "%s", station == nullptr ? "no station"
-		                                   : "no mean pole named: iers2018 or reference");
+	if (refusedMissing(station, name, "no mean pole named: iers2018 or reference", message,
+	                   size))
 		return -1;
-	}
 	if (std::strcmp(name, "reference") == 0) {
 		station->meanPole = tide::MeanPole::reference;
 		return 0;

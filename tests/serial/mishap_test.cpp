@@ -5,6 +5,7 @@
 // nobody reads, a pseudo-terminal for a port, a power cut, the log
 // changed under the logger, a stepped clock.  The test plays the instrument on a pseudo-terminal and
 // writes at its own pace; every wait is for a condition.
+#include "child_process.h"
 #include "logger_programs.h"
 #include "pty_logger.h"
 #include "run_program.h"
@@ -135,8 +136,10 @@ struct Cat {
 	explicit Cat(const std::string &port)
 	{
 		std::fflush(nullptr);
+		pid_t test = getpid();
 		pid = fork();
 		if (pid == 0) {
+			endWithTest(test);
 			int null = open("/dev/null", O_RDWR);
 			if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0)
 				_exit(126);
@@ -457,8 +460,10 @@ void runJobShell(const std::string &terminal, const LoggerStart &start, int errF
 	for (int s : {SIGUSR1, SIGTERM, SIGCHLD})
 		sigaddset(&waited, s);
 	sigprocmask(SIG_BLOCK, &waited, nullptr);
+	pid_t shell = getpid();
 	pid_t job = fork();
 	if (job == 0) {
+		endWithTest(shell);
 		sigprocmask(SIG_UNBLOCK, &waited, nullptr);
 		setpgid(0, 0);
 		int in = open("/dev/null", O_RDONLY);
@@ -500,9 +505,12 @@ void backgroundJobOnAStoppingTerminal(MishapRun &run)
 	ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
 	ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
 	std::fflush(nullptr);
+	pid_t test = getpid();
 	shell.shell = fork();
-	if (shell.shell == 0)
+	if (shell.shell == 0) {
+		endWithTest(test);
 		runJobShell(terminal, {run.program.path, run.args(logger), {}, {}}, err[1], report[1]);
+	}
 	close(err[1]);
 	close(report[1]);
 	ASSERT_EQ(read(report[0], &shell.job, sizeof shell.job),

@@ -1,5 +1,7 @@
 #include "pty_logger.h"
 
+#include "child_process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -10,7 +12,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <poll.h>
 #include <sstream>
 #include <grp.h>
@@ -211,10 +212,12 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 	if (pipe2(out, O_CLOEXEC) < 0 || pipe2(err, O_CLOEXEC) < 0)
 		fail("pipe2");
 	std::fflush(nullptr);
+	pid_t test = getpid();
 	pid_t pid = fork();
 	if (pid < 0)
 		fail("fork");
 	if (pid == 0) {
+		endWithTest(test);
 		setsid();
 		int in = open("/dev/null", O_RDONLY);
 		int screen = descriptors.stdoutFd >= 0 ? descriptors.stdoutFd :
@@ -237,6 +240,8 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 			    static_cast<int>(start.user), std::strerror(errno));
 			_exit(126);
 		}
+		if (start.user != 0)
+			endWithTest(test);
 		execve(argv[0], argv.data(), envp.data());
 		// Said on the program's standard error, which the test shows.
 		dprintf(2, "startLogger: cannot run %s as user %d: %s\n", argv[0],
@@ -290,7 +295,7 @@ std::vector<SpiedCall> spiedCalls(const std::string &syncLog)
 	std::vector<SpiedCall> calls;
 	std::istringstream in(readFile(syncLog));
 	std::string call, size;
-	long ms;
+	long long ms;
 	while (in >> call >> ms >> size)
 		calls.push_back({call, ms, size == "dir" ? -1 : std::stoll(size)});
 	return calls;
@@ -429,17 +434,33 @@ bool holdsPort(const PtyLogger &logger)
 	return false;
 }
 
+// The calls in which a program waits for a descriptor: read, and poll or
+// ppoll (the generic system-call table of aarch64, riscv64 and
+// loongarch64 has no poll: the C library's poll is ppoll there).
+bool waitsInRead(long call)
+{
+	return call == SYS_read;
+}
+
+bool waitsInPoll(long call)
+{
+#ifdef SYS_poll
+	if (call == SYS_poll)
+		return true;
+#endif
+	return call == SYS_ppoll;
+}
+
 // Waits until the program is blocked in one of calls, and with port set
 // holds the port; false at the deadline or when it has ended.
-bool waitUntilBlocked(PtyLogger &logger, std::initializer_list<long> calls, bool port)
+bool waitUntilBlocked(PtyLogger &logger, bool (*inCall)(long), bool port)
 {
 	auto end = deadline();
 	while (Clock::now() < end) {
 		long call;
 		if (!blockedCall(logger, &call))
 			return false;
-		if (std::find(calls.begin(), calls.end(), call) != calls.end() &&
-		    (!port || holdsPort(logger)))
+		if (inCall(call) && (!port || holdsPort(logger)))
 			return true;
 		collectOutput(logger, 10);
 	}
@@ -453,7 +474,8 @@ bool waitUntilReading(PtyLogger &logger)
 	// Before it opens the port the program may block in reads of its own
 	// (the loader's, the sanitizers'); from then on, the first read or
 	// poll it blocks in waits for the port.
-	return waitUntilBlocked(logger, {SYS_read, SYS_poll, SYS_ppoll}, true);
+	return waitUntilBlocked(logger,
+	    [](long call) { return waitsInRead(call) || waitsInPoll(call); }, true);
 }
 
 bool waitUntilWaitingForDevice(PtyLogger &logger)
@@ -463,7 +485,7 @@ bool waitUntilWaitingForDevice(PtyLogger &logger)
 		long call;
 		if (!blockedCall(logger, &call))
 			return false;
-		if ((call == SYS_poll || call == SYS_ppoll) && !holdsPort(logger))
+		if (waitsInPoll(call) && !holdsPort(logger))
 			return true;
 		collectOutput(logger, 10);
 	}

@@ -104,7 +104,7 @@ std::vector<std::string> clockShiftEnvironment(const std::string &shiftFile);
 // monotonic milliseconds, the file's size after it (-1 for a folder).
 struct SpiedCall {
 	std::string call;
-	long ms;
+	long long ms;
 	long long size;
 };
 std::vector<SpiedCall> spiedCalls(const std::string &syncLog);

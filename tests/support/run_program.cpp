@@ -1,5 +1,7 @@
 #include "run_program.h"
 
+#include "child_process.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -27,10 +29,12 @@ ProgramResult runProgram(const ProgramRun &run)
 	if (run.stdoutReaderGone)
 		close(out[0]);
 
+	pid_t test = getpid();
 	pid_t pid = fork();
 	if (pid < 0)
 		fail("fork");
 	if (pid == 0) {
+		endWithTest(test);
 		if (run.stdoutReaderGone)
 			std::signal(SIGPIPE, SIG_IGN);
 		dup2(in[0], STDIN_FILENO);

@@ -202,6 +202,10 @@ TEST(Download, GivesUpItsClaimOnThePortAtTheEnd)
 	int port = open(logger.port.c_str(), O_RDONLY | O_NOCTTY);  // root may, despite the claim
 	if (port < 0)
 		GTEST_SKIP() << "the claimed port cannot be opened by this user to check it";
+	if (const char *unseen = portClaimUnseen()) {
+		close(port);
+		GTEST_SKIP() << unseen;
+	}
 	ASSERT_EQ(ioctl(port, TIOCGEXCL, &exclusive), 0);
 	EXPECT_EQ(exclusive, 1);
 	sendBytes(logger, "\x04");

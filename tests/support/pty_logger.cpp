@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <sstream>
 #include <grp.h>
+#include <linux/capability.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -123,6 +124,19 @@ bool waitForText(PtyLogger &logger, const std::string &text, const std::string &
 }
 
 }  // namespace
+
+bool underEmulator()
+{
+	// qemu-user answers for /proc/self and /proc/PID of its own process
+	// with the program it runs, not for the entry of its thread.
+	static const bool emulated = [] {
+		std::error_code error;
+		std::filesystem::path exe = std::filesystem::read_symlink("/proc/" +
+		    std::to_string(getpid()) + "/task/" + std::to_string(gettid()) + "/exe", error);
+		return !error && exe.filename().string().rfind("qemu-", 0) == 0;
+	}();
+	return emulated;
+}
 
 int openPtyMaster(std::string &device)
 {
@@ -266,6 +280,11 @@ std::vector<std::string> preloadEnvironment(const std::string &library)
 	std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
 	if (const char *options = std::getenv("ASAN_OPTIONS"))
 		asan += std::string(":") + options;
+	// Under qemu-user the host's loader would try the library first, and
+	// say on standard error that it cannot: the emulator hands it to the
+	// emulated program's loader alone.
+	if (underEmulator())
+		return {"QEMU_SET_ENV=LD_PRELOAD=" + library, asan};
 	return {"LD_PRELOAD=" + library, asan};
 }
 
@@ -420,6 +439,17 @@ bool blockedCall(const PtyLogger &logger, long *call)
 	return true;
 }
 
+// Whether the program sleeps in a system call: what /proc/PID/syscall
+// tells of a program under qemu-user, whose numbers there are the host's
+// system calls made for it.
+bool sleepsInCall(const PtyLogger &logger)
+{
+	std::ifstream in("/proc/" + std::to_string(logger.pid) + "/stat");
+	std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::size_t end = stat.rfind(')');
+	return end != std::string::npos && stat.compare(end, 4, ") S ") == 0;
+}
+
 // Whether one of the program's descriptors is the port.
 bool holdsPort(const PtyLogger &logger)
 {
@@ -460,7 +490,8 @@ bool waitUntilBlocked(PtyLogger &logger, bool (*inCall)(long), bool port)
 		long call;
 		if (!blockedCall(logger, &call))
 			return false;
-		if (inCall(call) && (!port || holdsPort(logger)))
+		if ((underEmulator() ? sleepsInCall(logger) : inCall(call)) &&
+		    (!port || holdsPort(logger)))
 			return true;
 		collectOutput(logger, 10);
 	}
@@ -485,7 +516,8 @@ bool waitUntilWaitingForDevice(PtyLogger &logger)
 		long call;
 		if (!blockedCall(logger, &call))
 			return false;
-		if (waitsInPoll(call) && !holdsPort(logger))
+		if ((underEmulator() ? sleepsInCall(logger) : waitsInPoll(call)) &&
+		    !holdsPort(logger))
 			return true;
 		collectOutput(logger, 10);
 	}
@@ -498,10 +530,57 @@ bool portExclusive(const PtyLogger &logger)
 	if (fd < 0)
 		return errno == EBUSY;
 	int exclusive = 0;
-	if (ioctl(fd, TIOCGEXCL, &exclusive) < 0)
+	if (ioctl(fd, TIOCGEXCL, &exclusive) == 0) {
+		close(fd);
+		return exclusive != 0;
+	}
+	if (errno != ENOTTY && errno != EINVAL && errno != ENOSYS)
 		fail("TIOCGEXCL");
 	close(fd);
-	return exclusive != 0;
+	// No TIOCGEXCL (qemu-user): open it as root without CAP_SYS_ADMIN,
+	// which the claim refuses as it refuses other users.
+	std::fflush(nullptr);
+	pid_t test = getpid();
+	pid_t pid = fork();
+	if (pid < 0)
+		fail("fork");
+	if (pid == 0) {
+		endWithTest(test);
+		__user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+		__user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3];
+		if (syscall(SYS_capget, &header, data) != 0)
+			_exit(2);
+		data[CAP_TO_INDEX(CAP_SYS_ADMIN)].effective &= ~CAP_TO_MASK(CAP_SYS_ADMIN);
+		if (syscall(SYS_capset, &header, data) != 0)
+			_exit(2);
+		int other = open(logger.device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+		_exit(other < 0 && errno == EBUSY ? 1 : 0);
+	}
+	int status;
+	while (waitpid(pid, &status, 0) < 0)
+		if (errno != EINTR)
+			fail("waitpid");
+	if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+		fail("capset");
+	return WEXITSTATUS(status) == 1;
+}
+
+const char *portClaimUnseen()
+{
+	static const char *reason = [] () -> const char * {
+		std::string device;
+		int master = openPtyMaster(device);
+		int fd = open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+		int exclusive = 0;
+		bool seen = fd >= 0 && ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+		if (fd >= 0)
+			close(fd);
+		close(master);
+		return seen ? nullptr : underEmulator() ?
+		    "qemu-user does not pass TIOCGEXCL on, so the port's claim cannot be seen" :
+		    "this kernel has no TIOCGEXCL, so the port's claim cannot be seen";
+	}();
+	return reason;
 }
 
 void collectOutput(PtyLogger &logger, int ms)

@@ -1,11 +1,13 @@
 #include "logger_programs.h"
 #include "pty_logger.h"
 #include "run_program.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -241,6 +243,40 @@ TEST(Feedwatch, StampsAreUtcWhateverTheTimeZone)
 		EXPECT_LE(first, second) << zone;
 		EXPECT_LE(second, after + 1e-6) << zone << " " << logged.fileLines[1];
 	}
+}
+
+// A clock past 2038-01-19 03:14:07, where a 32-bit time_t ends (the
+// leap day of 2040 at noon, moved there by a preload): each record is
+// stamped with that clock's time, whatever the architecture.
+TEST(Feedwatch, StampsPastTheYear2038)
+{
+	ScratchDir dir;
+	const double noon = static_cast<double>(utc(2040, 2, 29, 12));
+	const std::string shift = dir.file("clock-shift");
+	const double before = now();
+	{
+		std::ofstream file(shift);
+		file.precision(17);
+		file << noon - before << "\n";
+	}
+	PtyLogger logger;
+	startLogger(logger, {feedwatch, {"-p", logger.port, "40", dir.file("out.txt")},
+	    clockShiftEnvironment(shift), {}});
+	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	sendBytes(logger, "01 leap day\n02 past 2038\n");
+	ASSERT_TRUE(waitForScreen(logger, "   2:")) << whatItDid(logger);
+	const double elapsed = now() - before;
+	terminate(logger);
+	EXPECT_EQ(logger.errors, "");
+	std::vector<std::string> lines = splitLines(readFile(dir.file("out.txt")));
+	ASSERT_EQ(lines.size(), 2u) << readFile(dir.file("out.txt"));
+	for (const std::string &line : lines) {
+		EXPECT_EQ(line.rfind("2040-02-29,12:", 0), 0u) << line;
+		EXPECT_GE(stampSeconds(line), noon - 1e-3) << line;
+		EXPECT_LE(stampSeconds(line), noon + elapsed + 1e-3) << line;
+	}
+	EXPECT_EQ(afterStamp(lines[0]), "leap day,40");
+	EXPECT_EQ(afterStamp(lines[1]), "past 2038,40");
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fcntl.h>
 #include <ctime>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -277,6 +279,44 @@ TEST(Feedwatch, StampsPastTheYear2038)
 	}
 	EXPECT_EQ(afterStamp(lines[0]), "leap day,40");
 	EXPECT_EQ(afterStamp(lines[1]), "past 2038,40");
+}
+
+// -a on a log just short of 2 GiB, where a 32-bit off_t ends (armhf,
+// i386): the records go on past it.  The log is a hole and a line feed,
+// and takes no room on the disk.
+TEST(Feedwatch, AppendsPastTwoGibibytes)
+{
+	ScratchDir dir;
+	const std::string log = dir.file("out.txt");
+	const long long start = (2LL << 30) - 100;
+	int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	ASSERT_GE(fd, 0) << log;
+	ASSERT_EQ(lseek(fd, static_cast<off_t>(start - 1), SEEK_SET), static_cast<off_t>(start - 1));
+	ASSERT_EQ(write(fd, "\n", 1), 1);
+	ASSERT_EQ(close(fd), 0);
+
+	PtyLogger logger;
+	startLogger(logger, {feedwatch, {"-a", "-p", logger.port, "9", log}, {}, {}});
+	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	sendBytes(logger, "01 first reading\n02 second reading\n03 third reading\n");
+	ASSERT_TRUE(waitForScreen(logger, "   3:")) << whatItDid(logger);
+	terminate(logger);
+	EXPECT_EQ(logger.errors, "");
+
+	struct stat st;
+	ASSERT_EQ(stat(log.c_str(), &st), 0);
+	ASSERT_GT(static_cast<long long>(st.st_size), 2LL << 30);
+	std::string appended(static_cast<std::size_t>(st.st_size - start), '\0');
+	fd = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	EXPECT_EQ(pread(fd, appended.data(), appended.size(), static_cast<off_t>(start)),
+	    static_cast<ssize_t>(appended.size()));
+	close(fd);
+	std::vector<std::string> lines = splitLines(appended);
+	ASSERT_EQ(lines.size(), 3u) << appended;
+	EXPECT_EQ(afterStamp(lines[0]), "first reading,9");
+	EXPECT_EQ(afterStamp(lines[1]), "second reading,9");
+	EXPECT_EQ(afterStamp(lines[2]), "third reading,9");
 }
 
 }  // namespace

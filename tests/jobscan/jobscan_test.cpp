@@ -1,3 +1,4 @@
+#include "child_process.h"
 #include "dc_lines.h"
 #include "expected_usage.h"
 #include "run_program.h"
@@ -90,8 +91,10 @@ ScreenRun runOnTerminal(const std::vector<std::string> &argv, const char *locale
 		ADD_FAILURE() << "openpty failed";
 		return run;
 	}
+	pid_t test = getpid();
 	pid_t pid = fork();
 	if (pid == 0) {
+		endWithTest(test);
 		if (locale != nullptr)
 			setenv("LC_ALL", locale, 1);
 		dup2(slave, STDOUT_FILENO);

@@ -481,8 +481,9 @@ bool waitsInPoll(long call)
 	return call == SYS_ppoll;
 }
 
-// Waits until the program is blocked in one of calls, and with port set
-// holds the port; false at the deadline or when it has ended.
+// Waits until the program is blocked in a call that inCall accepts (under
+// qemu-user: asleep in one), and with port set holds the port; false at
+// the deadline or when it has ended.
 bool waitUntilBlocked(PtyLogger &logger, bool (*inCall)(long), bool port)
 {
 	auto end = deadline();

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -1078,13 +1079,25 @@ void clockSteppedDuringTheRun(MishapRun &run)
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(4))) << logger.screen;
 	terminate(logger);
 
+	// The step as measured: the shift, less the time between the program's
+	// readings of its two clocks, which the preload lengthens by a read of
+	// the shift's file (milliseconds under qemu-user).
+	const std::string stepped = "the system clock stepped by ";
+	auto step = [&](const std::string &text, std::size_t at) {
+		return at == std::string::npos ? 0.0 :
+		    std::strtod(text.c_str() + at + stepped.size(), nullptr);
+	};
 	std::vector<std::string> said = splitLines(logger.errors);
 	ASSERT_EQ(said.size(), 2u) << logger.errors;
-	EXPECT_EQ(said[0].rfind("feedwatch: the system clock stepped by -3600.0", 0), 0u) << said[0];
-	EXPECT_EQ(said[1].rfind("feedwatch: the system clock stepped by +86400.0", 0), 0u) << said[1];
+	EXPECT_EQ(said[0].rfind("feedwatch: " + stepped + "-", 0), 0u) << said[0];
+	EXPECT_NEAR(step(said[0], said[0].find(stepped)), -3600, 0.05) << said[0];
+	EXPECT_EQ(said[1].rfind("feedwatch: " + stepped + "+", 0), 0u) << said[1];
+	EXPECT_NEAR(step(said[1], said[1].find(stepped)), 86400, 0.05) << said[1];
 	for (const std::string &line : said)
 		EXPECT_TRUE(line.ends_with(" s; the stamps follow it")) << line;
-	EXPECT_NE(logger.screen.find("(the system clock stepped by -3600.0"), std::string::npos);
+	const std::size_t onScreen = logger.screen.find("(" + stepped + "-");
+	ASSERT_NE(onScreen, std::string::npos) << logger.screen;
+	EXPECT_NEAR(step(logger.screen, onScreen + 1), -3600, 0.05) << logger.screen;
 
 	// The stamps: the first three a step apart, as the clock was.
 	std::vector<std::string> lines = run.fileLines();

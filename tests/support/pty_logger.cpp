@@ -492,8 +492,12 @@ bool waitUntilBlocked(PtyLogger &logger, bool (*inCall)(long), bool port)
 		long call;
 		if (!blockedCall(logger, &call))
 			return false;
+		// Asleep under qemu-user may be before the program has set up the
+		// line, whose flush would drop what is sent: there, also its
+		// settings raw, as the loggers leave them.
 		if ((underEmulator() ? sleepsInCall(logger) : inCall(call)) &&
-		    (!port || holdsPort(logger)))
+		    (!port || (holdsPort(logger) && (!underEmulator() ||
+		        (portSettings(logger).c_lflag & ICANON) == 0))))
 			return true;
 		collectOutput(logger, 10);
 	}

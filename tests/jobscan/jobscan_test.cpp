@@ -1,7 +1,7 @@
-#include "child_process.h"
 #include "dc_lines.h"
 #include "expected_usage.h"
 #include "run_program.h"
+#include "suite_version.h"
 
 #include <gtest/gtest.h>
 
@@ -91,22 +91,10 @@ ScreenRun runOnTerminal(const std::vector<std::string> &argv, const char *locale
 		ADD_FAILURE() << "openpty failed";
 		return run;
 	}
-	pid_t test = getpid();
-	pid_t pid = fork();
-	if (pid == 0) {
-		endWithTest(test);
-		if (locale != nullptr)
-			setenv("LC_ALL", locale, 1);
-		dup2(slave, STDOUT_FILENO);
-		close(master);
-		close(slave);
-		std::vector<char *> args;
-		for (const std::string &a : argv)
-			args.push_back(const_cast<char *>(a.c_str()));
-		args.push_back(nullptr);
-		execv(args[0], args.data());
-		_exit(127);
-	}
+	ProgramSpawn spawn{.argv = argv, .out = slave, .closed = {master}};
+	if (locale != nullptr)
+		spawn.environment.push_back(std::string("LC_ALL=") + locale);
+	pid_t pid = spawnProgram(spawn);
 	close(slave);
 	char buf[4096];
 	ssize_t n;
@@ -114,9 +102,7 @@ ScreenRun runOnTerminal(const std::vector<std::string> &argv, const char *locale
 	while ((n = read(master, buf, sizeof buf)) > 0)
 		run.text.append(buf, static_cast<std::size_t>(n));
 	close(master);
-	int status;
-	if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-		run.status = WEXITSTATUS(status);
+	run.status = waitProgram(pid);
 	return run;
 }
 
@@ -322,8 +308,8 @@ TEST_F(Jobscan, HelpAndVersion)
 		{{"--help"}, usageText},
 		{{"--help", "-p", "no such.dc"}, usageText},
 		{{"-p", "--help"}, usageText},
-		{{"--version"}, "jobscan 1.1.0\n"},
-		{{"--version", "no such.dc"}, "jobscan 1.1.0\n"},
+		{{"--version"}, "jobscan " SUITE_VERSION "\n"},
+		{{"--version", "no such.dc"}, "jobscan " SUITE_VERSION "\n"},
 	};
 	for (const Case &c : cases) {
 		ProgramResult r = scan(c.args);
@@ -345,11 +331,13 @@ TEST_F(Jobscan, HelpAndVersion)
 TEST_F(Jobscan, TerminalShowsControlBytesAsQuestionMarks)
 {
 	// The same note to a terminal and to a pipe.
-	// C1's CSI too, as a byte and in UTF-8.
+	// C1's CSI too, as a byte and in UTF-8, which a UTF-8 terminal takes
+	// for a letter and a CSI; the caller's locale is set aside (C.UTF-8
+	// is on every glibc system), the single-byte case is below.
 	std::string note = "\x1b]0;owned\x07 ok \x9b" "1m \xc2\x9b" "1m caf\xc3\xa9";
 	std::string file = writeFile("escape.dc", "13  " + note + "\n");
 	std::string tail(60 - note.size(), ' ');
-	ScreenRun screen = runOnTerminal({jobscan, "-n", file});
+	ScreenRun screen = runOnTerminal({jobscan, "-n", file}, "C.UTF-8");
 	EXPECT_EQ(screen.status, 0);
 	EXPECT_EQ(screen.text, "NOTE ?]0;owned? ok ?1m ?1m caf\xc3\xa9" + tail + "\n");
 	EXPECT_EQ(list("-n", fileText(file)), (Lines{"NOTE " + note + tail}));

@@ -6,7 +6,8 @@
 // value before), and the ocean loading at the arguments so advanced.
 // The series turns phasors instead, and adds the waves in partial sums,
 // so it may differ in rounding only: 1e-9 microgal, over a whole day at
-// one second too.  Every path gives the same bits as the scalar one.
+// one second too.  Every path gives the same bits as the scalar one, on
+// every architecture (no fused multiply-add anywhere; SSE2 on i386).
 #include "classical/vector_trig.h"
 #include "elastic/fundamental_arguments.h"
 #include "elastic/gravimetric_factors.h"

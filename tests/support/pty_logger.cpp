@@ -487,6 +487,9 @@ bool waitsInPoll(long call)
 // the deadline or when it has ended.
 bool waitUntilBlocked(PtyLogger &logger, bool (*inCall)(long), bool port)
 {
+	// Longer than two characters at 300 bit/s, the start's longest sleep.
+	constexpr int emulatedStartSleepMs = 150;
+	bool confirmed = false;
 	auto end = deadline();
 	while (Clock::now() < end) {
 		long call;
@@ -497,8 +500,17 @@ bool waitUntilBlocked(PtyLogger &logger, bool (*inCall)(long), bool port)
 		// settings raw, as the loggers leave them.
 		if ((underEmulator() ? sleepsInCall(logger) : inCall(call)) &&
 		    (!port || (holdsPort(logger) && (!underEmulator() ||
-		        (portSettings(logger).c_lflag & ICANON) == 0))))
-			return true;
+		        (portSettings(logger).c_lflag & ICANON) == 0)))) {
+			if (!underEmulator() || !port || confirmed)
+				return true;
+			// Under qemu-user the start's short sleep, in which the logger
+			// looks for a line begun before it, looks like its waiting to
+			// read: asleep still once that sleep is over, it reads.
+			confirmed = true;
+			collectOutput(logger, emulatedStartSleepMs);
+			continue;
+		}
+		confirmed = false;
 		collectOutput(logger, 10);
 	}
 	return false;

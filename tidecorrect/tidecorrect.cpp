@@ -29,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 // The longest line that can be a record, with its line feed; feedwatch's
 // are about a kilobyte.  A longer line is copied through in pieces of
@@ -40,9 +41,7 @@ static const char *const standardInputName = "standard input";
 [[noreturn]] static void usage(std::FILE *to, int status);
 static int correctLog(int fd, const char *name, const TidePreparedStation *station,
     TideSequence *sequence);
-static void flushBeforeRead(void *);
 static void writeText(std::string_view text);
-static void countLine(std::string *where, std::size_t first);
 
 int main(int argc, char *argv[])
 {
@@ -154,6 +153,224 @@ int main(int argc, char *argv[])
 	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 
+namespace {
+
+// A record held back, to be computed with the others of its read.
+struct HeldRecord {
+	std::string_view text;  // without its line end
+	std::string_view end;
+	RecordStamp second;     // the whole second nearest to its stamp
+	std::int64_t at;        // that second, since 1970 (no leap seconds)
+	long line;
+};
+
+// Records that get no value for one cause, named once as a run of lines.
+struct UnvaluedRun {
+	enum Cause { none, notServed, noValue } cause = none;
+	long first = 0, last = 0;
+	char reason[1024];
+};
+
+// What the reading of one log keeps.
+struct LogCorrection {
+	std::string name;  // shown in messages
+	const TidePreparedStation *station;
+	TideSequence *sequence;
+	std::vector<HeldRecord> held;
+	std::vector<double> grid;  // the series that held records take values from
+	UnvaluedRun run;
+	int status = 0;
+};
+
+// Fewer records than this on a day of a read are computed one by one.
+constexpr std::size_t seriesRecords = 8;
+
+void sayRun(LogCorrection &log)
+{
+	UnvaluedRun &run = log.run;
+	if (run.cause == UnvaluedRun::none)
+		return;
+	if (std::fflush(stdout) != 0)
+		failStandardOutput();
+	if (run.first == run.last)
+		warnx("%s:%ld: %s", log.name.c_str(), run.first, printable(run.reason).c_str());
+	else
+		warnx("%s:%ld-%ld: %s", log.name.c_str(), run.first, run.last,
+		    printable(run.reason).c_str());
+	run.cause = UnvaluedRun::none;
+}
+
+// A record copied without a value, into the run of its cause; reason is
+// written (writeReason(buffer, size)) only for the run's first record.
+template <typename WriteReason>
+void copyUnvalued(LogCorrection &log, const HeldRecord &r, UnvaluedRun::Cause cause,
+    WriteReason writeReason)
+{
+	writeText(r.text);
+	writeText(r.end);
+	log.status = 1;
+	UnvaluedRun &run = log.run;
+	if (run.cause == cause && run.last == r.line - 1) {
+		run.last = r.line;
+		return;
+	}
+	sayRun(log);
+	run.cause = cause;
+	run.first = run.last = r.line;
+	writeReason(run.reason, sizeof run.reason);
+}
+
+// The step of most of the records' seconds: the gap between one and the
+// next that is a majority of the gaps, if one is (Boyer and Moore's vote).
+std::int64_t usualStep(const HeldRecord *r, std::size_t n)
+{
+	std::int64_t candidate = 0;
+	std::size_t votes = 0;
+	for (std::size_t k = 1; k < n; k++) {
+		std::int64_t gap = r[k].at - r[k - 1].at;
+		if (gap <= 0)
+			continue;  // a repeated second, or the clock set back
+		if (votes == 0)
+			candidate = gap;
+		votes += gap == candidate ? 1 : static_cast<std::size_t>(-1);
+	}
+	return candidate;
+}
+
+/*
+ * The values of n records of one UTC day, into values: from one series
+ * over the records' seconds at their usual step, which the model computes
+ * as fast as its series goes, each record on the series' grid taking its
+ * value there; a record off the grid (a second skipped by a multiple of
+ * the step) computed alone, as are the records of a day too few or too
+ * scattered for a series.  The default model's series gives its values
+ * bit for bit at each moment, so the values are the same either way.
+ */
+void computeDay(LogCorrection &log, const HeldRecord *r, std::size_t n, double *values)
+{
+	std::int64_t step = n >= seriesRecords ? usualStep(r, n) : 0;
+	std::int64_t first = r[0].at, last = r[0].at;
+	for (std::size_t k = 1; k < n; k++)
+		last = std::max(last, r[k].at);
+	std::size_t count = step > 0 ? static_cast<std::size_t>((last - first) / step) + 1 : 0;
+	if (step > 0 && count <= 2 * n + 64) {
+		log.grid.resize(count);
+		const RecordStamp &s = r[0].second;
+		tideStationSeries(log.station, s.year, s.month, s.day, s.hour, s.minute, s.second,
+		    static_cast<int32_t>(step), count, log.grid.data());
+	} else {
+		count = 0;
+	}
+	for (std::size_t k = 0; k < n; k++) {
+		std::int64_t offset = r[k].at - first;
+		if (count > 0 && offset >= 0 && offset % step == 0) {
+			values[k] = log.grid[static_cast<std::size_t>(offset / step)];
+			continue;
+		}
+		const RecordStamp &s = r[k].second;
+		values[k] = tideSequenceTide(log.sequence, s.year, s.month, s.day, s.hour, s.minute,
+		    s.second);
+	}
+}
+
+// Whether the station's files serve every held record of a day; false
+// leaves the records to be asked one by one.
+bool dayServed(const LogCorrection &log, const HeldRecord *r, std::size_t n)
+{
+	std::int64_t first = r[0].at, last = r[0].at;
+	for (std::size_t k = 1; k < n; k++) {
+		first = std::min(first, r[k].at);
+		last = std::max(last, r[k].at);
+	}
+	// The day's first moment held, and the seconds to its last.
+	const HeldRecord *earliest = r;
+	for (std::size_t k = 0; k < n; k++)
+		if (r[k].at == first)
+			earliest = &r[k];
+	const RecordStamp &s = earliest->second;
+	char message[1024];
+	return chosenSpanCovered(log.station, s.year, s.month, s.day, s.hour, s.minute,
+	    s.second, last - first, message, sizeof message);
+}
+
+// Writes the held records, each with its value, and lets them go.
+void writeHeld(LogCorrection &log)
+{
+	static std::vector<double> values;
+	const std::size_t n = log.held.size();
+	values.resize(n);
+	for (std::size_t dayStart = 0; dayStart < n;) {
+		const HeldRecord *r = log.held.data() + dayStart;
+		std::size_t inDay = 1;
+		while (dayStart + inDay < n && r[inDay].second.day == r[0].second.day &&
+		    r[inDay].second.month == r[0].second.month &&
+		    r[inDay].second.year == r[0].second.year)
+			inDay++;
+		computeDay(log, r, inDay, values.data() + dayStart);
+		bool served = dayServed(log, r, inDay);
+		for (std::size_t k = 0; k < inDay; k++) {
+			const HeldRecord &record = r[k];
+			const RecordStamp &s = record.second;
+			char reason[1024];
+			if (!served && !chosenSpanCovered(log.station, s.year, s.month, s.day,
+			    s.hour, s.minute, s.second, 0, reason, sizeof reason)) {
+				// Copied without a value, as a line that is not a record is.
+				copyUnvalued(log, record, UnvaluedRun::notServed,
+				    [&](char *into, std::size_t size) {
+					std::snprintf(into, size, "%s", reason);
+				});
+				continue;
+			}
+			double tide = values[dayStart + k];
+			if (!std::isfinite(tide)) {
+				// Beyond the models' dates: copied, and named with the reason.
+				copyUnvalued(log, record, UnvaluedRun::noValue,
+				    [&](char *into, std::size_t size) {
+					std::snprintf(into, size, "%s", "the model gives no value");
+					tideCheckMoment(s.year, s.month, s.day, s.hour, s.minute,
+					    s.second, 0.0, 0.0, into, size);
+				});
+				continue;
+			}
+			sayRun(log);
+			// The record, ",%.3f" of its value and its line end at one
+			// fwrite: each fwrite costs about what the value's writing does.
+			static char line[longestRecord + 400];  // room for the widest double
+			char *p = line + record.text.copy(line, record.text.size());
+			*p++ = ',';
+			p = threeDecimals(p, line + sizeof line, tide);
+			p += record.end.copy(p, record.end.size());
+			writeText({line, static_cast<std::size_t>(p - line)});
+		}
+		dayStart += inDay;
+	}
+	log.held.clear();
+}
+
+// Before anything else is said: the records before it written, the run
+// before it named, standard output flushed.
+void beforeMessage(LogCorrection &log)
+{
+	writeHeld(log);
+	sayRun(log);
+	if (std::fflush(stdout) != 0)
+		failStandardOutput();
+}
+
+// Before every read, which may wait for a live log (tail -f) to grow: the
+// records held are written and standard output flushed.  The reader
+// calls it before it moves what it has not yet handed out, so the held
+// records' text is still where it was.
+void beforeRead(void *context)
+{
+	LogCorrection &log = *static_cast<LogCorrection *>(context);
+	writeHeld(log);
+	if (std::fflush(stdout) != 0)
+		failStandardOutput();
+}
+
+}  // namespace
+
 /*
  * Writes every line of the log with the tide value for its stamp appended
  * before its line end, from the sequence's station and model.  Empty lines,
@@ -162,37 +379,42 @@ int main(int argc, char *argv[])
  * logger stopped or the power cut then), so it is not taken as a record
  * either.  A stamp more than a second before the record before it (the
  * logging computer's clock set back) is named as a warning; its value is
- * that of its stamp all the same.  Returns 0, 1 when a line was not a
- * record, or 2 after a message when reading failed, which ends the run.
+ * that of its stamp all the same.  The records of each read are held and
+ * computed together, a series over their seconds (computeDay); records
+ * the station's files do not serve, or the model gives no value for, are
+ * copied without one and named once for each run of them with the run's
+ * first and last line.  Returns 0, 1 when a line was not a record or got
+ * no value, or 2 after a message when reading failed, which ends the run.
  */
 static int correctLog(int fd, const char *name, const TidePreparedStation *station,
     TideSequence *sequence)
 {
 	// Room for the longest record and a block of input behind it.
 	static char buffer[longestRecord + 65536];
-	LineReader log{.fd = fd, .buffer = buffer, .longest = longestRecord,
-	    .beforeRead = flushBeforeRead};
+	LogCorrection log;
+	log.name = printable(name);
+	log.station = station;
+	log.sequence = sequence;
+	log.held.reserve(sizeof buffer / recordStampLength);
+	LineReader reader{.fd = fd, .buffer = buffer, .longest = longestRecord,
+	    .beforeRead = beforeRead, .context = &log};
 	long lineNumber = 0;
 	bool inOverlong = false;  // the pieces of a line too long for a record
-	int status = 0;
 	long lastRecordLine = 0;  // the record before, and its stamp
 	std::int64_t lastStampUs = 0;
 	constexpr std::int64_t backwardsWarningUs = 1000000;
-	// "FILE:LINE" for the messages about a record: the name shown once,
-	// the line number counted up in the text (see countLine).
-	std::string where = printable(name) + ":0";
-	const std::size_t nameLength = where.size() - 1;
 
 	for (;;) {
 		std::string_view text;
-		LinePiece kind = nextLinePiece(&log, &text);
+		LinePiece kind = nextLinePiece(&reader, &text);
 		if (kind == LinePiece::end)
 			break;
 		if (kind == LinePiece::failed) {
+			beforeMessage(log);
 			if (finishStandardOutput() != 0)
 				std::exit(1);
-			errno = log.readError;
-			warn("%s", printable(name).c_str());
+			errno = reader.readError;
+			warn("%s", log.name.c_str());
 			return 2;
 		}
 		if (inOverlong) {
@@ -203,7 +425,6 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			continue;
 		}
 		lineNumber++;
-		countLine(&where, nameLength);
 
 		// The line end is written back as it came: "\r\n" in a log that
 		// went through another system, and "\n" for a last line without.
@@ -217,6 +438,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			}
 		}
 		if (kind == LinePiece::line && text.empty()) {
+			writeHeld(log);
 			writeText(end);
 			continue;
 		}
@@ -224,6 +446,7 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		RecordStamp stamp;
 		if (torn || kind == LinePiece::overlong || !readRecordStamp(text, &stamp)) {
 			// Copied, so that nothing of the log is lost, and named.
+			beforeMessage(log);
 			writeText(text);
 			if (kind == LinePiece::overlong)
 				inOverlong = true;
@@ -231,86 +454,32 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 				writeText(end);
 			if (std::fflush(stdout) != 0)
 				failStandardOutput();
-			warnx("%s:%ld: %s", printable(name).c_str(), lineNumber,
+			warnx("%s:%ld: %s", log.name.c_str(), lineNumber,
 			    torn ? "torn: no line feed at its end" : "not a record");
-			status = 1;
+			log.status = 1;
 			continue;
 		}
 		std::int64_t stampUs = stampMicroseconds(stamp);
 		if (lastRecordLine > 0 && stampUs < lastStampUs - backwardsWarningUs) {
-			if (std::fflush(stdout) != 0)
-				failStandardOutput();
-			warnx("%s:%ld: stamp %.6f s before that of line %ld", printable(name).c_str(),
+			beforeMessage(log);
+			warnx("%s:%ld: stamp %.6f s before that of line %ld", log.name.c_str(),
 			    lineNumber, static_cast<double>(lastStampUs - stampUs) / 1e6,
 			    lastRecordLine);
 		}
 		lastRecordLine = lineNumber;
 		lastStampUs = stampUs;
-		RecordStamp s = nearestSecond(stamp);
-		if (!chosenSpanServed(station, s.year, s.month, s.day, s.hour,
-		    s.minute, s.second, 0, where.c_str())) {
-			// Copied without a value, as a line that is not a record is.
-			writeText(text);
-			writeText(end);
-			status = 1;
-			continue;
-		}
-		double tide = tideSequenceTide(sequence, s.year, s.month, s.day, s.hour,
-		    s.minute, s.second);
-		if (!std::isfinite(tide)) {
-			// Beyond the models' dates: copied, and named with the reason.
-			char reason[160] = "the model gives no value";
-			tideCheckMoment(s.year, s.month, s.day, s.hour, s.minute, s.second,
-			    0.0, 0.0, reason, sizeof reason);
-			writeText(text);
-			writeText(end);
-			if (std::fflush(stdout) != 0)
-				failStandardOutput();
-			warnx("%s:%ld: %s", printable(name).c_str(), lineNumber, reason);
-			status = 1;
-			continue;
-		}
-
-		// The record, ",%.3f" of its value and its line end at one
-		// fwrite: each fwrite costs about what the value's writing does.
-		static char record[longestRecord + 400];  // room for the widest double
-		char *p = record + text.copy(record, text.size());
-		*p++ = ',';
-		p = threeDecimals(p, record + sizeof record, tide);
-		p += end.copy(p, end.size());
-		writeText({record, static_cast<std::size_t>(p - record)});
+		RecordStamp second = nearestSecond(stamp);
+		log.held.push_back({text, end, second, stampMicroseconds(second) / 1000000, lineNumber});
 	}
+	writeHeld(log);
+	sayRun(log);
 	if (inOverlong)
 		writeText("\n");  // the log ended inside the line
-	return status;
-}
-
-// Standard output is flushed before every read, which may wait for a
-// live log (tail -f) to grow.
-static void flushBeforeRead(void *)
-{
-	if (std::fflush(stdout) != 0)
-		failStandardOutput();
+	return log.status;
 }
 
 static void writeText(std::string_view text)
 {
 	if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
 		failStandardOutput();
-}
-
-/*
- * Adds 1 to the decimal number that fills *where from first on.  By hand,
- * since it is done at every line: writing the line number afresh with
- * to_chars cost a fifth of what the model takes for its value.
- */
-static void countLine(std::string *where, std::size_t first)
-{
-	std::size_t i = where->size();
-	while (i > first && (*where)[i - 1] == '9')
-		(*where)[--i] = '0';
-	if (i > first)
-		(*where)[i - 1]++;
-	else
-		where->insert(first, 1, '1');
 }

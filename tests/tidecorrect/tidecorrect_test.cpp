@@ -767,10 +767,10 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheFilesSpanAreNamedAndCopied)
 	                     "2021-12-31T00:00Z\n");
 }
 
-// The message of a record outside the file's span names its line as the
-// other messages do, past 9, 99 and 999 too, and anew in the next file;
-// the record after each run of them goes back, which is named too.
-TEST(TidecorrectEarthOrientation, RecordsOutsideTheSpanNamedByTheirLineAtEveryCount)
+// Records outside the file's span are named once for each run of them,
+// by its first and last line, past 9, 99 and 999 too, and anew in the
+// next file; the record after each run goes back, which is named too.
+TEST(TidecorrectEarthOrientation, RecordsOutsideTheSpanNamedOnceForEachRunOfLines)
 {
 	const std::string c04 = EARTH_ORIENTATION_DIR "/eopc04_IAU2000.2020-2021";
 	const std::string inside = "2021-12-30,12:00:00.000000,4217.113,7\n";
@@ -786,21 +786,57 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheSpanNamedByTheirLineAtEveryCo
 	TempFile second("second.log", inside + outside);
 	ProgramResult r = run({"-p", c04, "45.5", "-73.6", "40", file.path, second.path});
 	std::string expected;
-	auto named = [&](const std::string &path, int line) {
-		expected += "tidecorrect: " + path + ":" + std::to_string(line) + ": " + c04 +
+	auto named = [&](const std::string &path, const std::string &lines) {
+		expected += "tidecorrect: " + path + ":" + lines + ": " + c04 +
 		    ": 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to "
 		    "2021-12-31T00:00Z\n";
 	};
 	for (int line = 1; line <= 1001; line++) {
-		if (isOutside(line))
-			named(file.path, line);
-		else if (isOutside(line - 1))
+		if (isOutside(line) && !isOutside(line - 1)) {
+			int last = line;
+			while (isOutside(last + 1))
+				last++;
+			named(file.path, last == line ? std::to_string(line)
+			                              : std::to_string(line) + "-" + std::to_string(last));
+		} else if (!isOutside(line) && isOutside(line - 1)) {
 			expected += "tidecorrect: " + file.path + ":" + std::to_string(line) +
 			    ": stamp 129600.400000 s before that of line " + std::to_string(line - 1) + "\n";
+		}
 	}
-	named(second.path, 2);
+	named(second.path, "2");
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, expected);
+}
+
+// A day at 1 Hz that runs past the file's span: one message for the
+// records it cannot serve, naming the first and the last, and every
+// record copied, those inside with their values.
+TEST(TidecorrectEarthOrientation, DayPastTheSpanNamedInOneMessage)
+{
+	const std::string c04 = EARTH_ORIENTATION_DIR "/eopc04_IAU2000.2020-2021";
+	std::string log;
+	const int records = 86400;
+	for (int k = 0; k < records; k++) {
+		// From 2021-12-30 23:59:58, the file's last 0 h two records on.
+		int s = k + 86398;
+		char line[80];
+		std::snprintf(line, sizeof line, "2021-12-%02d,%02d:%02d:%02d.250000,4217.%03d,7\n",
+		              30 + s / 86400, s / 3600 % 24, s / 60 % 60, s % 60, k % 1000);
+		log += line;
+	}
+	TempFile file("day.log", log);
+	ProgramResult r = run({"-p", c04, "45.5", "-73.6", "40", file.path});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "tidecorrect: " + file.path + ":4-86400: " + c04 +
+	                     ": 2021-12-31T00:00:01Z is outside its span, 2020-01-01T00:00Z to "
+	                     "2021-12-31T00:00Z\n");
+	std::vector<std::string> in = splitLines(log), out = splitLines(r.out);
+	ASSERT_EQ(out.size(), in.size());
+	for (std::size_t k = 0; k < out.size(); k++)
+		if (k < 3)
+			EXPECT_EQ(out[k].substr(0, in[k].size() + 1), in[k] + ",") << k;
+		else
+			EXPECT_EQ(out[k], in[k]) << k;
 }
 
 }  // namespace

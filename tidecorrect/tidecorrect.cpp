@@ -17,6 +17,7 @@
 #include "tide_bounds.h"
 #include "tide_station.h"
 
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -160,7 +161,7 @@ struct HeldRecord {
 	std::string_view text;  // without its line end
 	std::string_view end;
 	RecordStamp second;     // the whole second nearest to its stamp
-	std::int64_t at;        // that second, since 1970 (no leap seconds)
+	std::int64_t at;        // that second of its UTC day
 	long line;
 };
 
@@ -296,6 +297,10 @@ bool dayServed(const LogCorrection &log, const HeldRecord *r, std::size_t n)
 // Writes the held records, each with its value, and lets them go.
 void writeHeld(LogCorrection &log)
 {
+	// Room for the value (the widest double) and the line end.
+	constexpr std::size_t widestValue = 400;
+	static std::array<char, longestRecord + widestValue> out;
+	std::size_t used = 0;
 	static std::vector<double> values;
 	const std::size_t n = log.held.size();
 	values.resize(n);
@@ -312,6 +317,10 @@ void writeHeld(LogCorrection &log)
 			const HeldRecord &record = r[k];
 			const RecordStamp &s = record.second;
 			char reason[1024];
+			if ((!served || !std::isfinite(values[dayStart + k])) && used > 0) {
+				writeText({out.data(), used});  // the records before it first
+				used = 0;
+			}
 			if (!served && !chosenSpanCovered(log.station, s.year, s.month, s.day,
 			    s.hour, s.minute, s.second, 0, reason, sizeof reason)) {
 				// Copied without a value, as a line that is not a record is.
@@ -333,17 +342,23 @@ void writeHeld(LogCorrection &log)
 				continue;
 			}
 			sayRun(log);
-			// The record, ",%.3f" of its value and its line end at one
-			// fwrite: each fwrite costs about what the value's writing does.
-			static char line[longestRecord + 400];  // room for the widest double
-			char *p = line + record.text.copy(line, record.text.size());
+			// The record, ",%.3f" of its value and its line end, into a
+			// block of records that goes out at one fwrite: each fwrite
+			// costs about what the value's writing does.
+			if (out.size() - used < record.text.size() + widestValue) {
+				writeText({out.data(), used});
+				used = 0;
+			}
+			char *p = out.data() + used;
+			p += record.text.copy(p, record.text.size());
 			*p++ = ',';
-			p = threeDecimals(p, line + sizeof line, tide);
+			p = threeDecimals(p, out.data() + out.size(), tide);
 			p += record.end.copy(p, record.end.size());
-			writeText({line, static_cast<std::size_t>(p - line)});
+			used = static_cast<std::size_t>(p - out.data());
 		}
 		dayStart += inDay;
 	}
+	writeText({out.data(), used});
 	log.held.clear();
 }
 
@@ -403,6 +418,8 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 	long lastRecordLine = 0;  // the record before, and its stamp
 	std::int64_t lastStampUs = 0;
 	constexpr std::int64_t backwardsWarningUs = 1000000;
+	RecordStamp dayOfStamps{};  // the date of the stamps before, at 0 h
+	std::int64_t dayStartUs = 0;
 
 	for (;;) {
 		std::string_view text;
@@ -459,7 +476,15 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 			log.status = 1;
 			continue;
 		}
-		std::int64_t stampUs = stampMicroseconds(stamp);
+		// The day's microseconds once a day: the calendar costs as much
+		// as the rest of a record's reading.
+		if (stamp.day != dayOfStamps.day || stamp.month != dayOfStamps.month ||
+		    stamp.year != dayOfStamps.year) {
+			dayOfStamps = {stamp.year, stamp.month, stamp.day, 0, 0, 0, 0};
+			dayStartUs = stampMicroseconds(dayOfStamps);
+		}
+		std::int64_t stampUs = dayStartUs + stamp.microsecond +
+		    std::int64_t{1000000} * ((stamp.hour * 60 + stamp.minute) * 60 + stamp.second);
 		if (lastRecordLine > 0 && stampUs < lastStampUs - backwardsWarningUs) {
 			beforeMessage(log);
 			warnx("%s:%ld: stamp %.6f s before that of line %ld", log.name.c_str(),
@@ -469,7 +494,8 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		lastRecordLine = lineNumber;
 		lastStampUs = stampUs;
 		RecordStamp second = nearestSecond(stamp);
-		log.held.push_back({text, end, second, stampMicroseconds(second) / 1000000, lineNumber});
+		log.held.push_back({text, end, second,
+		    second.hour * 3600 + second.minute * 60 + second.second, lineNumber});
 	}
 	writeHeld(log);
 	sayRun(log);

@@ -56,7 +56,7 @@ package: deps
 bench: all
 	$(BUILD)/bench/tide_bench
 	$(BUILD)/bench/elastic_bench
-	bench/tidetable_run.sh $(BUILD)
+	$(BUILD)/bench/tidetable_run
 	$(BUILD)/bench/logger_bench
 	$(BUILD)/bench/tidecorrect_bench
 	$(BUILD)/bench/tideseries_bench

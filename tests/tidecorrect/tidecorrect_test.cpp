@@ -20,6 +20,8 @@
 #include <csignal>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -585,6 +587,102 @@ TEST(Tidecorrect, WriteErrorIsReported)
 		ProgramResult r = runProgram({{tidecorrect, option}, "", "/dev/full"});
 		EXPECT_EQ(r.status, 1) << option;
 		EXPECT_EQ(r.err, noSpace) << option;
+	}
+}
+
+// Logs long enough to be computed as series: near-regular stamps with a
+// second skipped, one repeated, a step back, a record off the log's step,
+// a gap, and midnight between.  Each record gets its own second's value:
+// the default model's exactly as TamEarthTide gives it, the elastic
+// model's to the rounding of its three decimals (the series is within
+// 1e-4 microgal of the single value).
+struct LogRecord {
+	int day, hour, minute, second, microsecond;
+};
+
+std::vector<LogRecord> nearRegularLog(int step, int count)
+{
+	std::vector<LogRecord> records;
+	int at = 23 * 3600 + 50 * 60;  // 2026-12-22 23:50
+	for (int k = 0; k < count; k++) {
+		int s = at + k * step;
+		if (k == 40)
+			s += step / 2 + 1;  // off the log's step at 10 s, a second on at 1 s
+		if (k == 41)
+			s -= 3;             // three seconds back at 1 s, off the step at 10 s
+		if (k > 60)
+			s += 1;             // a second skipped from here on
+		if (k > 90)
+			s += 3600;          // an hour's gap
+		records.push_back({22 + s / 86400, s / 3600 % 24, s / 60 % 60, s % 60,
+		                   k == 20 ? 600000 : 250000});  // record 20 rounds up
+	}
+	return records;
+}
+
+std::string logText(const std::vector<LogRecord> &records)
+{
+	std::string log;
+	for (std::size_t k = 0; k < records.size(); k++) {
+		const LogRecord &r = records[k];
+		char line[96];
+		std::snprintf(line, sizeof line, "2026-12-%02d,%02d:%02d:%02d.%06d,4217.%03zu,7\n",
+		              r.day, r.hour, r.minute, r.second, r.microsecond, k % 1000);
+		log += line;
+	}
+	return log;
+}
+
+TEST(Tidecorrect, LongLogsGetEachRecordsOwnValue)
+{
+	struct Case {
+		bool elastic;
+		int step, count;
+	};
+	for (const Case c : {Case{false, 1, 1500}, Case{false, 10, 400}, Case{true, 1, 1500},
+	                     Case{true, 10, 400}}) {
+		std::vector<LogRecord> records = nearRegularLog(c.step, c.count);
+		// The repeated second: record 21 at record 20's rounded one.
+		if (c.step == 1)
+			records[21] = {records[20].day, records[20].hour, records[20].minute,
+			               records[20].second + 1, 100000};
+		std::vector<std::string> args = montrealArgs;
+		if (c.elastic)
+			args.insert(args.begin(), "-e");
+		ProgramResult r = run(args, logText(records));
+		std::vector<std::string> in = splitLines(logText(records)), out = splitLines(r.out);
+		ASSERT_EQ(out.size(), in.size()) << r.err;
+		ElasticStation station;
+		elasticStation(&station, montreal.longitude, montreal.latitude, montreal.elevation,
+		               wahrDehantFactors, nullptr);
+		int wrong = 0;
+		for (std::size_t k = 0; k < records.size(); k++) {
+			const LogRecord &rec = records[k];
+			int second = rec.second + (rec.microsecond >= 500000);
+			std::tm t{};
+			t.tm_year = 2026 - 1900;
+			t.tm_mon = 11;
+			t.tm_mday = rec.day;
+			t.tm_hour = rec.hour;
+			t.tm_min = rec.minute;
+			t.tm_sec = second;
+			timegm(&t);  // carries a rounded-up 60 on
+			if (!c.elastic) {
+				std::string expected = in[k] + appended(montreal, t.tm_year + 1900,
+				    t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+				wrong += out[k] != expected;
+				EXPECT_EQ(out[k], expected) << "record " << k;
+			} else {
+				double model = elasticTide(&station, t.tm_year + 1900, t.tm_mon + 1,
+				    t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+				ASSERT_EQ(out[k].compare(0, in[k].size() + 1, in[k] + ","), 0) << k;
+				double printed = std::strtod(out[k].c_str() + in[k].size() + 1, nullptr);
+				wrong += !(std::fabs(printed - model) <= 0.0005 + 1e-4);
+				EXPECT_NEAR(printed, model, 0.0005 + 1e-4) << "record " << k;
+			}
+			if (wrong > 3)
+				FAIL() << "more records wrong";
+		}
 	}
 }
 

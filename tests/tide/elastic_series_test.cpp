@@ -20,6 +20,7 @@
 #include "elastic/tide_catalogue.h"
 #include "model_constants.h"
 #include "tide_elastic.h"
+#include "tide_station.h"
 #include "time/time_scale.h"
 #include "trig_path_scope.h"
 
@@ -263,6 +264,55 @@ TEST_P(ElasticSeriesPath, EqualsTheModelsSumAtEveryInstant)
 		}
 	}
 	std::printf("largest difference on the %s path: %.3g microgal\n",
+	            tide::trigPathName(GetParam()), worst);
+}
+
+// With the Earth's orientation of a C04 file and a BLQ file's loading, the
+// station's series against its single values at every instant, across
+// the leap second of 2016 December 31 and over days of 2020-2021.
+TEST_P(ElasticSeriesPath, WithEarthOrientationEqualsTheSingleValues)
+{
+	PathScope scope(GetParam());
+	struct OrientedSpan {
+		const char *file;
+		Span span;
+	};
+	const OrientedSpan spans[] = {
+		{"eopc04_IAU2000.2016-12-2017-01", {"over the leap second at 1 s", 2016, 12, 31, 20, 0, 0, 1, 14400, 1}},
+		{"eopc04_IAU2000.2020-2021", {"2020 at 1 min, four days", 2020, 2, 27, 0, 0, 0, 60, 5760, 1}},
+		{"eopc04_IAU2000.2020-2021", {"2021 at 7 s", 2021, 7, 1, 5, 0, 0, 7, 12000, 1}},
+	};
+	double worst = 0;
+	for (const OrientedSpan &o : spans) {
+		const Span &sp = o.span;
+		TidePreparedStation *station = tideStationNew(elasticModel, 3.8657, 43.6289, 50);
+		ASSERT_NE(station, nullptr);
+		char message[512];
+		const std::string file = std::string(EARTH_ORIENTATION_DIR) + "/" + o.file;
+		ASSERT_EQ(tideStationSetEarthOrientation(station, file.c_str(), message, sizeof message), 0)
+		    << message;
+		ASSERT_EQ(tideStationSetLoading(station, SAMPLE_LOADING, message, sizeof message), 0)
+		    << message;
+		std::vector<double> values(sp.count);
+		tideStationSeries(station, sp.year, sp.month, sp.day, sp.hour, sp.minute, sp.second,
+		                  sp.step, sp.count, values.data());
+		double largest = 0;
+		std::size_t where = 0;
+		for (std::size_t n = 0; n < sp.count; n++) {
+			double single = tideStationTide(station, sp.year, sp.month, sp.day, sp.hour,
+			    sp.minute, sp.second + static_cast<double>(n) * sp.step);
+			double d = std::fabs(values[n] - single);
+			if (!(d <= largest)) {
+				largest = d;
+				where = n;
+			}
+		}
+		tideStationFree(station);
+		EXPECT_LE(largest, tolerance) << sp.name << " on the " << tide::trigPathName(GetParam())
+		                              << " path: value " << where;
+		worst = std::max(worst, largest);
+	}
+	std::printf("largest difference with the Earth's orientation on the %s path: %.3g microgal\n",
 	            tide::trigPathName(GetParam()), worst);
 }
 

@@ -161,7 +161,9 @@ double elasticTide(const struct ElasticStation *station, int32_t year,
  * UTC moment and each next one stepSeconds (> 0) of the clock later, into
  * values; microgal.  The same values as elasticTide (to 1e-5 microgal) at
  * a fraction of the cost: the astronomical arguments are computed once per
- * UTC day and advanced between.  A day table is count 1440, step 60.
+ * UTC day and advanced between, and each tidal band's waves are summed
+ * every three hours and interpolated between.  A day table is count 1440,
+ * step 60.
  */
 void elasticTideSeries(const struct ElasticStation *station, int32_t year,
                        int32_t month, int32_t day, int32_t hour,

@@ -4,7 +4,7 @@
  * other argument is ignored with a warning, so that a file named there is
  * not taken for what was read.
  */
-#include "angles.h"
+#include "angle_command.h"
 
 #include "printable_text.h"
 #include "standard_output.h"

@@ -1,7 +1,7 @@
 /*
  * Decimal degrees to degrees, minutes and seconds and back.
  */
-#include "angles.h"
+#include "angle_conversion.h"
 
 #include <cmath>
 #include <cstdint>

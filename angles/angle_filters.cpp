@@ -2,7 +2,7 @@
  * The loops of degsplit and degjoin: angles from one stream to another
  * up to the end marker, and the lines they print.
  */
-#include "angles.h"
+#include "angle_filters.h"
 
 #include "standard_output.h"
 
@@ -30,6 +30,12 @@ static bool makeRoom(LineWriter *lines)
 	if (lines->block.size() - lines->used < longestLine)
 		writeLines(lines);
 	return !lines->failed;
+}
+
+void writeLinesBeforeRead(void *lines)
+{
+	// On a terminal each line typed shows its angles at once.
+	writeLines(static_cast<LineWriter *>(lines));
 }
 
 std::size_t formatSplitLine(char *line, const DegreesMinutesSeconds &dms)
@@ -110,21 +116,35 @@ int degjoinFilter(int in, const char *inName, FILE *out, FILE *err)
 		if (result == NumberRead::endOfInput)
 			break;
 		if (result == NumberRead::number && degrees == endMarker) {
-			// The marker is a group like any other; what follows it
-			// within the group does not matter.
-			if (readNumber(&numbers, &text, &minutes) == NumberRead::number)
-				readNumber(&numbers, &text, &seconds);
-			returnUnread(&numbers);
-			break;
-		}
-		if (result == NumberRead::number) {
+			// degsplit writes the angles from -999 to -1000 with these
+			// degrees too: only -999 alone on its line, or with zero
+			// minutes and seconds, ends the run.
+			if (lineEndsHere(&numbers)) {
+				returnUnread(&numbers);
+				break;
+			}
 			group = text;
-			result = readNumber(&numbers, &text, &minutes);
-		}
-		if (result == NumberRead::number) {
-			group += ' ';
-			group += text;
-			result = readNumber(&numbers, &text, &seconds);
+			bool angle = readNumber(&numbers, &text, &minutes) == NumberRead::number;
+			if (angle) {
+				group += ' ';
+				group += text;
+				angle = readNumber(&numbers, &text, &seconds) == NumberRead::number &&
+				    (minutes != 0 || seconds != 0);
+			}
+			if (!angle) {
+				returnUnread(&numbers);
+				break;
+			}
+		} else {
+			if (result == NumberRead::number) {
+				group = text;
+				result = readNumber(&numbers, &text, &minutes);
+			}
+			if (result == NumberRead::number) {
+				group += ' ';
+				group += text;
+				result = readNumber(&numbers, &text, &seconds);
+			}
 		}
 		if (result == NumberRead::endOfInput) {
 			writeLines(&lines);

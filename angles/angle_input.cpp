@@ -2,7 +2,7 @@
  * Numbers from a file descriptor, read as "%lf" reads them, and the
  * messages for text that is not a number.
  */
-#include "angles.h"
+#include "number_reader.h"
 
 #include "failures.h"
 #include "printable_text.h"
@@ -24,12 +24,6 @@ constexpr std::size_t shownLength = 64;
 static bool isWhiteSpace(char c)
 {
 	return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
-
-void writeLinesBeforeRead(void *lines)
-{
-	// On a terminal each line typed shows its angles at once.
-	writeLines(static_cast<LineWriter *>(lines));
 }
 
 NumberRead readNumber(NumberReader *reader, std::string_view *text, double *value)
@@ -80,6 +74,22 @@ NumberRead readNumber(NumberReader *reader, std::string_view *text, double *valu
 	*text = {word, length};
 	r->start += length;
 	return std::isfinite(*value) ? NumberRead::number : NumberRead::notFinite;
+}
+
+bool lineEndsHere(NumberReader *reader)
+{
+	LineReader *r = &reader->input;
+	for (;;) {
+		while (r->start < r->end && r->buffer[r->start] != '\n' &&
+		    isWhiteSpace(r->buffer[r->start]))
+			r->start++;
+		if (r->start < r->end)
+			return r->buffer[r->start] == '\n';
+		// A terminal hands over a whole line, its line feed included, so
+		// this waits only where the line is still on its way.
+		if (!fillLineReader(r))
+			return true;
+	}
 }
 
 void returnUnread(NumberReader *reader)

@@ -1,9 +1,10 @@
 /*
  * degjoin: angles as degrees, minutes and seconds from standard input to
- * decimal degrees on standard output, one line each, up to a group whose
- * degrees are the end marker -999.
+ * decimal degrees on standard output, one line each, up to the end
+ * marker: -999 alone on its line, or -999 0 0.
  */
-#include "angles.h"
+#include "angle_command.h"
+#include "angle_filters.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -15,7 +16,6 @@ int main(int argc, char *argv[])
 		return status;
 
 	// Three numbers make an angle, whatever lines they stand on; input
-	// that ends inside a group is an error, and the marker's minutes and
-	// seconds are read and dropped.
+	// that ends inside a group is an error.
 	return degjoinFilter(STDIN_FILENO, "standard input", stdout, stderr);
 }

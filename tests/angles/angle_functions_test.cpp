@@ -1,7 +1,8 @@
-#include "angles.h"
+#include "angle_filters.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -197,6 +198,37 @@ TEST(AngleFilters, LinesAreWrittenBeforeWaitingForInput)
 	close(in[0]);
 	close(in[1]);
 	close(out[0]);
+}
+
+// On a terminal degjoin ends at -999 alone on its line, waiting for no
+// minutes and seconds that will never be typed.
+TEST(AngleFilters, DegjoinEndsAtTheMarkerLineWithoutWaiting)
+{
+	int in[2];
+	ASSERT_EQ(pipe(in), 0);
+	char *outText = nullptr;
+	std::size_t outSize = 0;
+	FILE *outStream = open_memstream(&outText, &outSize);
+	ASSERT_NE(outStream, nullptr);
+	std::atomic<bool> done{false};
+	int status = -1;
+	std::thread filter([&] {
+		status = degjoinFilter(in[0], "standard input", outStream, stderr);
+		done = true;
+	});
+
+	ASSERT_EQ(write(in[1], "12 30 0\n-999\n", 13), 13);
+	for (int waited = 0; !done && waited < 10000; waited += 10)
+		usleep(10000);
+	bool endedAtTheMarker = done;
+	close(in[1]);  // lets a filter that still waits end
+	filter.join();
+	EXPECT_TRUE(endedAtTheMarker);
+	EXPECT_EQ(status, 0);
+	std::fclose(outStream);
+	EXPECT_EQ(std::string(outText, outSize), "\t12.50000000\n");
+	std::free(outText);
+	close(in[0]);
 }
 
 // Near a whole minute the seconds come out close to 0 or to 60.  Whatever

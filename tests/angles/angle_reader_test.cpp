@@ -44,6 +44,16 @@ std::vector<ReaderCase> readerCases()
 		cases.push_back({&degjoin, std::string("12 30 0 ") + marker + " 0 0 45 45 45\n", 0,
 		                 join, ""});
 	cases.push_back({&degsplit, "12.5\n-999\nnot an angle\n", 0, split, ""});
+	// degjoin's marker is -999 alone on its line or with zero minutes and
+	// seconds; other groups of -999 degrees are the angles degsplit
+	// writes from -999 to -1000.
+	for (const char *input : {"12 30 0\n-999\n45 45 45\n", "12 30 0\n-999 \t\r\n45 45 45\n",
+	         "12 30 0 -999 0 0.000000 45 45 45", "12 30 0 -999 -0 0e3 45 45 45"})
+		cases.push_back({&degjoin, input, 0, join, ""});
+	cases.push_back({&degjoin, "12 30 0\n-999 30 0\n-999 0 0.5\n45 45 45\n-999\n", 0,
+	                 join + "\t-999.50000000\n\t-999.00013889\n\t45.76250000\n", ""});
+	cases.push_back({&degjoin, "-999 30 0 1 2 3 -999 30", 0, "\t-999.50000000\n\t1.03416667\n",
+	                 ""});
 	for (const char *input : {"12 30 0 -999", "12 30 0 -999\n", "12 30 0 -999 0",
 	         "12 30 0 -999 x y", "12 30 0 -999 0 0 not read"})
 		cases.push_back({&degjoin, input, 0, join, ""});

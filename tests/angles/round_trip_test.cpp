@@ -37,6 +37,17 @@ TEST(AngleRoundTrip, DegjoinGivesBackWhatDegsplitSplit)
 		angles.push_back(belowOne(random));
 	for (int i = 0; i < 200; i++)
 		angles.push_back(wide(random));
+	// From -999 to -1000 degsplit writes degrees of -999, which degjoin
+	// must not take for its end marker; -999 itself is degsplit's.
+	std::uniform_real_distribution<double> nearMarker(-1000.0, -999.0);
+	for (int i = 0; i < 500; i++) {
+		double x = nearMarker(random);
+		if (x != -999.0)
+			angles.push_back(x);
+	}
+	for (double x : {-999.5, -999.0 - 1.0 / 3600, -999.0 - 1e-6 / 3600, -999.999999999959,
+	         std::nextafter(-1000.0, 0.0)})
+		angles.push_back(x);
 	// On and a few units in the last place beside whole minutes, where
 	// the seconds come out near 0 or 60.
 	for (int i = 0; i < 1000; i++) {

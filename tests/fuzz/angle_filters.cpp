@@ -5,9 +5,10 @@
 //    the conversion of those numbers, up to the marker, a failure or the
 //    end of input, and a failure is its one message line and status 1;
 //  - what degsplit prints, fed to degjoin, gives the angles back up to
-//    the rounding of the printed seconds and degrees.
+//    the rounding of the printed seconds and degrees, up to a line that
+//    reads as degjoin's marker, -999 0 0.
 // The first byte chooses the filter (bit 0) and the reader's buffer size.
-#include "angles.h"
+#include "angle_filters.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -32,7 +33,15 @@ struct Token {
 	NumberRead result;
 	std::string text;
 	double value;
+	bool lineEnds = false;  // only blanks, then a line feed or the end, follow
 };
+
+bool lineEndsAt(const std::string &input, std::size_t pos)
+{
+	while (pos < input.size() && input[pos] != '\n' && isWhiteSpace(input[pos]))
+		pos++;
+	return pos == input.size() || input[pos] == '\n';
+}
 
 // What reading the text must give, number by number, up to the first
 // number that cannot be read or the end of the input.
@@ -62,9 +71,9 @@ std::vector<Token> expectedNumbers(const std::string &input)
 			tokens.push_back({NumberRead::unreadable, word, 0});
 			return tokens;
 		}
-		tokens.push_back({std::isfinite(value) ? NumberRead::number : NumberRead::notFinite,
-		    word.substr(0, length), value});
 		pos += length;
+		tokens.push_back({std::isfinite(value) ? NumberRead::number : NumberRead::notFinite,
+		    word.substr(0, length), value, lineEndsAt(input, pos)});
 	}
 }
 
@@ -160,8 +169,14 @@ Run expectedJoin(const std::vector<Token> &tokens)
 	Run run;
 	for (std::size_t i = 0; i < tokens.size(); i += 3) {
 		const Token &d = tokens[i];
-		if (d.result == NumberRead::endOfInput ||
-		    (d.result == NumberRead::number && d.value == endMarker))
+		if (d.result == NumberRead::endOfInput)
+			break;
+		// The marker: -999 alone on its line, or with minutes and seconds
+		// that are zero, unreadable or missing.
+		if (d.result == NumberRead::number && d.value == endMarker &&
+		    (d.lineEnds || tokens[i + 1].result != NumberRead::number ||
+		        tokens[i + 2].result != NumberRead::number ||
+		        (tokens[i + 1].value == 0 && tokens[i + 2].value == 0)))
 			break;
 		std::string group;
 		for (std::size_t k = i; k < i + 3 && run.status == 0; k++) {
@@ -217,10 +232,13 @@ void checkRoundTrip(const Run &split)
 	if (joined.status != 0 || !joined.err.empty())
 		std::abort();
 	const char *line = joined.out.c_str();
+	const char *splitLine = split.out.c_str();
 	for (double angle : split.angles) {
-		// Its line starts with the degrees -999, the end marker for degjoin.
-		if (angle <= -999 && angle > -1000)
+		// An angle that prints as -999 0 0.000000 is degjoin's marker.
+		static const char marker[] = "\t-999 0 0.000000\n";
+		if (std::strncmp(splitLine, marker, sizeof marker - 1) == 0)
 			break;
+		splitLine = std::strchr(splitLine, '\n') + 1;
 		char *end;
 		double back = std::strtod(line, &end);
 		if (end == line || *end != '\n')

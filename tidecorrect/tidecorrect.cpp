@@ -493,20 +493,25 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 		}
 		lastRecordLine = lineNumber;
 		lastStampUs = stampUs;
-		// Field by field out of the stamp that readRecordStamp stored, so
-		// that the copy is not one wide load waiting on the narrow stores
-		// (a stall that cost a tenth of the run).
-		RecordStamp fields;
-		fields.year = stamp.year;
-		fields.month = stamp.month;
-		fields.day = stamp.day;
-		fields.hour = stamp.hour;
-		fields.minute = stamp.minute;
-		fields.second = stamp.second;
-		fields.microsecond = stamp.microsecond;
-		RecordStamp second = nearestSecond(fields);
-		log.held.push_back({text, end, second,
-		    second.hour * 3600 + second.minute * 60 + second.second, lineNumber});
+		// The nearest second, written field by field into the held record:
+		// a RecordStamp returned whole is stored in pieces and loaded back
+		// in one wide piece, a stall that cost a tenth of the run.  Only a
+		// second rounded up to 60 takes nearestSecond's carry.
+		HeldRecord &held = log.held.emplace_back();
+		held.text = text;
+		held.end = end;
+		held.line = lineNumber;
+		RecordStamp &second = held.second;
+		second.year = stamp.year;
+		second.month = stamp.month;
+		second.day = stamp.day;
+		second.hour = stamp.hour;
+		second.minute = stamp.minute;
+		second.second = stamp.second + (stamp.microsecond >= 500000);  // as nearestSecond
+		second.microsecond = 0;
+		if (second.second == 60)
+			second = nearestSecond(stamp);
+		held.at = second.hour * 3600 + second.minute * 60 + second.second;
 	}
 	writeHeld(log);
 	sayRun(log);

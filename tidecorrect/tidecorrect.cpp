@@ -262,11 +262,18 @@ void computeDay(LogCorrection &log, const HeldRecord *r, std::size_t n, double *
 	} else {
 		count = 0;
 	}
+	// Seconds of one day: 32-bit division, and none at the step of 1 s,
+	// since a 64-bit division cost as much as the rest of a record's copy.
+	const auto gridStep = static_cast<std::uint32_t>(step);
 	for (std::size_t k = 0; k < n; k++) {
-		std::int64_t offset = r[k].at - first;
-		if (count > 0 && offset >= 0 && offset % step == 0) {
-			values[k] = log.grid[static_cast<std::size_t>(offset / step)];
-			continue;
+		const std::int64_t offset = r[k].at - first;
+		if (count > 0 && offset >= 0) {
+			const auto seconds = static_cast<std::uint32_t>(offset);
+			const std::uint32_t index = gridStep == 1 ? seconds : seconds / gridStep;
+			if (gridStep == 1 || seconds % gridStep == 0) {
+				values[k] = log.grid[index];
+				continue;
+			}
 		}
 		const RecordStamp &s = r[k].second;
 		values[k] = tideSequenceTide(log.sequence, s.year, s.month, s.day, s.hour, s.minute,
@@ -341,7 +348,8 @@ void writeHeld(LogCorrection &log)
 				});
 				continue;
 			}
-			sayRun(log);
+			if (log.run.cause != UnvaluedRun::none)
+				sayRun(log);
 			// The record, ",%.3f" of its value and its line end, into a
 			// block of records that goes out at one fwrite: each fwrite
 			// costs about what the value's writing does.

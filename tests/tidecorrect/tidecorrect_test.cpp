@@ -541,6 +541,32 @@ TEST(Tidecorrect, RecordsBeyondTheDatesAreCopiedAndNamed)
 	EXPECT_EQ(lines[3], corrected1);
 }
 
+// A log at 1 Hz that runs past the models' last day: one message for the
+// run of records beyond it, naming its first and last line and the first
+// record's reason; every record copied.
+TEST(Tidecorrect, RecordsBeyondTheDatesNamedOnceForTheirRun)
+{
+	std::string log;
+	for (int k = 0; k < 40; k++) {
+		int s = 23 * 3600 + 59 * 60 + 50 + k;  // from 2100-02-28 23:59:50
+		char line[80];
+		std::snprintf(line, sizeof line, "2100-%s,%02d:%02d:%02d.250000,4217.1 mGal ,17\n",
+		              s < 86400 ? "02-28" : "03-01", s / 3600 % 24, s / 60 % 60, s % 60);
+		log += line;
+	}
+	ProgramResult r = run(montrealArgs, log);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "tidecorrect: standard input:11-40: date 2100-03-01 is not within "
+	                 "1900-03-01 to 2100-02-28\n");
+	std::vector<std::string> in = splitLines(log), out = splitLines(r.out);
+	ASSERT_EQ(out.size(), in.size());
+	for (std::size_t k = 0; k < out.size(); k++)
+		if (k < 10)
+			EXPECT_TRUE(out[k].starts_with(in[k] + ",")) << k;
+		else
+			EXPECT_EQ(out[k], in[k]) << k;
+}
+
 TEST(Tidecorrect, LineNumbersCountWithinEachFile)
 {
 	TempFile a("a.log", good1 + "\n" + good1 + "\n");

@@ -349,6 +349,47 @@ EnvelopeCubic hermite(const tide::EnvelopeKnot &from, const tide::EnvelopeKnot &
 	        {2 * (p0.re - p1.re) + m0.re + m1.re, 2 * (p0.im - p1.im) + m0.im + m1.im}};
 }
 
+// The angles of the waves' turns in radians, tabulated in the pairs of
+// arguments of their phasors (ArgumentTables), from the arguments' turns
+// in degrees.
+struct TurnAngles {
+	double pair0[pairSize[0]], pair1[pairSize[1]], pair2[pairSize[2]];
+	double planet[5][2 * 2 + 1];
+
+	double wave(const WaveTerm &term, int i) const
+	{
+		double angle = pair0[term.pair[0]] + pair1[term.pair[1]] + pair2[term.pair[2]];
+		if (term.planetary) {
+			const CatalogueWave &w = tamuraCatalogue[static_cast<std::size_t>(i)];
+			for (int j = 6; j < argumentCount; j++)
+				angle += planet[j - 6][w.k[j] + 2];
+		}
+		return angle;
+	}
+};
+
+void pairAngles(const std::array<double, argumentCount> &degrees, int first, double *angle)
+{
+	for (int i = 0; i < span(first); i++)
+		for (int j = 0; j < span(first + 1); j++)
+			angle[i * span(first + 1) + j] =
+			    ((i - kMax[first]) * degrees[static_cast<std::size_t>(first)] +
+			     (j - kMax[first + 1]) * degrees[static_cast<std::size_t>(first + 1)]) *
+			    degree;
+}
+
+TurnAngles turnAngles(const std::array<double, argumentCount> &degrees)
+{
+	TurnAngles angles;
+	pairAngles(degrees, 0, angles.pair0);
+	pairAngles(degrees, 2, angles.pair1);
+	pairAngles(degrees, 4, angles.pair2);
+	for (int j = 6; j < argumentCount; j++)
+		for (int k = -2; k <= 2; k++)
+			angles.planet[j - 6][k + 2] = k * degrees[static_cast<std::size_t>(j)] * degree;
+	return angles;
+}
+
 void addBandWave(BandColumns &bands, std::size_t w, Phasor now, Phasor turn, double angle)
 {
 	bands.re[w] = now.re;
@@ -369,6 +410,7 @@ void prepareBands(const ElasticStation &station, const FundamentalArguments &a,
 		                 (secondsPerDay * daysPerCentury);
 	slow[tide::tauArgument] = knotDegrees[tide::tauArgument] = 0;
 	const ArgumentTables now = argumentTables(slow), turn = argumentTables(knotDegrees);
+	const TurnAngles angles = turnAngles(knotDegrees);
 
 	Phasor loadingNow[tide::loadingTermLimit], loadingTurn[tide::loadingTermLimit];
 	int loadingOrder[tide::loadingTermLimit];
@@ -384,16 +426,12 @@ void prepareBands(const ElasticStation &station, const FundamentalArguments &a,
 		     next++, w++) {
 			int i = bandOrder[next];
 			const WaveTerm &term = waveTerms[static_cast<std::size_t>(i)];
-			const CatalogueWave &wave = tamuraCatalogue[static_cast<std::size_t>(i)];
 			Phasor z = now.wave(term, i);
 			double weight = waveWeight(station, term);
 			double c = weight * (term.c0 + term.c1 * t);
 			double s = weight * (term.s0 + term.s1 * t);
-			double angle = 0;
-			for (std::size_t j = 1; j < argumentCount; j++)
-				angle += wave.k[j] * knotDegrees[j];
 			addBandWave(bands, w, {c * z.re + s * z.im, c * z.im - s * z.re},
-			            turn.wave(term, i), angle * degree);
+			            turn.wave(term, i), angles.wave(term, i));
 		}
 		for (int k = 0; k < terms; k++)
 			if (loadingOrder[k] == band)
@@ -404,6 +442,12 @@ void prepareBands(const ElasticStation &station, const FundamentalArguments &a,
 	}
 }
 
+// The knots a series of count values step seconds apart takes.
+std::size_t knotsOf(int32_t step, size_t count)
+{
+	return static_cast<std::size_t>(static_cast<int64_t>(count - 1) * step / knotSpacing + 2);
+}
+
 void envelopeSeries(const ElasticStation &station, const Moment &m, int32_t step,
                     size_t count, double *values)
 {
@@ -411,8 +455,7 @@ void envelopeSeries(const ElasticStation &station, const Moment &m, int32_t step
 	BandColumns bands;  // 55 KB, on the stack like the argument tables
 	prepareBands(station, a, m.t, bands);
 
-	const int64_t span = static_cast<int64_t>(count - 1) * step;
-	const auto knots = static_cast<std::size_t>(span / knotSpacing + 2);
+	const std::size_t knots = knotsOf(step, count);  // knotLimit at most (daySeries)
 	tide::EnvelopeKnot knot[bandCount][knotLimit];
 	for (int band = 0; band < bandCount; band++) {
 		std::size_t first = bands.first[band];
@@ -448,14 +491,17 @@ void envelopeSeries(const ElasticStation &station, const Moment &m, int32_t step
 	}
 }
 
-// Fewer values than this in a day are made by turning each wave, which
-// then costs less than the envelopes' knots.
-constexpr size_t envelopeValues = 16;
-
+// Few values in a day are made by turning each wave: the envelopes cost
+// about what 22 values of turned waves do, and each knot 1.6 more (as
+// tideseries -e measures them at steps of 1 to 2 h), so at steps of an
+// hour and more each wave is turned.
 void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
                size_t count, double *values)
 {
-	if (count < envelopeValues)
+	if (count == 0)
+		return;
+	std::size_t knots = knotsOf(step, count);
+	if (knots > knotLimit || 10 * count <= 220 + 16 * knots)
 		turnedWaveSeries(station, m, step, count, values);
 	else
 		envelopeSeries(station, m, step, count, values);

@@ -242,9 +242,9 @@ std::int64_t usualStep(const HeldRecord *r, std::size_t n)
  * The values of n records of one UTC day, into values: from one series
  * over the records' seconds at their usual step, which the model computes
  * as fast as its series goes, each record on the series' grid taking its
- * value there; a record off the grid (a second skipped by a multiple of
- * the step) computed alone, as are the records of a day too few or too
- * scattered for a series.  The default model's series gives its values
+ * value there; a record off the grid (its second before the first
+ * record's, or not a whole number of steps after it) computed alone, as
+ * are the records of a day too few or too scattered for a series.  The default model's series gives its values
  * bit for bit at each moment, so the values are the same either way.
  */
 void computeDay(LogCorrection &log, const HeldRecord *r, std::size_t n, double *values)

@@ -64,6 +64,22 @@ static bool readOffsetFields(std::string_view s, bool allowSeconds,
 	return true;
 }
 
+// An offset of -z in the forms of ISO 8601, +hh, +hhmm or +hh:mm (or with
+// '-'), as +hh:mm: the form the instants are written and read back in.
+static bool offsetInColonForm(std::string_view s, char form[7])
+{
+	if (s.size() != 3 && s.size() != 5 && s.size() != 6)
+		return false;
+	form[0] = s[0];
+	form[1] = s[1];
+	form[2] = s[2];
+	form[3] = ':';
+	form[4] = s.size() == 3 ? '0' : s[s.size() - 2];
+	form[5] = s.size() == 3 ? '0' : s[s.size() - 1];
+	form[6] = '\0';
+	return s.size() != 6 || s[3] == ':';
+}
+
 // A name as the database spells its zones, Europe/Paris or Etc/GMT+5: no
 // absolute path and no way out of the database's folder.
 static bool looksLikeZoneName(std::string_view name)
@@ -88,14 +104,16 @@ static bool looksLikeZoneName(std::string_view name)
 const char *readZone(const char *text, Zone *zone)
 {
 	constexpr const char *notAZone =
-	    "not +hh:mm, -hh:mm or a zone name such as Europe/Paris";
+	    "not +hh, +hhmm, +hh:mm (or with -) or a zone name such as Europe/Paris";
 	std::string_view s(text);
 	// A sign or a digit first is an offset, or a slip in one.
 	if (!s.empty() && (s[0] == '+' || s[0] == '-' || std::isdigit(static_cast<unsigned char>(s[0])))) {
-		if (!readOffsetFields(s, false, &zone->fixedOffset))
+		char form[7];
+		if (!offsetInColonForm(s, form) ||
+		    !readOffsetFields(form, false, &zone->fixedOffset))
 			return notAZone;
 		zone->name = nullptr;
-		zone->fixedText = text;
+		std::memcpy(zone->fixedText, form, sizeof form);
 		return nullptr;
 	}
 	if (!looksLikeZoneName(s))

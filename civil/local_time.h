@@ -16,12 +16,13 @@ struct Zone {
 	// fixed offset.
 	const char *name = nullptr;
 	int32_t fixedOffset = 0;     // seconds east, when name is nullptr
-	const char *fixedText = "Z";  // written after each time then
+	char fixedText[7] = "Z";     // written after each time then: +hh:mm
 };
 
 /*
- * Reads the argument of -z into *zone: "+hh:mm" or "-hh:mm" up to 23:59, a
- * fixed offset written as it is given; or the name of a zone of the
+ * Reads the argument of -z into *zone: a fixed offset up to 23:59 east or
+ * west, "+hh", "+hhmm" or "+hh:mm" (or with '-'), the forms of ISO 8601,
+ * written after each time as "+hh:mm"; or the name of a zone of the
  * database, such as "Europe/Paris", whose file must be there (under
  * $TZDIR, by default /usr/share/zoneinfo), for the C library takes an
  * unknown name for UTC without a word.  The name is then put into TZ for

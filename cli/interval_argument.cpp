@@ -9,12 +9,22 @@
 // Why the step is refused, or nullptr when it is taken.
 static const char *readInterval(std::string_view s, int32_t *seconds)
 {
+	struct Unit {
+		std::string_view name;
+		int64_t seconds;
+	};
+	// "min" before "m" and "s", which it ends with and contains.
+	static constexpr Unit units[] = {{"min", 60}, {"s", 1}, {"m", 60},
+	    {"h", 3600}, {"d", 86400}};
 	int64_t unit = 1;
-	if (s.ends_with('s') || s.ends_with('m') || s.ends_with('h')) {
-		unit = s.back() == 'h' ? 3600 : s.back() == 'm' ? 60 : 1;
-		s.remove_suffix(1);
+	for (const Unit &u : units) {
+		if (s.ends_with(u.name)) {
+			unit = u.seconds;
+			s.remove_suffix(u.name.size());
+			break;
+		}
 	}
-	constexpr const char *form = "not a positive whole number, with s, m or h";
+	constexpr const char *form = "not a positive whole number, with s, min, h or d";
 	// from_chars alone would take a sign.
 	if (s.empty() || s[0] < '0' || s[0] > '9')
 		return form;

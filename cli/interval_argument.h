@@ -1,7 +1,8 @@
 /*
  * A time step on the command line, as tideseries' -i takes it: a positive
- * whole number of seconds, or of minutes or hours with the unit m or h
- * ("30s", "10m", "1h"; the s may be left out).
+ * whole number of seconds, or of minutes, hours or days with the unit min
+ * (or m), h or d ("30s", "10min", "10m", "1h", "1d"; the s may be left
+ * out).
  */
 #ifndef CLI_INTERVAL_ARGUMENT_H
 #define CLI_INTERVAL_ARGUMENT_H
@@ -11,7 +12,7 @@
 /*
  * Reads text, wholly such a step of at most 2147483647 seconds, into
  * *seconds.  Otherwise writes the refusal with warnx(3), one of
- *     interval "1.5m" is not a positive whole number, with s, m or h
+ *     interval "1.5m" is not a positive whole number, with s, min, h or d
  *     interval "596524h" is more than 2147483647 seconds
  * and returns false, leaving *seconds as it was.
  */

@@ -29,13 +29,24 @@ bool isNegativeNumber(const char *text)
 	    (std::isdigit(static_cast<unsigned char>(text[1])) || text[1] == '.');
 }
 
+// text without the blanks around it: a field padded by printf or a
+// spreadsheet, or quoted with its spaces.
+static std::string_view withoutBlanks(const char *text)
+{
+	std::string_view s(text);
+	while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front())))
+		s.remove_prefix(1);
+	while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back())))
+		s.remove_suffix(1);
+	return s;
+}
+
 bool numberArgument(const char *name, const char *text, double low,
     double high, double *value)
 {
-	std::string_view whole(text);
+	const std::string_view whole = withoutBlanks(text);
 	double x = 0;
-	// numberPrefix, like strtod, would skip a leading blank.
-	if (whole.empty() || std::isspace(static_cast<unsigned char>(whole[0])) || numberPrefix(whole, &x) != whole.size()) {
+	if (whole.empty() || numberPrefix(whole, &x) != whole.size()) {
 		warnx("%s \"%s\" is not a number", name, printable(text).c_str());
 		return false;
 	}
@@ -54,7 +65,8 @@ bool numberArgument(const char *name, const char *text, double low,
 bool wholeNumberArgument(const char *name, const char *text, int32_t low,
     int32_t high, int32_t *value)
 {
-	const char *first = text, *last = text + std::strlen(text);
+	const std::string_view whole = withoutBlanks(text);
+	const char *first = whole.data(), *last = whole.data() + whole.size();
 	// from_chars takes a '-' but not a '+'.
 	if (*first == '+' && first + 1 < last && first[1] != '-')
 		first++;

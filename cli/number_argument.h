@@ -32,8 +32,9 @@ bool isNegativeNumber(const char *text);
 
 /*
  * Reads text, the argument called name ("latitude"), into *value: the
- * whole text must be one decimal or hexadecimal number as strtod reads
- * it in the POSIX locale, with no blank before or after, finite, and
+ * whole text, less any blanks before and after it (" 45" from a padded
+ * field), must be one decimal or hexadecimal number as strtod reads it in
+ * the POSIX locale, finite, and
  * within [low, high] (give -HUGE_VAL and HUGE_VAL for no bounds).
  * Otherwise writes one of
  *     NAME "TEXT" is not a number
@@ -45,7 +46,8 @@ bool numberArgument(const char *name, const char *text, double low,
     double high, double *value);
 
 /*
- * The same for a whole decimal number (an optional sign and digits) within
+ * The same for a whole decimal number (an optional sign and digits, blanks
+ * around them taken) within
  * [low, high]; "NAME "TEXT" is not a whole number" for any other text.
  */
 bool wholeNumberArgument(const char *name, const char *text, int32_t low,

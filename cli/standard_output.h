@@ -17,8 +17,9 @@ bool readerHasGone(int fd, int error);
 
 /*
  * Flushes out and returns 0 when all that was written to it has reached
- * it; otherwise writes "Cannot write standard output.\n" to err (unless
- * the reader has gone, readerHasGone) and returns 1, the exit status of a
+ * it; otherwise writes "PROGRAM: standard output: REASON" to err, REASON
+ * as strerror(3) gives the failure ("No space left on device"), unless
+ * the reader has gone (readerHasGone), and returns 1, the exit status of a
  * program whose output was lost.  For a filter whose streams are given to
  * it (the tests give their own).
  */

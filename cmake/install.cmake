@@ -18,13 +18,29 @@ foreach(program IN LISTS FIELDSURVEY_PROGRAMS)
 	endif()
 endforeach()
 
+# The programs that are scripts, with their pages: tideplot, made into the
+# build tree with the suite's version (tideplot/CMakeLists.txt).
+set(FIELDSURVEY_SCRIPTS tideplot)
+foreach(script IN LISTS FIELDSURVEY_SCRIPTS)
+	install(PROGRAMS ${PROJECT_BINARY_DIR}/${script}/${script}
+		DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
+	suite_manual_page(${PROJECT_SOURCE_DIR}/${script}/${script}.1 programs)
+endforeach()
+
 # The sample files of the pages and the README: the job file of jobscan,
 # the feedwatch log of tidecorrect, the ocean-loading files of tidetable
-# -l; and the README, which the pages point to for the model's accuracy.
+# -l, the Earth-orientation files of -p; and the README, which the pages point to for the model's accuracy.
 file(GLOB FIELDSURVEY_EXAMPLES CONFIGURE_DEPENDS
 	${PROJECT_SOURCE_DIR}/examples/*.dc
 	${PROJECT_SOURCE_DIR}/examples/*.log
 	${PROJECT_SOURCE_DIR}/examples/*.blq)
+# The Earth-orientation files of -p that the README's examples read, one
+# of each layout, cut to a few years: the test suite's samples.
+set(FIELDSURVEY_ORIENTATION_SAMPLES eopc04_IAU2000.2020-2021
+	finals2000A.2021-2023 etpolut1.2022-2024.dat)
+list(TRANSFORM FIELDSURVEY_ORIENTATION_SAMPLES
+	PREPEND ${PROJECT_SOURCE_DIR}/tests/tide/earth-orientation/)
+list(APPEND FIELDSURVEY_EXAMPLES ${FIELDSURVEY_ORIENTATION_SAMPLES})
 # The README as installed speaks of the installed files
 # (installed-readme.cmake), under the prefix it is installed to, which
 # `cmake --install --prefix` may choose after the build.

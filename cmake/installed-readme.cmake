@@ -37,6 +37,9 @@ ${readme_programs_text}${readme_accuracy_text}")
 string(REGEX REPLACE " \\(installed (beside|in) [^)]*\\)" ""
 	readme_text "${readme_text}")
 string(REPLACE "`examples/`" "`<<DOCDIR>>/`" readme_text "${readme_text}")
+# The Earth-orientation samples are installed beside the others.
+string(REPLACE "`tests/tide/earth-orientation/`" "`<<DOCDIR>>/`" readme_text "${readme_text}")
+string(REPLACE "tests/tide/earth-orientation/" "" readme_text "${readme_text}")
 string(REPLACE "`examples/" "`" readme_text "${readme_text}")
 string(REPLACE " examples/" " " readme_text "${readme_text}")
 string(REGEX REPLACE "build/([a-z]+)/([a-z]+)" "\\2" readme_text "${readme_text}")
@@ -47,7 +50,7 @@ string(REGEX REPLACE "The build puts the Python 3 module `kel\\.abi3\\.so`[^:]*:
 # The picture and the script that draws it stay in the source tree.
 string(REGEX REPLACE "\nOne day at a coastal station[^!]*!\\[[^]]*\\]\\([^)]*\\)\n" ""
 	readme_text "${readme_text}")
-foreach(readme_tree_path "build/" "examples/" "tools/" "(doc/")
+foreach(readme_tree_path "build/" "examples/" "tools/" "tests/" "(doc/")
 	string(FIND "${readme_text}" "${readme_tree_path}" readme_at)
 	if(NOT readme_at EQUAL -1)
 		string(SUBSTRING "${readme_text}" ${readme_at} 60 readme_context)

@@ -139,7 +139,8 @@ static void writeWaiting(Screen *screen, bool hold)
 		} else {
 			screen->failed = true;
 			if (!readerHasGone(screen->fd, n < 0 ? error : 0))
-				std::fprintf(stderr, "Cannot write standard output.\nstdout: %s\n",
+				std::fprintf(stderr, "%s: standard output: %s\n",
+				    program_invocation_short_name,
 				    n < 0 ? std::strerror(error) : "nothing written");
 		}
 	}

@@ -14,8 +14,8 @@
  *   SIGTTOU is ignored, so that messages on standard error still reach
  *   the terminal.
  * - A write that fails (a closed pipe, a full disk) is reported once on
- *   standard error, "Cannot write standard output.\n" and "stdout: " with
- *   the reason, and nothing more is shown.  SIGPIPE is ignored, so a closed
+ *   standard error, "PROGRAM: standard output: REASON", and nothing more
+ *   is shown.  SIGPIPE is ignored, so a closed
  *   pipe cannot end the process.
  */
 #ifndef SERIAL_SCREEN_H

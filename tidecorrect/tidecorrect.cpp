@@ -4,7 +4,6 @@
  * station; by default from TamEarthTide, with -e from the elastic-Earth
  * model, with -l and the station's ocean loading besides.
  */
-#include "bad_option.h"
 #include "decimal_text.h"
 #include "line_reader.h"
 #include "model_options.h"
@@ -13,7 +12,7 @@
 #include "printable_text.h"
 #include "standard_output.h"
 #include "station_argument.h"
-#include "suite_version.h"
+#include "tide_command_line.h"
 #include "tide_bounds.h"
 #include "tide_station.h"
 
@@ -25,7 +24,6 @@
 #include <cstring>
 #include <err.h>
 #include <fcntl.h>
-#include <getopt.h>
 #include <stdio_ext.h>
 #include <string>
 #include <string_view>
@@ -46,45 +44,20 @@ static void writeText(std::string_view text);
 
 int main(int argc, char *argv[])
 {
-	static const option longOptions[] = {
-		{"help", no_argument, nullptr, 'h'},
-		{"version", no_argument, nullptr, 'V'},
-		MODEL_LONG_OPTIONS,
-		{nullptr, 0, nullptr, 0},
-	};
-	ModelChoice model;
-	int ch;
-	opterr = 0;  // warnBadOption shows the option printable
-
-	// A southern latitude such as -33.9 is the first operand, not an
-	// option; "+" ends the options at the first operand.
-	while (optind < argc && !isNegativeNumber(argv[optind]) &&
-	    (ch = getopt_long(argc, argv, "+" MODEL_OPTIONS, longOptions, nullptr)) != -1) {
-		if (takeModelOption(ch, optarg, &model))
-			continue;
-		switch (ch) {
-		case 'h':
-			usage(stdout, 0);
-		case 'V':
-			std::printf("%s %s\n", "tidecorrect", SUITE_VERSION);
-			return finishStandardOutput();
-		default:
-			warnBadOption(argv, "+" MODEL_OPTIONS);
-			usage(stderr, 1);
-		}
-	}
-	argc -= optind;
-	argv += optind;
-	if (argc < 3)
-		usage(stderr, 1);
+	static const char *const operandNames[] = {"LAT", "LON", "ELEVATION"};
+	const TideCommandLine line = readTideCommandLine(argc, argv,
+	    {.name = "tidecorrect", .ownOptions = {}, .operandNames = operandNames,
+	    .usage = usage});
+	const ModelChoice &model = line.model;
+	const char *const *operands = line.operands.data();
+	const std::size_t files = line.operands.size() - 3;
 
 	StationArgument place;
-	if (!stationArgument(argv[0], argv[1], argv[2], &place))
+	if (!stationArgument(operands[0], operands[1], operands[2], &place))
 		return 1;
 	const double latitude = place.latitude, longitude = place.longitude,
 	    elevation = place.elevation;
-	argc -= 3;
-	argv += 3;
+	const char *const *logs = operands + 3;
 
 	// The model's files are read before any log, so that a bad one ends
 	// the run with nothing written.
@@ -112,14 +85,14 @@ int main(int argc, char *argv[])
 	if (!isatty(STDOUT_FILENO))
 		std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
 	int status = 0;
-	if (argc == 0)
+	if (files == 0)
 		status = correctLog(STDIN_FILENO, standardInputName, station, sequence);
-	for (int i = 0; i < argc && status != 2; i++) {
+	for (std::size_t i = 0; i < files && status != 2; i++) {
 		int logStatus;
-		if (std::strcmp(argv[i], "-") == 0) {
+		if (std::strcmp(logs[i], "-") == 0) {
 			logStatus = correctLog(STDIN_FILENO, standardInputName, station, sequence);
 		} else {
-			int fd = open(argv[i], O_RDONLY);
+			int fd = open(logs[i], O_RDONLY);
 			if (fd < 0) {
 				int reason = errno;
 				tideSequenceFree(sequence);
@@ -127,9 +100,9 @@ int main(int argc, char *argv[])
 				if (finishStandardOutput() != 0)
 					return 1;
 				errno = reason;
-				err(1, "%s", printable(argv[i]).c_str());
+				err(1, "%s", printable(logs[i]).c_str());
 			}
-			logStatus = correctLog(fd, argv[i], station, sequence);
+			logStatus = correctLog(fd, logs[i], station, sequence);
 			close(fd);
 		}
 		if (logStatus > status)

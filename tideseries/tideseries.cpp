@@ -4,7 +4,6 @@
  * programs and scripts; by default from TamEarthTide, with -e from the
  * elastic-Earth model, with -l and the station's ocean loading besides.
  */
-#include "bad_option.h"
 #include "csv_rows.h"
 #include "interval_argument.h"
 #include "local_time.h"
@@ -13,7 +12,7 @@
 #include "printable_text.h"
 #include "standard_output.h"
 #include "station_argument.h"
-#include "suite_version.h"
+#include "tide_command_line.h"
 #include "tide_bounds.h"
 #include "tide_station.h"
 
@@ -26,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <err.h>
-#include <getopt.h>
 #include <string_view>
 
 using std::chrono::days;
@@ -48,64 +46,46 @@ static void writeRows(RowWriter *writer, const Zone &zone, sys_seconds first,
 
 int main(int argc, char *argv[])
 {
-	static const option longOptions[] = {
-		{"help", no_argument, nullptr, 'h'},
-		{"version", no_argument, nullptr, 'V'},
-		MODEL_LONG_OPTIONS,
-		{nullptr, 0, nullptr, 0},
+	static const OwnOption ownOptions[] = {
+		{'i', "a time step such as 10min"},
+		{'z', "a zone such as +02:00 or Europe/Paris"},
 	};
-	ModelChoice model;
+	static const char *const operandNames[] = {"LAT", "LON", "ELEVATION",
+	    "START", "END"};
+	const TideCommandLine line = readTideCommandLine(argc, argv,
+	    {.name = "tideseries", .ownOptions = ownOptions,
+	    .operandNames = operandNames, .usage = usage});
+	const ModelChoice &model = line.model;
 	int32_t interval = 60;            // seconds
 	Zone zone;                        // UTC unless -z
 	const char *problem;
 	char message[128];
-	int ch;
-	opterr = 0;  // warnBadOption shows the option printable
-
-	// A southern latitude such as -33.9 is the first operand, not an
-	// option; "+" ends the options at the first operand.
-	while (optind < argc && !isNegativeNumber(argv[optind]) &&
-	    (ch = getopt_long(argc, argv, "+" MODEL_OPTIONS "i:z:", longOptions, nullptr)) != -1) {
-		if (takeModelOption(ch, optarg, &model))
-			continue;
-		switch (ch) {
-		case 'i':
-			if (!intervalArgument(optarg, &interval))
-				return 1;
-			break;
-		case 'z':
-			if ((problem = readZone(optarg, &zone)) != nullptr)
-				errx(1, "zone \"%s\" is %s", printable(optarg).c_str(), problem);
-			break;
-		case 'h':
-			usage(stdout, 0);
-		case 'V':
-			std::printf("%s %s\n", "tideseries", SUITE_VERSION);
-			return finishStandardOutput();
-		default:
-			warnBadOption(argv, "+" MODEL_OPTIONS "i:z:");
-			usage(stderr, 1);
-		}
+	for (const TakenOption &option : line.ownOptions) {
+		if (option.letter == 'i' && !intervalArgument(option.argument, &interval))
+			return 1;
+		if (option.letter == 'z' && (problem = readZone(option.argument, &zone)) != nullptr)
+			errx(1, "zone \"%s\" is %s", printable(option.argument).c_str(), problem);
 	}
-	argc -= optind;
-	argv += optind;
-	if (argc != 5)
+	if (line.operands.size() > 5) {
+		warnx("unexpected \"%s\" after END", printable(line.operands[5]).c_str());
 		usage(stderr, 1);
+	}
+	const char *const *args = line.operands.data();
 
 	StationArgument place;
 	sys_seconds start, end;
-	if (!stationArgument(argv[0], argv[1], argv[2], &place))
+	if (!stationArgument(args[0], args[1], args[2], &place))
 		return 1;
 	const double latitude = place.latitude, longitude = place.longitude,
 	    elevation = place.elevation;
-	if ((problem = readInstant(argv[3], zone, &start, message,
+	if ((problem = readInstant(args[3], zone, &start, message,
 	    sizeof message)) != nullptr)
-		errx(1, "start \"%s\" is %s", printable(argv[3]).c_str(), problem);
-	if ((problem = readInstant(argv[4], zone, &end, message,
+		errx(1, "start \"%s\" is %s", printable(args[3]).c_str(), problem);
+	if ((problem = readInstant(args[4], zone, &end, message,
 	    sizeof message)) != nullptr)
-		errx(1, "end \"%s\" is %s", printable(argv[4]).c_str(), problem);
+		errx(1, "end \"%s\" is %s", printable(args[4]).c_str(), problem);
 	if (end < start)
-		errx(1, "end \"%s\" is before the start", printable(argv[4]).c_str());
+		errx(1, "end \"%s\" is before the start", printable(args[4]).c_str());
 	const int64_t rows = (end - start).count() / interval + 1;
 	if (rows > maximumRows)
 		errx(1, "%lld rows, more than %lld: take a longer interval or a "
@@ -172,8 +152,8 @@ int main(int argc, char *argv[])
 	    STATION_USAGE
 	    "      start and end are 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30\n"
 	    "      in the zone of -z (UTC without), or with Z or an offset such as +02:00;\n"
-	    "      -i: the step, as 30s, 10m or 1h (default 60s);\n"
-	    "      -z +02:00 or Europe/Paris: times read and written in that zone;\n"
+	    "      -i: the step, as 30s, 10min, 1h or 1d (default 60s);\n"
+	    "      -z +02:00, -0600 or Europe/Paris: times read and written in that zone;\n"
 	    MODEL_USAGE ";\n"
 	    "      output is CSV: time and tide in microgal, start through end.\n",
 	    to);

@@ -2,62 +2,35 @@
  * tidetable: earth-tide gravity for every minute of one UT day at one
  * station, as three blocks of eight hours.
  */
-#include "bad_option.h"
 #include "day_request.h"
 #include "model_options.h"
 #include "number_argument.h"
 #include "printable_text.h"
 #include "standard_output.h"
-#include "suite_version.h"
+#include "tide_command_line.h"
 #include "tide_station.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <err.h>
-#include <getopt.h>
 
 [[noreturn]] static void usage(std::FILE *to, int status);
 static void options(void);
-static void warnIgnored(int count, char *const extra[]);
+static void warnIgnored(std::size_t count, const char *const extra[]);
 
 int main(int argc, char *argv[])
 {
-	enum { helpOption = 1, versionOption };
-	static const struct option longOptions[] = {
-		{"help", no_argument, nullptr, helpOption},
-		{"version", no_argument, nullptr, versionOption},
-		MODEL_LONG_OPTIONS,
-		{nullptr, 0, nullptr, 0},
-	};
-	ModelChoice model;
-	// Options come first; a negative latitude or longitude is an operand.
-	int ch;
-	opterr = 0;  // warnBadOption shows the option printable
-	while (optind < argc && !isNegativeNumber(argv[optind]) &&
-	       (ch = getopt_long(argc, argv, "+" MODEL_OPTIONS, longOptions, nullptr)) != -1) {
-		if (takeModelOption(ch, optarg, &model))
-			continue;
-		switch (ch) {
-		case helpOption:
-			usage(stdout, 0);
-		case versionOption:
-			std::printf("%s %s\n", "tidetable", SUITE_VERSION);
-			return finishStandardOutput();
-		default:
-			warnBadOption(argv, "+" MODEL_OPTIONS);
-			usage(stderr, 1);
-		}
-	}
-	argc -= optind;
-	argv += optind;
-
-	if (argc < 6)
-		usage(stderr, 1);
-	warnIgnored(argc - 6, argv + 6);
+	static const char *const operandNames[] = {"LAT", "LON", "ELEVATION",
+	    "YEAR", "MONTH", "DAY"};
+	const TideCommandLine line = readTideCommandLine(argc, argv,
+	    {.name = "tidetable", .ownOptions = {}, .operandNames = operandNames,
+	    .usage = usage});
+	const ModelChoice &model = line.model;
+	warnIgnored(line.operands.size() - 6, line.operands.data() + 6);
 
 	DayRequest r;
-	if (!readDayRequest(argv, &r))
+	if (!readDayRequest(line.operands.data(), &r))
 		return 1;
 
 	TidePreparedStation *station = prepareChosenStation(model, r.longitude,
@@ -115,13 +88,13 @@ static void options(void)
 	std::fputs("         --version  the version\n", stdout);
 }
 
-// What follows the day has always been ignored; it is named, since it is
-// most often an option given too late, which would change the table.
-static void warnIgnored(int count, char *const extra[])
+// What follows the day has always been ignored; it is named, since it
+// may be a slip.  An option after "--" is an operand too.
+static void warnIgnored(std::size_t count, const char *const extra[])
 {
-	for (int i = 0; i < count; i++) {
+	for (std::size_t i = 0; i < count; i++) {
 		if (extra[i][0] == '-' && extra[i][1] != '\0' && !isNegativeNumber(extra[i]))
-			warnx("ignoring \"%s\" after the day: options come before the latitude",
+			warnx("ignoring \"%s\" after the day: options come before \"--\"",
 			    printable(extra[i]).c_str());
 		else
 			warnx("ignoring \"%s\" after the day", printable(extra[i]).c_str());

@@ -52,7 +52,7 @@ TEST(AngleCommandLine, HelpAndVersionGoToStandardOutput)
 
 		ProgramResult full = runProgram(ProgramRun{{f.path, "--help"}, "", "/dev/full"});
 		EXPECT_EQ(full.status, 1);
-		EXPECT_EQ(full.err, "Cannot write standard output.\n");
+		EXPECT_EQ(full.err, f.name + ": standard output: No space left on device\n");
 	}
 }
 

@@ -58,7 +58,7 @@ TEST(Degjoin, WriteErrorIsAFailure)
 	for (const std::string &input : {std::string("12 30 0\n"), many}) {
 		ProgramResult r = runProgram(ProgramRun{{degjoin}, input, "/dev/full"});
 		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.err, "Cannot write standard output.\n");
+		EXPECT_EQ(r.err, "degjoin: standard output: No space left on device\n");
 	}
 }
 

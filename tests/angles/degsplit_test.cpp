@@ -75,7 +75,7 @@ TEST(Degsplit, WriteErrorIsAFailure)
 	for (const std::string &input : {std::string("12.5\n"), many}) {
 		ProgramResult r = runProgram(ProgramRun{{degsplit}, input, "/dev/full"});
 		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.err, "Cannot write standard output.\n");
+		EXPECT_EQ(r.err, "degsplit: standard output: No space left on device\n");
 	}
 }
 

@@ -45,18 +45,25 @@ TEST(Zone, OffsetsAndNamesTakenAndRefused)
 {
 	if (!haveZones())
 		GTEST_SKIP() << "no time-zone database: install tzdata";
-	const std::string notAZone = "not +hh:mm, -hh:mm or a zone name such as Europe/Paris";
+	const std::string notAZone = "not +hh, +hhmm, +hh:mm (or with -) or a zone name such as Europe/Paris";
 	const std::string notInTheDatabase = "not a time zone of the system's database (package tzdata)";
 	struct Case {
 		const char *text;
 		std::string problem;  // empty: taken
 		int32_t offset;       // of a fixed offset
+		const char *written = "";  // after each time, when not text
 	} cases[] = {
 	    {"+02:00", "", 7200}, {"-05:30", "", -19800}, {"-00:00", "", 0},
 	    {"+23:59", "", 86340}, {"-23:59", "", -86340},
+	    {"+02", "", 7200, "+02:00"}, {"-06", "", -21600, "-06:00"},
+	    {"-0600", "", -21600, "-06:00"}, {"+0545", "", 20700, "+05:45"},
+	    {"-00", "", 0, "-00:00"}, {"+2359", "", 86340, "+23:59"},
+	    {"+24", notAZone, 0}, {"+2400", notAZone, 0}, {"+0260", notAZone, 0},
+	    {"+020", notAZone, 0}, {"+2", notAZone, 0}, {"+02:0", notAZone, 0},
+	    {"+02-00", notAZone, 0}, {"+0a", notAZone, 0},
 	    {"Europe/Paris", "", 0}, {"Pacific/Chatham", "", 0}, {"UTC", "", 0},
 	    {"Etc/GMT+5", "", 0},
-	    {"2", notAZone, 0}, {"02:00", notAZone, 0}, {"+0200", notAZone, 0},
+	    {"2", notAZone, 0}, {"02:00", notAZone, 0}, {"0200", notAZone, 0},
 	    {"+2:00", notAZone, 0}, {"+24:00", notAZone, 0}, {"-02:60", notAZone, 0},
 	    {"+02:00:00", notAZone, 0}, {"", notAZone, 0},
 	    {"/usr/share/zoneinfo/Europe/Paris", notAZone, 0},
@@ -76,7 +83,7 @@ TEST(Zone, OffsetsAndNamesTakenAndRefused)
 			if (c.text[0] == '+' || c.text[0] == '-') {
 				EXPECT_EQ(zone.name, nullptr) << c.text;
 				EXPECT_EQ(zone.fixedOffset, c.offset) << c.text;
-				EXPECT_STREQ(zone.fixedText, c.text);
+				EXPECT_STREQ(zone.fixedText, c.written[0] != '\0' ? c.written : c.text);
 			} else
 				EXPECT_STREQ(zone.name, c.text);
 		} else {

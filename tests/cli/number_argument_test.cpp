@@ -72,8 +72,13 @@ TEST(NumberArgument, TakesOnlyAWholeFiniteNumberWithinItsRange)
 	    {"45N", -90, 90, "latitude \"45N\" is not a number\n", 0},
 	    {"45,5", -90, 90, "latitude \"45,5\" is not a number\n", 0},
 	    {"E10", -90, 90, "latitude \"E10\" is not a number\n", 0},
-	    {" 45", -90, 90, "latitude \" 45\" is not a number\n", 0},
-	    {"45 ", -90, 90, "latitude \"45 \" is not a number\n", 0},
+	    // Blanks around the number, as a padded field brings them.
+	    {" 45", -90, 90, "", 45},
+	    {"45 ", -90, 90, "", 45},
+	    {"\t -33.9\n", -90, 90, "", -33.9},
+	    {"4 5", -90, 90, "latitude \"4 5\" is not a number\n", 0},
+	    {" ", -90, 90, "latitude \" \" is not a number\n", 0},
+	    {" 91", -90, 90, "latitude \" 91\" is not within -90 to 90\n", 0},
 	    {"", -90, 90, "latitude \"\" is not a number\n", 0},
 	    {"-", -90, 90, "latitude \"-\" is not a number\n", 0},
 	    {"+-45", -90, 90, "latitude \"+-45\" is not a number\n", 0},
@@ -109,7 +114,11 @@ TEST(WholeNumberArgument, TakesOnlyDigitsWithinItsRange)
 	    {"6.0", "month \"6.0\" is not a whole number\n", 0},
 	    {"June", "month \"June\" is not a whole number\n", 0},
 	    {"6x", "month \"6x\" is not a whole number\n", 0},
-	    {" 6", "month \" 6\" is not a whole number\n", 0},
+	    {" 6", "", 6},
+	    {"6 ", "", 6},
+	    {" +6\t", "", 6},
+	    {"6 x", "month \"6 x\" is not a whole number\n", 0},
+	    {"  ", "month \"  \" is not a whole number\n", 0},
 	    {"", "month \"\" is not a whole number\n", 0},
 	    {"+", "month \"+\" is not a whole number\n", 0},
 	    {"+-6", "month \"+-6\" is not a whole number\n", 0},
@@ -169,7 +178,7 @@ TEST(DateArgument, TheDayMustExistInItsMonth)
 // hold in each unit and one more; a slip is refused, never read in part.
 TEST(IntervalArgument, AWholeNumberOfItsUnitWithin32Bits)
 {
-	constexpr const char *form = "is not a positive whole number, with s, m or h\n";
+	constexpr const char *form = "is not a positive whole number, with s, min, h or d\n";
 	constexpr const char *beyond = "is more than 2147483647 seconds\n";
 	struct Case {
 		const char *text;
@@ -180,7 +189,18 @@ TEST(IntervalArgument, AWholeNumberOfItsUnitWithin32Bits)
 	    {"30s", "", 30},
 	    {"10m", "", 600},
 	    {"1h", "", 3600},
+	    {"5min", "", 300},
+	    {"1d", "", 86400},
 	    {"007m", "", 420},
+	    {"24855d", "", 24855 * 86400},
+	    {"24856d", beyond, 0},
+	    {"35791394min", "", 35791394 * 60},
+	    {"35791395min", beyond, 0},
+	    {"min", form, 0},
+	    {"0d", form, 0},
+	    {"5mins", form, 0},
+	    {"5 min", form, 0},
+	    {"1D", form, 0},
 	    {"2147483647", "", 2147483647},
 	    {"2147483647s", "", 2147483647},
 	    {"35791394m", "", 35791394 * 60},

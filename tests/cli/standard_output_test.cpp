@@ -57,7 +57,8 @@ TEST(StandardOutput, OtherFailuresAreNamed)
 	std::fputs("x", full);
 	Captured err;
 	EXPECT_EQ(finishOutput(full, err.stream), 1);
-	EXPECT_EQ(err.contents(), "Cannot write standard output.\n");
+	EXPECT_EQ(err.contents(), std::string(program_invocation_short_name) +
+	    ": standard output: No space left on device\n");
 	EXPECT_FALSE(readerHasGone(fileno(full), ENOSPC));
 	std::fclose(full);
 	std::fclose(err.stream);

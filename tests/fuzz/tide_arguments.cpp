@@ -1,7 +1,7 @@
 // tidetable's six arguments, read as tidetable reads them, against an
 // independent reading: every text of a few hundred characters or fewer is
-// taken exactly when it is wholly a number that strtod reads (no blank
-// before it), finite, the latitude -90 to 90, the longitude -360 to 360,
+// taken exactly when it is wholly a number that strtod reads (blanks
+// before and after it left aside), finite, the latitude -90 to 90, the longitude -360 to 360,
 // the elevation -12000 to 100000 m, and the year, month and day whole
 // decimal numbers naming a day of 1900-03-01 to 2100-02-28; a refusal is
 // one line that names the argument, with no control character in it.
@@ -29,11 +29,22 @@
 
 namespace {
 
-// strtod's reading of the whole text, or nan when it reads less or the
-// text starts with a blank (which strtod would skip).
-double wholeText(const std::string &text)
+// text without the blanks (of the POSIX locale) before and after it.
+std::string withoutBlanks(const std::string &text)
 {
-	if (text.empty() || std::strchr(" \t\n\v\f\r", text[0]) != nullptr)
+	const char *blanks = " \t\n\v\f\r";
+	const std::size_t first = text.find_first_not_of(blanks);
+	if (first == std::string::npos)
+		return "";
+	return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// strtod's reading of the whole text less its blanks around, or nan when
+// it reads less or nothing is left.
+double wholeText(const std::string &padded)
+{
+	const std::string text = withoutBlanks(padded);
+	if (text.empty())
 		return std::nan("");
 	char *end;
 	double value = std::strtod(text.c_str(), &end);
@@ -42,8 +53,9 @@ double wholeText(const std::string &text)
 
 // A whole decimal number: an optional sign, then digits only; its value
 // held at 10^12 either way, far beyond any year, month or day.
-bool wholeDecimal(const std::string &text, long long *value)
+bool wholeDecimal(const std::string &padded, long long *value)
 {
+	const std::string text = withoutBlanks(padded);
 	std::size_t digits = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
 	if (text.size() == digits)
 		return false;

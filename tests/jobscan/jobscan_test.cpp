@@ -335,7 +335,7 @@ TEST_F(Jobscan, HelpAndVersion)
 		run.stdoutPath = "/dev/full";
 		ProgramResult r = runProgram(run);
 		EXPECT_EQ(r.status, 1) << opt;
-		EXPECT_EQ(r.err, "Cannot write standard output.\n") << opt;
+		EXPECT_EQ(r.err, "jobscan: standard output: No space left on device\n") << opt;
 	}
 }
 
@@ -398,7 +398,7 @@ TEST_F(Jobscan, WriteErrorOnStandardOutput)
 		run.stdoutPath = "/dev/full";
 		ProgramResult r = runProgram(run);
 		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.err, "Cannot write standard output.\n");
+		EXPECT_EQ(r.err, "jobscan: standard output: No space left on device\n");
 	}
 }
 

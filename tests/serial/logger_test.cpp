@@ -421,7 +421,8 @@ void PrintTo(const ScreenCase &c, std::ostream *os)
 const ScreenCase screenCases[] = {
     // A reader that has gone is no failure to report, in every program.
     {"Closed", ScreenKind::closedPipe, ""},
-    {"Full", ScreenKind::fullDisk, "Cannot write standard output.\nstdout: No space left on device\n"},
+    // The program's name goes in front (see NeverHoldsUpTheFile).
+    {"Full", ScreenKind::fullDisk, ": standard output: No space left on device\n"},
     {"NotDrained", ScreenKind::stalledPipe, ""},
     {"TerminalStopped", ScreenKind::stoppedTerminal, ""},
 };
@@ -581,7 +582,9 @@ TEST_P(Screen, NeverHoldsUpTheFile)
 		    << lines[static_cast<std::size_t>(i - 1)];
 	}
 	EXPECT_TRUE(running(logger));
-	EXPECT_EQ(logger.errors, screenCase.errors);
+	const std::string errors = screenCase.errors[0] == '\0' ? "" :
+	    std::string(program.name) + screenCase.errors;
+	EXPECT_EQ(logger.errors, errors);
 
 	bool drains = screenRead >= 0;
 	if (std::string(program.name) == "download") {
@@ -606,7 +609,7 @@ TEST_P(Screen, NeverHoldsUpTheFile)
 		expectScreenAccountsForEveryLine(program, screen);
 		EXPECT_TRUE(running(logger));
 	}
-	EXPECT_EQ(logger.errors, screenCase.errors);
+	EXPECT_EQ(logger.errors, errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Screen, testing::Combine(testing::Values(feedwatch, download),

@@ -21,6 +21,15 @@ ProgramResult table(std::vector<std::string> args)
 	return runProgram(args);
 }
 
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+	a.insert(a.end(), b.begin(), b.end());
+	return a;
+}
+
+// The ocean loading of Montpellier as the package ships it.
+const std::string loadingFixture = SAMPLE_LOADING;
+
 // The usage text names the program as it was started.
 std::string usageText(const std::string &name)
 {
@@ -83,17 +92,27 @@ TEST(Tidetable, NoonCellShowsTheReferenceValue)
 
 TEST(Tidetable, UsageOnStandardErrorWithFewerThanSixArguments)
 {
-	for (std::vector<std::string> args :
-	     {std::vector<std::string>{}, {"45", "0", "0"}, {"45", "0", "0", "2005", "6"}}) {
-		ProgramResult r = table(args);
-		EXPECT_EQ(r.status, 1) << args.size();
-		EXPECT_EQ(r.out, "") << args.size();
-		EXPECT_EQ(r.err, usageText(tidetable)) << args.size();
+	// Nothing asked: the usage alone; some operands: the first missing
+	// one named, then the usage.
+	const struct {
+		std::vector<std::string> args;
+		std::string missing;
+	} cases[] = {
+	    {{}, ""},
+	    {{"45", "0", "0"}, "tidetable: missing YEAR\n"},
+	    {{"45", "0", "0", "2005", "6"}, "tidetable: missing DAY\n"},
+	    {{"-e", "-33.9"}, "tidetable: missing LON\n"},
+	};
+	for (const auto &c : cases) {
+		ProgramResult r = table(c.args);
+		EXPECT_EQ(r.status, 1) << c.args.size();
+		EXPECT_EQ(r.out, "") << c.args.size();
+		EXPECT_EQ(r.err, c.missing + usageText(tidetable)) << c.args.size();
 	}
 	// Redirected to a file, the usage does not take the table's place.
 	ProgramResult full = runProgram(ProgramRun{{tidetable, "45", "0", "0"}, {}, "/dev/full"});
 	EXPECT_EQ(full.status, 1);
-	EXPECT_EQ(full.err, usageText(tidetable));
+	EXPECT_EQ(full.err, "tidetable: missing YEAR\n" + usageText(tidetable));
 }
 
 // Each argument wholly a number, finite, the latitude on the Earth, the
@@ -210,9 +229,6 @@ TEST(Tidetable, ArgumentsAfterTheDayAreIgnoredWithAWarning)
 		std::string warnings;
 	} cases[] = {
 		{{"extra"}, "tidetable: ignoring \"extra\" after the day\n"},
-		{{"-e"}, "tidetable: ignoring \"-e\" after the day: options come before the latitude\n"},
-		{{"-l", "s.blq"}, "tidetable: ignoring \"-l\" after the day: options come before the latitude\n"
-		    "tidetable: ignoring \"s.blq\" after the day\n"},
 		{{"-5", "-"}, "tidetable: ignoring \"-5\" after the day\n"
 		    "tidetable: ignoring \"-\" after the day\n"},
 	};
@@ -224,10 +240,70 @@ TEST(Tidetable, ArgumentsAfterTheDayAreIgnoredWithAWarning)
 		EXPECT_EQ(r.out, plain.out) << c.extra[0];
 		EXPECT_EQ(r.err, c.warnings);
 	}
-	// The elastic table differs: a late -e would have mattered.
-	std::vector<std::string> elastic = day;
-	elastic.insert(elastic.begin(), "-e");
-	EXPECT_NE(table(elastic).out, plain.out);
+	// After "--" an option is an operand too, ignored and named.
+	std::vector<std::string> ended = concat({"--"}, day);
+	ended.push_back("-e");
+	ProgramResult r = table(ended);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, plain.out);
+	EXPECT_EQ(r.err, "tidetable: ignoring \"-e\" after the day: options come before \"--\"\n");
+}
+
+// An option means the same wherever it stands: the table is that of the
+// model asked for, never the default one's.
+TEST(Tidetable, OptionsAnywhereOnTheLine)
+{
+	const std::string blq = loadingFixture;
+	const std::vector<std::string> day = {"43.6289", "3.8657", "50", "2021", "6", "15"};
+	ProgramResult plain = table(day);
+	ProgramResult elastic = table(concat({"-e"}, day));
+	ProgramResult loaded = table(concat({"-l", blq}, day));
+	ASSERT_EQ(elastic.status, 0);
+	ASSERT_EQ(loaded.status, 0) << loaded.err;
+	ASSERT_NE(elastic.out, plain.out);
+	ASSERT_NE(loaded.out, elastic.out);
+	const struct {
+		std::vector<std::string> args;
+		const ProgramResult &meant;
+	} cases[] = {
+	    {concat(day, {"-e"}), elastic},
+	    {{"43.6289", "3.8657", "-e", "50", "2021", "6", "15"}, elastic},
+	    {concat(day, {"-l", blq}), loaded},
+	    {{"43.6289", "-l", blq, "3.8657", "50", "2021", "6", "15"}, loaded},
+	};
+	for (const auto &c : cases) {
+		ProgramResult r = table(c.args);
+		EXPECT_EQ(r.status, 0) << c.args[0] << " " << c.args.back();
+		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.out, c.meant.out) << c.args[0] << " " << c.args.back();
+	}
+}
+
+// An option that took the operand after it, or was given none, is named
+// with what it needs; nothing is computed.
+TEST(Tidetable, OptionWithoutItsFileIsNamed)
+{
+	const struct {
+		std::vector<std::string> args;
+		std::string message;
+	} cases[] = {
+	    {{"-l", "43.6289", "3.8657", "50", "2021", "6", "15"},
+	     "tidetable: -l needs a BLQ file before the station operands\n"},
+	    {{"-p", "43.6", "3.8657", "50", "2021", "6", "15"},
+	     "tidetable: -p needs an Earth-orientation file before the station operands\n"},
+	    {{"-l", "-33.9", "-70.6", "500", "2010", "3", "20"},
+	     "tidetable: -l needs a BLQ file before the station operands\n"},
+	    {{"43.6289", "3.8657", "50", "2021", "6", "15", "-l"},
+	     "tidetable: -l needs a BLQ file\n"},
+	    {{"43.6289", "3.8657", "50", "2021", "6", "15", "--mean-pole"},
+	     "tidetable: option '--mean-pole' requires an argument\n"},
+	};
+	for (const auto &c : cases) {
+		ProgramResult r = table(c.args);
+		EXPECT_EQ(r.status, 1) << c.args[0];
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, c.message + usageText(tidetable));
+	}
 }
 
 TEST(Tidetable, NegativeCoordinatesAreNumbers)
@@ -249,7 +325,7 @@ TEST(Tidetable, WriteErrorIsAFailure)
 	for (const std::vector<std::string> &command : commands) {
 		ProgramResult r = runProgram(ProgramRun{command, {}, "/dev/full"});
 		EXPECT_EQ(r.status, 1) << command.back();
-		EXPECT_EQ(r.err, "Cannot write standard output.\n") << command.back();
+		EXPECT_EQ(r.err, "tidetable: standard output: No space left on device\n") << command.back();
 	}
 }
 

@@ -74,7 +74,7 @@ struct TempFile {
 struct BadArguments {
 	const char *name;
 	std::vector<std::string> args;
-	const char *getoptComplaint;  // part of getopt's own message, if any
+	const char *getoptComplaint;  // part of the message before the usage, if any
 };
 
 void PrintTo(const BadArguments &c, std::ostream *os)
@@ -101,12 +101,15 @@ TEST_P(TidecorrectUsage, UsageTextOnStandardErrorAndStatus1)
 
 INSTANTIATE_TEST_SUITE_P(Cases, TidecorrectUsage, testing::Values(
     BadArguments{"NoArguments", {}, ""},
-    BadArguments{"NoElevation", {"45", "0"}, ""},
+    BadArguments{"NoElevation", {"45", "0"}, "tidecorrect: missing ELEVATION\n"},
     BadArguments{"UnknownLongOption", {"--elastic", "45", "0", "0"}, "unrecognized option"},
     BadArguments{"UnknownOption", {"-x", "45", "0", "0"}, "invalid option"},
-    BadArguments{"LoadingWithoutFile", {"-l"}, "requires an argument"},
-    // The loading file takes the latitude's place; too few remain.
-    BadArguments{"LoadingFileForgotten", {"-l", "45", "0", "0"}, ""}),
+    BadArguments{"LoadingWithoutFile", {"-l"}, "tidecorrect: -l needs a BLQ file\n"},
+    // The latitude is no file: named, not taken for the file.
+    BadArguments{"LoadingFileForgotten", {"-l", "45", "0", "0"},
+        "tidecorrect: -l needs a BLQ file before the station operands\n"},
+    BadArguments{"OrientationFileForgotten", {"45", "0", "0", "-p", "-5"},
+        "tidecorrect: -p needs an Earth-orientation file before the station operands\n"}),
     [](const testing::TestParamInfo<BadArguments> &info) { return info.param.name; });
 
 // The station's numbers as tidetable reads them, the longitude within a
@@ -598,7 +601,7 @@ TEST(Tidecorrect, WriteErrorIsReported)
 	struct stat st;
 	if (stat("/dev/full", &st) != 0)
 		GTEST_SKIP() << "no /dev/full";
-	const std::string noSpace = "Cannot write standard output.\n";
+	const std::string noSpace = "tidecorrect: standard output: No space left on device\n";
 	// One short record stays in the buffer until the end; many fill it.
 	std::string many;
 	for (int i = 0; i < 20000; i++)

@@ -350,10 +350,14 @@ TEST(Tideseries, OffsetMovesTheWrittenTimesOnlyAndCrossesTheDate)
 	struct Offset {
 		std::string text;
 		int minutes;
+		std::string written;  // after each time
 	};
 	const Offset offsets[] = {
-	    {"+02:00", 120}, {"-05:30", -330}, {"+00:00", 0}, {"+05:45", 345},
-	    {"-23:59", -23 * 60 - 59}, {"+14:00", 14 * 60},
+	    {"+02:00", 120, "+02:00"}, {"-05:30", -330, "-05:30"}, {"+00:00", 0, "+00:00"},
+	    {"+05:45", 345, "+05:45"}, {"-23:59", -23 * 60 - 59, "-23:59"},
+	    {"+14:00", 14 * 60, "+14:00"},
+	    // ISO 8601's shorter forms, written back in the one form.
+	    {"+02", 120, "+02:00"}, {"-0600", -360, "-06:00"}, {"+0545", 345, "+05:45"},
 	};
 	for (const Offset &o : offsets) {
 		for (bool elastic : {false, true}) {
@@ -369,7 +373,7 @@ TEST(Tideseries, OffsetMovesTheWrittenTimesOnlyAndCrossesTheDate)
 			ASSERT_EQ(rows.size(), reference.size()) << o.text;
 			for (std::size_t k = 0; k < rows.size(); k++) {
 				time_t at = utc(2026, 12, 31, 22) + static_cast<time_t>(k) * 1200;
-				EXPECT_EQ(rows[k].time, timeText(at, o.minutes, o.text));
+				EXPECT_EQ(rows[k].time, timeText(at, o.minutes, o.written));
 				EXPECT_EQ(rows[k].value, reference[k].value) << rows[k].time;
 			}
 		}
@@ -611,7 +615,9 @@ TEST(Tideseries, ArgumentsInEveryFormGiveTheSameSeries)
 struct Refused {
 	const char *name;
 	std::vector<std::string> args;
-	std::string message;  // empty: the usage text
+	// Empty: the usage text; "then usage: TEXT": TEXT, then the usage
+	// text; "getopt: TEXT": getopt's message holding TEXT, then the usage.
+	std::string message;
 };
 
 void PrintTo(const Refused &c, std::ostream *os)
@@ -634,6 +640,8 @@ TEST_P(TideseriesRefuses, WithAMessageOrTheUsageAndStatus1)
 	EXPECT_EQ(r.out, "");
 	if (c.message.empty())
 		EXPECT_EQ(r.err, usageText);
+	else if (c.message.starts_with("then usage: "))
+		EXPECT_EQ(r.err, "tideseries: " + c.message.substr(12) + "\n" + usageText);
 	else if (c.message.starts_with("getopt: "))
 		EXPECT_TRUE(r.err.find(c.message.substr(8)) != std::string::npos &&
 		    r.err.ends_with("\n" + usageText)) << r.err;
@@ -646,12 +654,16 @@ const std::string hundredMillionSecondsOn = timeText(utc(2020, 1, 1) + 100000000
 
 INSTANTIATE_TEST_SUITE_P(Cases, TideseriesRefuses, testing::Values(
     Refused{"NoArguments", {}, ""},
-    Refused{"NoEnd", station({"2026-06-15"}), ""},
-    Refused{"ExtraOperand", station({"2026-06-15", "2026-06-16", "x"}), ""},
-    Refused{"OptionAfterOperands", station({"2026-06-15", "2026-06-16", "-e"}), ""},
+    Refused{"NoEnd", station({"2026-06-15"}), "then usage: missing END"},
+    Refused{"ExtraOperand", station({"2026-06-15", "2026-06-16", "x"}),
+        "then usage: unexpected \"x\" after END"},
+    Refused{"LoadingFileForgotten", concat({"-l"}, station({"2026-06-15", "2026-06-16"})),
+        "then usage: -l needs a BLQ file before the station operands"},
     Refused{"UnknownOption", concat({"-x"}, station({"2026-06-15", "2026-06-16"})),
         "getopt: invalid option"},
-    Refused{"IntervalWithoutValue", {"-i"}, "getopt: requires an argument"},
+    Refused{"IntervalWithoutValue", {"-i"}, "then usage: -i needs a time step such as 10min"},
+    Refused{"ZoneWithoutValue", station({"2026-06-15", "2026-06-16", "-z"}),
+        "then usage: -z needs a zone such as +02:00 or Europe/Paris"},
     Refused{"ElevationBeyondAnyStation", {"45", "0", "1e308", "2026-06-15", "2026-06-16"},
         "elevation \"1e308\" is not within -12000 to 100000"},
     Refused{"ElevationOfAThousandEarths", {"45", "0", "6371000000", "2026-06-15", "2026-06-16"},
@@ -714,46 +726,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, TideseriesRefuses, testing::Values(
         "zone \"Europe/Pariss\" is not a time zone of the system's database (package tzdata)"},
     Refused{"ZoneOutsideTheDatabase",
         concat({"-z", "/etc/localtime"}, station({"2026-06-15", "2026-06-16"})),
-        "zone \"/etc/localtime\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
+        "zone \"/etc/localtime\" is not +hh, +hhmm, +hh:mm (or with -) or a zone name such as Europe/Paris"},
     Refused{"SignedDigits", station({"2026-06-15", "2026-+6-16"}),
         "end \"2026-+6-16\" is not a date or date-time (2026-06-15T09:40:30)"},
     Refused{"EmptyDate", station({"", "2026-06-16"}),
         "start \"\" is not a date or date-time (2026-06-15T09:40:30)"},
     Refused{"IntervalZero", concat({"-i", "0"}, station({"2026-06-15", "2026-06-16"})),
-        "interval \"0\" is not a positive whole number, with s, m or h"},
+        "interval \"0\" is not a positive whole number, with s, min, h or d"},
     Refused{"IntervalZeroHours", concat({"-i", "0h"}, station({"2026-06-15", "2026-06-16"})),
-        "interval \"0h\" is not a positive whole number, with s, m or h"},
+        "interval \"0h\" is not a positive whole number, with s, min, h or d"},
     Refused{"IntervalNegative", concat({"-i", "-30"}, station({"2026-06-15", "2026-06-16"})),
-        "interval \"-30\" is not a positive whole number, with s, m or h"},
+        "interval \"-30\" is not a positive whole number, with s, min, h or d"},
     Refused{"IntervalPlus", concat({"-i", "+30"}, station({"2026-06-15", "2026-06-16"})),
-        "interval \"+30\" is not a positive whole number, with s, m or h"},
+        "interval \"+30\" is not a positive whole number, with s, min, h or d"},
     Refused{"IntervalFraction", concat({"-i", "1.5m"}, station({"2026-06-15", "2026-06-16"})),
-        "interval \"1.5m\" is not a positive whole number, with s, m or h"},
+        "interval \"1.5m\" is not a positive whole number, with s, min, h or d"},
     Refused{"IntervalOtherUnit", concat({"-i", "10ms"}, station({"2026-06-15", "2026-06-16"})),
-        "interval \"10ms\" is not a positive whole number, with s, m or h"},
+        "interval \"10ms\" is not a positive whole number, with s, min, h or d"},
     Refused{"IntervalUnitAlone", concat({"-i", "m"}, station({"2026-06-15", "2026-06-16"})),
-        "interval \"m\" is not a positive whole number, with s, m or h"},
+        "interval \"m\" is not a positive whole number, with s, min, h or d"},
     Refused{"IntervalBlank", concat({"-i", "10 m"}, station({"2026-06-15", "2026-06-16"})),
-        "interval \"10 m\" is not a positive whole number, with s, m or h"},
+        "interval \"10 m\" is not a positive whole number, with s, min, h or d"},
     Refused{"IntervalEmpty", concat({"-i", ""}, station({"2026-06-15", "2026-06-16"})),
-        "interval \"\" is not a positive whole number, with s, m or h"},
+        "interval \"\" is not a positive whole number, with s, min, h or d"},
     Refused{"IntervalBeyond32Bits", concat({"-i", "596524h"}, station({"2026-06-15", "2026-06-16"})),
         "interval \"596524h\" is more than 2147483647 seconds"},
     Refused{"IntervalBeyond64Bits",
         concat({"-i", "99999999999999999999"}, station({"2026-06-15", "2026-06-16"})),
         "interval \"99999999999999999999\" is more than 2147483647 seconds"},
     Refused{"OffsetHoursOnly", concat({"-z", "2"}, station({"2026-06-15", "2026-06-16"})),
-        "zone \"2\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
+        "zone \"2\" is not +hh, +hhmm, +hh:mm (or with -) or a zone name such as Europe/Paris"},
     Refused{"OffsetNoSign", concat({"-z", "02:00"}, station({"2026-06-15", "2026-06-16"})),
-        "zone \"02:00\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
-    Refused{"OffsetNoColon", concat({"-z", "+0200"}, station({"2026-06-15", "2026-06-16"})),
-        "zone \"+0200\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
+        "zone \"02:00\" is not +hh, +hhmm, +hh:mm (or with -) or a zone name such as Europe/Paris"},
+    Refused{"OffsetThreeDigits", concat({"-z", "+020"}, station({"2026-06-15", "2026-06-16"})),
+        "zone \"+020\" is not +hh, +hhmm, +hh:mm (or with -) or a zone name such as Europe/Paris"},
     Refused{"OffsetOneDigit", concat({"-z", "+2:00"}, station({"2026-06-15", "2026-06-16"})),
-        "zone \"+2:00\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
+        "zone \"+2:00\" is not +hh, +hhmm, +hh:mm (or with -) or a zone name such as Europe/Paris"},
     Refused{"OffsetHour24", concat({"-z", "+24:00"}, station({"2026-06-15", "2026-06-16"})),
-        "zone \"+24:00\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
+        "zone \"+24:00\" is not +hh, +hhmm, +hh:mm (or with -) or a zone name such as Europe/Paris"},
     Refused{"OffsetMinute60", concat({"-z", "-02:60"}, station({"2026-06-15", "2026-06-16"})),
-        "zone \"-02:60\" is not +hh:mm, -hh:mm or a zone name such as Europe/Paris"},
+        "zone \"-02:60\" is not +hh, +hhmm, +hh:mm (or with -) or a zone name such as Europe/Paris"},
     Refused{"OffsetZ", concat({"-z", "Z"}, station({"2026-06-15", "2026-06-16"})),
         "zone \"Z\" is not a time zone of the system's database (package tzdata)"},
     Refused{"LatitudeAboveNorthPole", {"90.001", "0", "0", "2026-06-15", "2026-06-16"},
@@ -796,7 +808,7 @@ TEST(Tideseries, WriteErrorIsReported)
 	struct stat st;
 	if (stat("/dev/full", &st) != 0)
 		GTEST_SKIP() << "no /dev/full";
-	const std::string noSpace = "Cannot write standard output.\n";
+	const std::string noSpace = "tideseries: standard output: No space left on device\n";
 	// One row stays in the buffer until the end; a year fills it early.
 	for (const std::vector<std::string> &args : {
 	    station({"2026-06-15", "2026-06-15"}),

@@ -36,8 +36,8 @@ struct Case {
 };
 
 const Case cases[] = {
-	{"tidecorrect, a 1 Hz day / tideseries at 1 s", false, atMost(1.5)},
-	{"tidecorrect -e, a 1 Hz day / tideseries -e at 1 s", true, atMost(1.3)},
+	{"tidecorrect, a 1 Hz day of 2026 / tideseries at 1 s", false, atMost(1.5)},
+	{"tidecorrect -e, a 1 Hz day of 2026 / tideseries -e at 1 s", true, atMost(1.3)},
 };
 
 // A reading a second through 2026 December 22, as a logger stamps it: the

@@ -41,10 +41,10 @@ struct Case {
 };
 
 const Case cases[] = {
-	{"tideseries, a year at 60 s / the series alone", classicalModel, 60, 365, {}},
-	{"tideseries -e, a year at 60 s / the series alone", elasticModel, 60, 365, {}},
-	{"tideseries, a week at 1 s / the series alone", classicalModel, 1, 7, atMost(2.0)},
-	{"tideseries -e, a week at 1 s / the series alone", elasticModel, 1, 7, {}},
+	{"tideseries, 2026 at 60 s / the series alone", classicalModel, 60, 365, {}},
+	{"tideseries -e, 2026 at 60 s / the series alone", elasticModel, 60, 365, {}},
+	{"tideseries, a week of 2026 at 1 s / the series alone", classicalModel, 1, 7, atMost(2.0)},
+	{"tideseries -e, a week of 2026 at 1 s / the series alone", elasticModel, 1, 7, {}},
 };
 
 std::chrono::sys_days firstDay(const Case &c)
@@ -137,7 +137,7 @@ int main(int argc, char *argv[])
 	for (std::size_t i = 0; i < std::size(cases); i++)
 		printRatio(cases[i].label, ratios[i], cases[i].goal);
 	constexpr double eternaSeconds = 4.94;
-	printRatio("tideseries -e, a year at 60 s, CPU s (ETERNA 3.4: 4.94 s)", yearSeconds[0],
+	printRatio("tideseries -e, 2026 at 60 s, CPU s (ETERNA 3.4: 4.94 s)", yearSeconds[0],
 	    atMost(0.015 * eternaSeconds));
 	return 0;
 }

@@ -5,7 +5,7 @@
  * model, with -l and the station's ocean loading besides.
  */
 #include "decimal_text.h"
-#include "line_reader.h"
+#include "log_records.h"
 #include "model_options.h"
 #include "number_argument.h"
 #include "record_stamp.h"
@@ -30,17 +30,11 @@
 #include <unistd.h>
 #include <vector>
 
-// The longest line that can be a record, with its line feed; feedwatch's
-// are about a kilobyte.  A longer line is copied through in pieces of
-// this size.
-constexpr std::size_t longestRecord = 65536;
-
 static const char *const standardInputName = "standard input";
 
 [[noreturn]] static void usage(std::FILE *to, int status);
 static int correctLog(int fd, const char *name, const TidePreparedStation *station,
     TideSequence *sequence);
-static void writeText(std::string_view text);
 
 int main(int argc, char *argv[])
 {
@@ -180,8 +174,8 @@ template <typename WriteReason>
 void copyUnvalued(LogCorrection &log, const HeldRecord &r, UnvaluedRun::Cause cause,
     WriteReason writeReason)
 {
-	writeText(r.text);
-	writeText(r.end);
+	writeOutput(r.text);
+	writeOutput(r.end);
 	log.status = 1;
 	UnvaluedRun &run = log.run;
 	if (run.cause == cause && run.last == r.line - 1) {
@@ -279,7 +273,7 @@ void writeHeld(LogCorrection &log)
 {
 	// Room for the value (the widest double) and the line end.
 	constexpr std::size_t widestValue = 400;
-	static std::array<char, longestRecord + widestValue> out;
+	static std::array<char, longestLogRecord + widestValue> out;
 	std::size_t used = 0;
 	static std::vector<double> values;
 	const std::size_t n = log.held.size();
@@ -298,7 +292,7 @@ void writeHeld(LogCorrection &log)
 			const RecordStamp &s = record.second;
 			char reason[1024];
 			if ((!served || !std::isfinite(values[dayStart + k])) && used > 0) {
-				writeText({out.data(), used});  // the records before it first
+				writeOutput({out.data(), used});  // the records before it first
 				used = 0;
 			}
 			if (!served && !chosenSpanCovered(log.station, s.year, s.month, s.day,
@@ -327,7 +321,7 @@ void writeHeld(LogCorrection &log)
 			// block of records that goes out at one fwrite: each fwrite
 			// costs about what the value's writing does.
 			if (out.size() - used < record.text.size() + widestValue) {
-				writeText({out.data(), used});
+				writeOutput({out.data(), used});
 				used = 0;
 			}
 			char *p = out.data() + used;
@@ -339,170 +333,67 @@ void writeHeld(LogCorrection &log)
 		}
 		dayStart += inDay;
 	}
-	writeText({out.data(), used});
+	writeOutput({out.data(), used});
 	log.held.clear();
 }
 
-// Before anything else is said: the records before it written, the run
-// before it named, standard output flushed.
-void beforeMessage(LogCorrection &log)
+// What the log's loop hands on: each record held, to be computed with the
+// others of its read; the held records written when the loop asks, and
+// the run of records without a value named before it says anything.
+void holdRecord(void *context, const LogRecord &record)
 {
-	writeHeld(log);
-	sayRun(log);
-	if (std::fflush(stdout) != 0)
-		failStandardOutput();
+	LogCorrection &log = *static_cast<LogCorrection *>(context);
+	const RecordStamp &stamp = record.stamp;
+	// The nearest second, written field by field into the held record:
+	// a RecordStamp returned whole is stored in pieces and loaded back
+	// in one wide piece, a stall that cost a tenth of the run.  Only a
+	// second rounded up to 60 takes nearestSecond's carry.
+	HeldRecord &held = log.held.emplace_back();
+	held.text = record.text;
+	held.end = record.end;
+	held.line = record.line;
+	RecordStamp &second = held.second;
+	second.year = stamp.year;
+	second.month = stamp.month;
+	second.day = stamp.day;
+	second.hour = stamp.hour;
+	second.minute = stamp.minute;
+	second.second = stamp.second + (stamp.microsecond >= 500000);  // as nearestSecond
+	second.microsecond = 0;
+	if (second.second == 60)
+		second = nearestSecond(stamp);
+	held.at = second.hour * 3600 + second.minute * 60 + second.second;
 }
 
-// Before every read, which may wait for a live log (tail -f) to grow: the
-// records held are written and standard output flushed.  The reader
-// calls it before it moves what it has not yet handed out, so the held
-// records' text is still where it was.
-void beforeRead(void *context)
+void writeHeldRecords(void *context, bool beforeMessage)
 {
 	LogCorrection &log = *static_cast<LogCorrection *>(context);
 	writeHeld(log);
-	if (std::fflush(stdout) != 0)
-		failStandardOutput();
+	if (beforeMessage)
+		sayRun(log);
 }
 
 }  // namespace
 
 /*
  * Writes every line of the log with the tide value for its stamp appended
- * before its line end, from the sequence's station and model.  Empty lines,
- * and lines that are not records after a message naming them, are copied
- * as they are.  A last line without a line feed was torn in mid-write (the
- * logger stopped or the power cut then), so it is not taken as a record
- * either.  A stamp more than a second before the record before it (the
- * logging computer's clock set back) is named as a warning; its value is
- * that of its stamp all the same.  The records of each read are held and
- * computed together, a series over their seconds (computeDay); records
- * the station's files do not serve, or the model gives no value for, are
- * copied without one and named once for each run of them with the run's
- * first and last line.  Returns 0, 1 when a line was not a record or got
- * no value, or 2 after a message when reading failed, which ends the run.
+ * before its line end, from the sequence's station and model; the log's
+ * loop (log_records.h) copies and names what is not a record.  The
+ * records of each read are held and computed together, a series over
+ * their seconds (computeDay); records the station's files do not serve,
+ * or the model gives no value for, are copied without one and named once
+ * for each run of them with the run's first and last line.  Returns 0, 1
+ * when a line was not a record or got no value, or 2 after a message when
+ * reading failed, which ends the run.
  */
 static int correctLog(int fd, const char *name, const TidePreparedStation *station,
     TideSequence *sequence)
 {
-	// Room for the longest record and a block of input behind it.
-	static char buffer[longestRecord + 65536];
 	LogCorrection log;
 	log.name = printable(name);
 	log.station = station;
 	log.sequence = sequence;
-	log.held.reserve(sizeof buffer / recordStampLength);
-	LineReader reader{.fd = fd, .buffer = buffer, .longest = longestRecord,
-	    .beforeRead = beforeRead, .context = &log};
-	long lineNumber = 0;
-	bool inOverlong = false;  // the pieces of a line too long for a record
-	long lastRecordLine = 0;  // the record before, and its stamp
-	std::int64_t lastStampUs = 0;
-	constexpr std::int64_t backwardsWarningUs = 1000000;
-	RecordStamp dayOfStamps{};  // the date of the stamps before, at 0 h
-	std::int64_t dayStartUs = 0;
-
-	for (;;) {
-		std::string_view text;
-		LinePiece kind = nextLinePiece(&reader, &text);
-		if (kind == LinePiece::end)
-			break;
-		if (kind == LinePiece::failed) {
-			beforeMessage(log);
-			if (finishStandardOutput() != 0)
-				std::exit(1);
-			errno = reader.readError;
-			warn("%s", log.name.c_str());
-			return 2;
-		}
-		if (inOverlong) {
-			writeText(text);
-			inOverlong = kind == LinePiece::overlong;
-			if (!inOverlong && !text.ends_with('\n'))
-				writeText("\n");
-			continue;
-		}
-		lineNumber++;
-
-		// The line end is written back as it came: "\r\n" in a log that
-		// went through another system, and "\n" for a last line without.
-		std::string_view end = "\n";
-		bool torn = kind == LinePiece::line && !text.ends_with('\n');
-		if (kind == LinePiece::line && text.ends_with('\n')) {
-			text.remove_suffix(1);
-			if (text.ends_with('\r')) {
-				text.remove_suffix(1);
-				end = "\r\n";
-			}
-		}
-		if (kind == LinePiece::line && text.empty()) {
-			writeHeld(log);
-			writeText(end);
-			continue;
-		}
-
-		RecordStamp stamp;
-		if (torn || kind == LinePiece::overlong || !readRecordStamp(text, &stamp)) {
-			// Copied, so that nothing of the log is lost, and named.
-			beforeMessage(log);
-			writeText(text);
-			if (kind == LinePiece::overlong)
-				inOverlong = true;
-			else
-				writeText(end);
-			if (std::fflush(stdout) != 0)
-				failStandardOutput();
-			warnx("%s:%ld: %s", log.name.c_str(), lineNumber,
-			    torn ? "torn: no line feed at its end" : "not a record");
-			log.status = 1;
-			continue;
-		}
-		// The day's microseconds once a day: the calendar costs as much
-		// as the rest of a record's reading.
-		if (stamp.day != dayOfStamps.day || stamp.month != dayOfStamps.month ||
-		    stamp.year != dayOfStamps.year) {
-			dayOfStamps = {stamp.year, stamp.month, stamp.day, 0, 0, 0, 0};
-			dayStartUs = stampMicroseconds(dayOfStamps);
-		}
-		std::int64_t stampUs = dayStartUs + stamp.microsecond +
-		    std::int64_t{1000000} * ((stamp.hour * 60 + stamp.minute) * 60 + stamp.second);
-		if (lastRecordLine > 0 && stampUs < lastStampUs - backwardsWarningUs) {
-			beforeMessage(log);
-			warnx("%s:%ld: stamp %.6f s before that of line %ld", log.name.c_str(),
-			    lineNumber, static_cast<double>(lastStampUs - stampUs) / 1e6,
-			    lastRecordLine);
-		}
-		lastRecordLine = lineNumber;
-		lastStampUs = stampUs;
-		// The nearest second, written field by field into the held record:
-		// a RecordStamp returned whole is stored in pieces and loaded back
-		// in one wide piece, a stall that cost a tenth of the run.  Only a
-		// second rounded up to 60 takes nearestSecond's carry.
-		HeldRecord &held = log.held.emplace_back();
-		held.text = text;
-		held.end = end;
-		held.line = lineNumber;
-		RecordStamp &second = held.second;
-		second.year = stamp.year;
-		second.month = stamp.month;
-		second.day = stamp.day;
-		second.hour = stamp.hour;
-		second.minute = stamp.minute;
-		second.second = stamp.second + (stamp.microsecond >= 500000);  // as nearestSecond
-		second.microsecond = 0;
-		if (second.second == 60)
-			second = nearestSecond(stamp);
-		held.at = second.hour * 3600 + second.minute * 60 + second.second;
-	}
-	writeHeld(log);
-	sayRun(log);
-	if (inOverlong)
-		writeText("\n");  // the log ended inside the line
-	return log.status;
-}
-
-static void writeText(std::string_view text)
-{
-	if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
-		failStandardOutput();
+	log.held.reserve(2 * longestLogRecord / recordStampLength);
+	int status = readLogRecords(fd, name, {&log, holdRecord, writeHeldRecords});
+	return std::max(status, log.status);
 }

@@ -65,8 +65,12 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 	RecordStamp dayOfStamps{};  // the date of the stamps before, at 0 h
 	std::int64_t dayStartUs = 0;
 
+	// The record is the piece itself: the reader's view read straight
+	// into it, not copied in one wide load behind its two narrow stores
+	// (a stall that cost a tenth of the loop).
+	LogRecord record{};
+	std::string_view &text = record.text;
 	for (;;) {
-		std::string_view text;
 		LinePiece kind = nextLinePiece(&reader, &text);
 		if (kind == LinePiece::end)
 			break;
@@ -104,7 +108,8 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 			continue;
 		}
 
-		LogRecord record{text, end, {}, lineNumber};
+		record.end = end;
+		record.line = lineNumber;
 		RecordStamp &stamp = record.stamp;
 		if (torn || kind == LinePiece::overlong || !readRecordStamp(text, &stamp)) {
 			// Copied, so that nothing of the log is lost, and named.

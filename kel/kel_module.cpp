@@ -391,18 +391,20 @@ static PyObject *tide(PyObject *args, PyObject *keywords)
  * The station last prepared for the elastic model, kept so that a script
  * calling again and again for one station reads and checks its files
  * once.  The key is the station, the mean pole, and each file's path with
- * what stat says of it (device, inode, size, modification time): the same
- * path naming another file, or the file rewritten, is read again, and a
- * file that is gone is an error as on a first call.  The interpreter's
- * lock, held throughout every call, guards it.
+ * what stat says of it: the file's identity (device, inode) and its change
+ * time to the nanosecond, which every write, truncation, rename onto it or
+ * utime(2) moves and no caller can set back (a size and a modification
+ * time can be restored, so a file rewritten in place would keep its old
+ * values).  The same path naming another file, or the file changed, is
+ * read again, and a file that is gone is an error as on a first call.
+ * The interpreter's lock, held throughout every call, guards it.
  */
 struct FileKey {
 	bool given;
 	char path[PATH_MAX];
 	dev_t device;
 	ino_t inode;
-	off_t size;
-	timespec modified;
+	timespec changed;
 };
 
 struct PreparedStation {
@@ -434,17 +436,16 @@ static bool fileKey(const char *path, FileKey *key)
 	std::snprintf(key->path, sizeof key->path, "%s", path);
 	key->device = file.st_dev;
 	key->inode = file.st_ino;
-	key->size = file.st_size;
-	key->modified = file.st_mtim;
+	key->changed = file.st_ctim;
 	return true;
 }
 
 static bool sameFile(const FileKey &a, const FileKey &b)
 {
 	return a.given == b.given && (!a.given || (std::strcmp(a.path, b.path) == 0 &&
-	    a.device == b.device && a.inode == b.inode && a.size == b.size &&
-	    a.modified.tv_sec == b.modified.tv_sec &&
-	    a.modified.tv_nsec == b.modified.tv_nsec));
+	    a.device == b.device && a.inode == b.inode &&
+	    a.changed.tv_sec == b.changed.tv_sec &&
+	    a.changed.tv_nsec == b.changed.tv_nsec));
 }
 
 // What a station is made of, as a script names it.

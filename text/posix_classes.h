@@ -26,10 +26,13 @@ inline locale_t posixLocale()
 	return posix;
 }
 
-// Whether c is in the POSIX locale's space class (blank, tab, the line ends).
+// Whether c is in the POSIX locale's space class: the blank, and tab,
+// line feed, vertical tab, form feed and carriage return (\t to \r), as
+// the standard fixes it; compared here, since the readers of whole files
+// ask it of every byte and isspace_l is a call each time.
 inline bool isPosixSpace(char c)
 {
-	return isspace_l(static_cast<unsigned char>(c), posixLocale()) != 0;
+	return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Whether text begins with word, their letters compared without case.

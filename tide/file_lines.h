@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 
 namespace tide {
@@ -20,11 +21,18 @@ namespace tide {
 inline constexpr std::size_t longestLine = 1024;
 
 // What a reader of a file reads its lines through: room for the longest
-// line and its line feed, and a block of the file behind it.
+// line and its line feed, and a block of the file behind it, on the heap
+// (a caller's thread may have a small stack).  A reader of large files
+// takes a larger block, for fewer reads.
 struct FileLines {
-	char buffer[longestLine + 1 + 16384];
+	std::unique_ptr<char[]> buffer;
 	LineReader reader;
-	explicit FileLines(int fd) : reader{.fd = fd, .buffer = buffer, .longest = longestLine + 1} {}
+	explicit FileLines(int fd, std::size_t block = 16384)
+	    : buffer(std::make_unique_for_overwrite<char[]>(longestLine + 1 + block)),
+	      reader{.fd = fd, .buffer = {buffer.get(), longestLine + 1 + block},
+	             .longest = longestLine + 1}
+	{
+	}
 };
 
 enum class LineRead { line, end, tooLong, failed };

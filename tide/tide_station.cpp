@@ -249,22 +249,42 @@ struct TidePreparedStation {
 
 namespace {
 
-// "2021-12-31T00:00Z" of a day, or with the second of the day.
+// "2021-12-31T00:00Z" of a day, or with the second of the day (and its
+// fraction, where it has one, to the microsecond).
 void formatMoment(int64_t mjd, double secondOfDay, bool withSeconds, char (&text)[64])
 {
 	using namespace std::chrono;
 	// MJD 40587 is 1970 January 1, the clock's epoch.
 	year_month_day date{sys_days{days{mjd - 40587}}};
 	long second = static_cast<long>(secondOfDay);
-	if (withSeconds)
-		std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ldZ",
-		              static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-		              static_cast<unsigned>(date.day()), second / 3600, second / 60 % 60,
-		              second % 60);
-	else
+	double fraction = secondOfDay - static_cast<double>(second);
+	if (withSeconds) {
+		int n = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld",
+		                      static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+		                      static_cast<unsigned>(date.day()), second / 3600, second / 60 % 60,
+		                      second % 60);
+		// ".25" of "0.250000", to the microsecond, never rounded up to a
+		// whole second; nothing below a microsecond.
+		char digits[16] = "0.";
+		if (fraction > 0)
+			std::snprintf(digits, sizeof digits, "%.6f", std::fmin(fraction, 0.999999));
+		std::size_t end = std::strlen(digits);
+		while (end > 2 && digits[end - 1] == '0')
+			digits[--end] = '\0';
+		std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "%sZ",
+		              end > 2 ? digits + 1 : "");
+	} else {
 		std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
 		              static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+	}
 }
+
+// Where files that cover a moment come from, for the span's refusal: the
+// whole story is in the manual pages.
+constexpr const char *laterFiles =
+	"current files: the IERS's finals2000A.daily (updated daily) or finals2000A.all "
+	"(weekly), or its 14 C04 series (eopc04_IAU2000.62-now)";
+constexpr const char *earlierFiles = "the IERS's C04 series covers 1962 on";
 
 // The last day whose row the value at a served moment is made from: the
 // cubic's four days, or the day alone at its 0 h.
@@ -391,13 +411,23 @@ extern "C" int tideStationCovers(const TidePreparedStation *station, int32_t yea
 	tide::Moment end = tide::utcMoment(year, month, day, hour, minute, second, seconds);
 	bool startServed = tide::servesMoment(eop, start.mjd, start.secondOfDay);
 	if (!startServed || !tide::servesMoment(eop, end.mjd, end.secondOfDay)) {
-		const tide::Moment &outside = startServed ? end : start;
+		// The first moment not served, of those a whole number of seconds
+		// after the start: the start itself, or the first after 0 h of the
+		// file's last day.
+		tide::Moment outside = start;
+		if (startServed) {
+			double toLast = static_cast<double>(tide::lastServedMjd(eop) - start.mjd) *
+			                    tide::secondsPerDay - start.secondOfDay;
+			outside = tide::utcMoment(year, month, day, hour, minute, second,
+			                          static_cast<int64_t>(std::floor(toLast)) + 1);
+		}
+		bool before = outside.mjd < tide::firstServedMjd(eop);
 		char at[64], first[64], last[64];
 		formatMoment(outside.mjd, outside.secondOfDay, true, at);
 		formatMoment(tide::firstServedMjd(eop), 0, false, first);
 		formatMoment(tide::lastServedMjd(eop), 0, false, last);
-		std::snprintf(message, size, "%s: %s is outside its span, %sT00:00Z to %sT00:00Z",
-		              eop.path.c_str(), at, first, last);
+		std::snprintf(message, size, "%s: %s is outside its span, %sT00:00Z to %sT00:00Z; %s",
+		              eop.path.c_str(), at, first, last, before ? earlierFiles : laterFiles);
 		return -1;
 	}
 	if (lastDayUsed(eop, end) < eop.firstPredictedMjd)

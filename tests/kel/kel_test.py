@@ -766,10 +766,21 @@ def changed_loading(text):
     return changed
 
 
+def bytes_read():
+    """What the process has read through read(2) so far (Linux's
+    /proc/self/io), to tell a file read again from one kept."""
+    with open("/proc/self/io") as io:
+        for line in io:
+            if line.startswith("rchar:"):
+                return int(line.split()[1])
+    raise AssertionError("no rchar in /proc/self/io")
+
+
 class LoadingFileCache(unittest.TestCase):
     """tide_elastic reads a loading file once; called again with the same
     path and station, it uses what it read while the file keeps its
-    device, inode, size and modification time."""
+    identity (device, inode) and its change time, which every write moves
+    and no caller can set back."""
 
     # Whole seconds, which every Python sets exactly.
     MODIFIED = 1700000000
@@ -789,28 +800,31 @@ class LoadingFileCache(unittest.TestCase):
     def value(self, path, station=MTPL):
         return kel.tide_elastic(*((2026, 6, 15, 12, 0, 0) + station + (path,)))
 
+    @unittest.skipUnless(os.path.exists("/proc/self/io"),
+                         "no /proc/self/io to count the bytes read")
     def test_same_file_is_not_read_again(self):
-        changed = self.value(self.write("changed.blq", self.changed))
-        changed_series = kel.tide_elastic_series(
-            *(MTPL_SERIES_ARGS + (self.write("changed.blq", self.changed),)))
         path = self.write("station.blq", self.original)
         first = self.value(path)
         first_series = kel.tide_elastic_series(*(MTPL_SERIES_ARGS + (path,)))
-        self.assertNotEqual(first, changed)
-        # The same size and modification time: what was read is used.
-        self.write("station.blq", self.changed)
+        before = bytes_read()
         self.assertEqual(self.value(path), first)
         self.assertEqual(kel.tide_elastic_series(*(MTPL_SERIES_ARGS
                                                    + (path,))), first_series)
-        # A new modification time: read again.
+        # Less than the file: only the counter itself was read.
+        self.assertLess(bytes_read() - before, len(self.original))
         os.utime(path, (self.MODIFIED + 1, self.MODIFIED + 1))
-        self.assertEqual(self.value(path), changed)
-        self.assertEqual(kel.tide_elastic_series(*(MTPL_SERIES_ARGS
-                                                   + (path,))), changed_series)
+        before = bytes_read()
+        self.assertEqual(self.value(path), first)
+        self.assertGreaterEqual(bytes_read() - before, len(self.original))
 
     def test_changed_file_is_read_again(self):
         def modified(path):
+            self.write("station.blq", self.changed)
             os.utime(path, (self.MODIFIED + 1, self.MODIFIED + 1))
+
+        def rewritten_in_place(path):
+            # The same size, and the modification time set back.
+            self.write("station.blq", self.changed)
 
         def longer(path):
             self.write("station.blq", self.changed + "$$\n")
@@ -821,14 +835,29 @@ class LoadingFileCache(unittest.TestCase):
         # The value of the changed file, taken before the station file is
         # first read, so that the station's is the last one read.
         changed = self.value(self.write("changed.blq", self.changed))
-        for change in (modified, longer, replaced_file):
+        for change in (modified, rewritten_in_place, longer, replaced_file):
             with case(self, change=change.__name__):
                 path = self.write("station.blq", self.original)
                 self.assertNotEqual(self.value(path), changed)
-                if change is modified:
-                    self.write("station.blq", self.changed)
                 change(path)
                 self.assertEqual(self.value(path), changed)
+
+    def test_orientation_file_rewritten_in_place_is_read_again(self):
+        with open(C04_FILE) as c04:
+            original = c04.read()
+        # The pole of 2020-06-01 moved by 0.0001", well within a day's
+        # step, in a file of the same size.
+        row = "2020   6   1  59001   0.114095"
+        self.assertIn(row, original)
+        changed = original.replace(row, row[:-3] + "195", 1)
+        station = (2020, 6, 1, 0, 0, 0, 10.0, 45.0, 0.0, None)
+        other = self.write("other.c04", changed)
+        expected = kel.tide_elastic(*(station + (other,)))
+        path = self.write("station.c04", original)
+        first = kel.tide_elastic(*(station + (path,)))
+        self.assertNotEqual(first, expected)
+        self.write("station.c04", changed)
+        self.assertEqual(kel.tide_elastic(*(station + (path,))), expected)
 
     def test_spoilt_file_is_refused(self):
         path = self.write("station.blq", self.original)
@@ -1007,7 +1036,8 @@ class EarthOrientation(unittest.TestCase):
                 (self.JUNE_2020 + (None, C04_FILE, "iers2010"),
                  'mean pole "iers2010" is not iers2018 or reference'),
                 (self.JUNE_2020 + (None, MTPL_FILE),
-                 MTPL_FILE + ":22: not a row of an IERS C04")]:
+                 MTPL_FILE + ": looks like a BLQ ocean-loading file, not an "
+                 "Earth-orientation file")]:
             with case(self, words=words):
                 with self.assertRaises(ValueError) as raised:
                     kel.tide_elastic(*args)
@@ -1015,7 +1045,8 @@ class EarthOrientation(unittest.TestCase):
         with self.assertRaises(ValueError) as raised:
             kel.tide_elastic_series(*((2021, 12, 30, 0, 0, 0, 3600, 49) +
                                       station + (None, C04_FILE)))
-        self.assertIn("2022-01-01T00:00:00Z is outside its span",
+        # The first moment after 0 h of the file's last day, to the second.
+        self.assertIn("2021-12-31T00:00:01Z is outside its span",
                       str(raised.exception))
 
     def test_signal_handler_calling_in_during_a_series(self):

@@ -1,6 +1,7 @@
 // The Earth-orientation files as a station takes them: the three layouts
 // told from their content whatever their names, and everything else
 // refused with a message naming the file and, where it helps, the line.
+#include "tide_elastic.h"
 #include "tide_station.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -117,8 +119,8 @@ TEST_F(OrientationFile, AnythingElseIsRefusedNamingTheFileAndLine)
 		{"/dev/zero", ": not a regular file"},
 		{write("empty", ""), ": no rows; not an IERS C04 or finals2000A file, nor ETERNA's "
 		                     "etpolut1.dat"},
-		{std::string(BLQ_SAMPLE), ":26: not a row of an IERS C04 or finals2000A file, nor of "
-		                          "ETERNA's etpolut1.dat"},
+		{std::string(BLQ_SAMPLE), ": looks like a BLQ ocean-loading file, not an "
+		                          "Earth-orientation file"},
 		{write("notes.txt", "Pole coordinates\nfrom the IERS, see there.\n"),
 		 ": no rows; not an IERS C04 or finals2000A file, nor ETERNA's etpolut1.dat"},
 		{write("cut.c04", c04.substr(0, c04.size() - 40)), ":745: expected 16 numbers in a C04 row"},
@@ -150,6 +152,258 @@ TEST_F(OrientationFile, AnythingElseIsRefusedNamingTheFileAndLine)
 		EXPECT_EQ(take(c.path, &message), -1) << c.path;
 		EXPECT_EQ(message, c.path + c.message);
 	}
+}
+
+// text with the first place of `from` on line `line` replaced by `to`.
+std::string withChange(const std::string &text, int line, const std::string &from,
+                       const std::string &to)
+{
+	std::string row = lineOf(text, line);
+	std::size_t at = row.find(from);
+	EXPECT_NE(at, std::string::npos) << from << " not on line " << line;
+	return withLine(text, line, row.replace(at, from.size(), to));
+}
+
+// One digit slipped in one row: a step of the pole, of UT1 - UTC or of
+// the length of day that the Earth does not make is refused with its line,
+// where the values alone stay within any bound.
+TEST_F(OrientationFile, ADigitSlippedInARowIsRefusedWithItsLine)
+{
+	const std::string c04 = contents(dataDir + "/eopc04_IAU2000.2020-2021");
+	const std::string finals = contents(dataDir + "/finals2000A.2021-2023");
+	const std::string etpolut = contents(dataDir + "/etpolut1.2022-2024.dat");
+	struct Case {
+		const char *name;
+		std::string text;
+		std::string message;  // after the path
+	};
+	const Case cases[] = {
+		// 2022-01-04, UT1-UTC 0.8 s off: 13.6 microgal at Hannover, were it
+		// taken.
+		{"ut1.finals", withChange(finals, 369, "I-0.1099171", "I-0.9099171"),
+		 ":369: UT1-UTC -0.9099171 s is -0.7998052 s from the day before's, leap seconds "
+		 "aside; the Earth changes it less than 0.01 s a day"},
+		{"ut1.dat", withChange(etpolut, 20, "-0.110351", "-0.150351"),
+		 ":20: UT1-UTC -0.1503510 s is -0.0403400 s from the day before's, leap seconds "
+		 "aside; the Earth changes it less than 0.01 s a day"},
+		// 1" on x, within the 2" any pole has, 18 microgal at most.
+		{"x.c04", withChange(c04, 20, "0.068393", "1.068393"),
+		 ":20: pole x 1.068393\" is 0.998272\" from the day before's; the Earth moves it "
+		 "less than 0.02\" a day"},
+		{"y.finals", withChange(finals, 369, "0.280707", "0.380707"),
+		 ":369: pole y 0.380707\" is 0.101660\" from the day before's; the Earth moves it "
+		 "less than 0.02\" a day"},
+		// 3 ms on UT1-UTC, a step the Earth can make, against the file's own
+		// length of day; and the length of day itself slipped.
+		{"small.c04", withChange(c04, 20, "-0.1794674", "-0.1764674"),
+		 ":20: UT1-UTC changes by 0.0026703 s from the day before, a length of day of "
+		 "-0.0026703 s beyond 86400 s where the file's is 0.0003165 s"},
+		{"lod.c04", withChange(c04, 20, "0.0002265", "0.0092265"),
+		 ":20: UT1-UTC changes by -0.0003297 s from the day before, a length of day of "
+		 "0.0003297 s beyond 86400 s where the file's is 0.0048164 s"},
+		{"lod.finals", withChange(finals, 369, "-0.1314", "-5.1314"),
+		 ":369: UT1-UTC changes by 0.0001948 s from the day before, a length of day of "
+		 "-0.0001948 s beyond 86400 s where the file's is -0.0026901 s"},
+	};
+	for (const Case &c : cases) {
+		std::string path = write(c.name, c.text);
+		std::string message;
+		EXPECT_EQ(take(path, &message), -1) << c.name;
+		EXPECT_EQ(message, path + c.message);
+	}
+}
+
+// UTC's own steps are not the Earth's: the leap second of 2016 and the
+// tenth of a second UTC stepped on 1963 November 1 (when it also ran at a
+// rate of its own) are taken; that step a day late is a step of UT1 that
+// the Earth did not make.
+TEST_F(OrientationFile, TheStepsOfUtcAreNotTheEarths)
+{
+	const std::string early = contents(dataDir + "/eopc04_IAU2000.1963-10-11");
+	struct Case {
+		std::string path;
+		std::string message;  // "" where taken
+	};
+	const Case cases[] = {
+		{dataDir + "/eopc04_IAU2000.2016-12-2017-01", ""},
+		{dataDir + "/eopc04_IAU2000.1963-10-11", ""},
+		{write("late.c04", withChange(early, 46, "-0.0283989", "-0.1283989")),
+		 ":46: UT1-UTC -0.1283989 s is -0.1030943 s from the day before's, leap seconds "
+		 "aside; the Earth changes it less than 0.01 s a day"},
+	};
+	for (const Case &c : cases) {
+		std::string message;
+		EXPECT_EQ(take(c.path, &message), c.message.empty() ? 0 : -1) << c.path << ": " << message;
+		if (!c.message.empty()) {
+			EXPECT_EQ(message, c.path + c.message);
+		}
+	}
+}
+
+// Numbers as the files write them, and nothing the C library would also
+// take: no hexadecimal, exponent, plus sign, inf or nan, in any column.
+TEST_F(OrientationFile, OnlyPlainDecimalsAreNumbers)
+{
+	const std::string c04 = contents(dataDir + "/eopc04_IAU2000.2020-2021");
+	const std::string finals = contents(dataDir + "/finals2000A.2021-2023");
+	const std::string etpolut = contents(dataDir + "/etpolut1.2022-2024.dat");
+	struct Case {
+		std::string text;
+		std::string message;
+	};
+	const std::string c04Row = ":20: expected 16 numbers in a C04 row";
+	const std::string finalsPole = ":369: expected x in columns 19-27 and y in 38-46";
+	const Case cases[] = {
+		{withChange(c04, 20, "0.068393", "0x1.1p-4"), c04Row},
+		{withChange(c04, 20, "0.068393", "6.8393e-2"), c04Row},
+		{withChange(c04, 20, "0.068393", "+0.068393"), c04Row},
+		{withChange(c04, 20, "   0.068393", "        inf"), c04Row},
+		{withChange(c04, 20, "0.000263", "     nan"), c04Row},   // dX, unused
+		{withChange(c04, 20, "0.0000124", "0x1p-3"), c04Row},  // an error, unused
+		{withChange(c04, 20, "  58854", "0xe5e6"), c04Row},
+		{withChange(c04, 20, "0.068393", "0.06.393"), c04Row},
+		{withChange(finals, 369, " 0.053260", " 0x1.bp-5"), finalsPole},
+		{withChange(finals, 369, " 0.053260", "     +inf"), finalsPole},
+		{withChange(finals, 369, " 0.053260", "5.3260e-2"), finalsPole},
+		{withChange(etpolut, 20, "0.05178", "0x1p-4 "), ":20: expected 7 numbers in an etpolut1 row"},
+	};
+	for (const Case &c : cases) {
+		std::string path = write("numbers", c.text);
+		std::string message;
+		EXPECT_EQ(take(path, &message), -1) << lineOf(c.text, 20) << lineOf(c.text, 369);
+		EXPECT_EQ(message, path + c.message);
+	}
+}
+
+// A finals2000A file cut within a row (a download broken off) is refused
+// at that row: within the length of day, or within Bulletin B's values;
+// a row ending where a field ends, its padding gone, is whole.
+TEST_F(OrientationFile, AFinalsRowCutShortIsRefused)
+{
+	const std::string finals = contents(dataDir + "/finals2000A.2021-2023");
+	std::size_t row = 0;
+	for (int i = 1; i < 369; i++)
+		row = finals.find('\n', row) + 1;
+	struct Case {
+		std::size_t columns;  // of row 369 kept
+		std::string message;
+	};
+	const Case cases[] = {
+		{83, ":369: row cut short, ending in column 83 within a field"},
+		{140, ":369: row cut short, ending in column 140 within a field"},
+		{184, ":369: row cut short, ending in column 184 within a field"},
+	};
+	for (const Case &c : cases) {
+		std::string path = write("cut.finals", finals.substr(0, row + c.columns) + "\n");
+		std::string message;
+		EXPECT_EQ(take(path, &message), -1) << c.columns;
+		EXPECT_EQ(message, path + c.message);
+	}
+	// Trailing blanks taken off every row, as an editor may: still whole.
+	std::string stripped;
+	for (std::size_t at = 0; at < finals.size();) {
+		std::size_t end = finals.find('\n', at);
+		std::string line = finals.substr(at, end - at);
+		line.erase(line.find_last_not_of(' ') + 1);
+		stripped += line + "\n";
+		at = end + 1;
+	}
+	std::string message;
+	EXPECT_EQ(take(write("stripped.finals", stripped), &message), 0) << message;
+}
+
+// The whole C04 series as Debian ships it, 1962 on: the early UTC's steps
+// of 0.1 s and its own rate, the leap seconds and the noisier early pole
+// are all the Earth's.
+TEST_F(OrientationFile, TheWholeC04SeriesIsTaken)
+{
+	const char *whole = "/usr/lib/python3/dist-packages/astropy/utils/iers/data/"
+	                    "eopc04_IAU2000.62-now";
+	if (access(whole, R_OK) != 0)
+		GTEST_SKIP() << whole << " is not installed (Debian's python3-astropy)";
+	TidePreparedStation *s = tideStationNew(elasticModel, 9.7, 52.4, 0);
+	char text[1024] = "";
+	EXPECT_EQ(tideStationSetEarthOrientation(s, whole, text, sizeof text), 0) << text;
+	EXPECT_EQ(tideStationCovers(s, 1962, 1, 1, 0, 0, 0, 86400LL * 365 * 60, text, sizeof text), 0)
+	    << text;
+	tideStationFree(s);
+}
+
+// Each reader given a file the other reads says what it looks like.
+TEST_F(OrientationFile, EachReaderNamesTheKindOfAFileOfAnotherKind)
+{
+	struct Case {
+		const char *file;
+		const char *kind;
+	};
+	for (const Case &c : {Case{"eopc04_IAU2000.2020-2021", "an IERS Earth-orientation file"},
+	                      Case{"finals2000A.2021-2023", "an IERS Earth-orientation file"},
+	                      Case{"etpolut1.2022-2024.dat",
+	                           "ETERNA's etpolut1.dat, an Earth-orientation file"}}) {
+		std::string path = dataDir + "/" + c.file;
+		OceanLoading loading;
+		char text[1024] = "";
+		EXPECT_EQ(readOceanLoading(path.c_str(), 3.8657, 43.6289, &loading, text, sizeof text),
+		          -1);
+		EXPECT_EQ(std::string(text), path + ": looks like " + c.kind + ", not a BLQ file");
+	}
+	std::string message;
+	EXPECT_EQ(take(BLQ_SAMPLE, &message), -1);
+	EXPECT_EQ(message, std::string(BLQ_SAMPLE) +
+	                       ": looks like a BLQ ocean-loading file, not an Earth-orientation file");
+	// A real file of the reader's own kind, damaged, keeps the reader's
+	// message.
+	const std::string c04 = contents(dataDir + "/eopc04_IAU2000.2020-2021");
+	std::string damaged = write("damaged.c04", withLine(c04, 30, "2020 1 16 58864 x"));
+	EXPECT_EQ(take(damaged, &message), -1);
+	EXPECT_EQ(message, damaged + ":30: expected 16 numbers in a C04 row");
+}
+
+// A span the file does not wholly serve is refused naming the first moment
+// it does not serve, a whole number of seconds after the start (not the
+// span's end), and where files that serve it come from.
+TEST(OrientationSpan, RefusalNamesTheFirstMomentNotServedAndWhereFilesComeFrom)
+{
+	const std::string path = dataDir + "/eopc04_IAU2000.2020-2021";
+	const std::string span = " is outside its span, 2020-01-01T00:00Z to 2021-12-31T00:00Z; ";
+	const std::string later = "current files: the IERS's finals2000A.daily (updated daily) or "
+	                          "finals2000A.all (weekly), or its 14 C04 series (eopc04_IAU2000.62-now)";
+	const std::string earlier = "the IERS's C04 series covers 1962 on";
+	struct Case {
+		int32_t year, month, day, hour, minute;
+		double second;
+		int64_t seconds;
+		std::string message;  // "" where served
+	};
+	const Case cases[] = {
+		// The file's last day, partly covered: its first second after 0 h,
+		// not the day's 23:59.
+		{2021, 12, 31, 0, 0, 0, 86340, "2021-12-31T00:00:01Z" + span + later},
+		{2021, 12, 30, 0, 1, 0, 86400, "2021-12-31T00:00:01Z" + span + later},
+		{2021, 12, 30, 12, 0, 0.25, 86400, "2021-12-31T00:00:00.25Z" + span + later},
+		{2021, 12, 31, 0, 0, 1e-9, 0, "2021-12-31T00:00:00Z" + span + later},
+		{2021, 12, 30, 0, 0, 0, 86400, ""},
+		{2023, 1, 15, 0, 0, 0, 0, "2023-01-15T00:00:00Z" + span + later},
+		{2019, 12, 31, 23, 59, 30, 3600, "2019-12-31T23:59:30Z" + span + earlier},
+		{2020, 1, 1, 0, 0, 0, 0, ""},
+	};
+	TidePreparedStation *s = tideStationNew(elasticModel, 9.7, 52.4, 0);
+	char text[1024];
+	ASSERT_EQ(tideStationSetEarthOrientation(s, path.c_str(), text, sizeof text), 0) << text;
+	for (const Case &c : cases) {
+		std::string where = std::to_string(c.year) + "-" + std::to_string(c.month) + "-" +
+		                    std::to_string(c.day) + " +" + std::to_string(c.seconds);
+		std::snprintf(text, sizeof text, "unchanged");
+		int served = tideStationCovers(s, c.year, c.month, c.day, c.hour, c.minute, c.second,
+		                               c.seconds, text, sizeof text);
+		if (c.message.empty()) {
+			EXPECT_EQ(served, 0) << where << ": " << text;
+		} else {
+			EXPECT_EQ(served, -1) << where;
+			EXPECT_EQ(std::string(text), path + ": " + c.message) << where;
+		}
+	}
+	tideStationFree(s);
 }
 
 TEST_F(OrientationFile, ClassicalModelAndAnUnknownMeanPoleAreRefused)

@@ -891,7 +891,9 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheFilesSpanAreNamedAndCopied)
 	EXPECT_EQ(r.out, lines[0] + first + "\n" + lines[1] + last + "\n" + lines[2] + "\n");
 	EXPECT_EQ(r.err, "tidecorrect: " + file.path + ":3: " + c04 +
 	                     ": 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to "
-	                     "2021-12-31T00:00Z\n");
+	                     "2021-12-31T00:00Z; current files: the IERS's finals2000A.daily "
+	                     "(updated daily) or finals2000A.all (weekly), or its 14 C04 series "
+	                     "(eopc04_IAU2000.62-now)\n");
 }
 
 // Records outside the file's span are named once for each run of them,
@@ -916,7 +918,8 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheSpanNamedOnceForEachRunOfLine
 	auto named = [&](const std::string &path, const std::string &lines) {
 		expected += "tidecorrect: " + path + ":" + lines + ": " + c04 +
 		    ": 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to "
-		    "2021-12-31T00:00Z\n";
+		    "2021-12-31T00:00Z; current files: the IERS's finals2000A.daily (updated daily) or "
+		    "finals2000A.all (weekly), or its 14 C04 series (eopc04_IAU2000.62-now)\n";
 	};
 	for (int line = 1; line <= 1001; line++) {
 		if (isOutside(line) && !isOutside(line - 1)) {

@@ -994,18 +994,19 @@ TEST(TideseriesEarthOrientation, SpanBeyondTheFileIsRefusedBeforeAnyOutput)
 	};
 	const Case cases[] = {
 		{{"-p", c04File, "45", "10", "0", "2021-12-30", "2021-12-31T00:01"},
-		 "tideseries: " + c04File + ": 2021-12-31T00:01:00Z is outside its span, "
-		 "2020-01-01T00:00Z to 2021-12-31T00:00Z\n"},
+		 "tideseries: " + c04File + ": 2021-12-31T00:00:01Z is outside its span, "
+		 "2020-01-01T00:00Z to 2021-12-31T00:00Z; current files: the IERS's finals2000A.daily "
+		 "(updated daily) or finals2000A.all (weekly), or its 14 C04 series (eopc04_IAU2000.62-now)\n"},
 		{{"-p", c04File, "45", "10", "0", "2019-12-31T23:59", "2020-01-02"},
 		 "tideseries: " + c04File + ": 2019-12-31T23:59:00Z is outside its span, "
-		 "2020-01-01T00:00Z to 2021-12-31T00:00Z\n"},
+		 "2020-01-01T00:00Z to 2021-12-31T00:00Z; the IERS's C04 series covers 1962 on\n"},
 		{{"--mean-pole=iers2018", "45", "10", "0", "2020-01-01", "2020-01-02"},
 		 "tideseries: --mean-pole needs an Earth-orientation file (-p)\n"},
 		{{"-p", c04File, "--mean-pole=iers2010", "45", "10", "0", "2020-01-01", "2020-01-02"},
 		 "tideseries: mean pole \"iers2010\" is not iers2018 or reference\n"},
 		{{"-p", loadingFile, "45", "10", "0", "2020-01-01", "2020-01-02"},
-		 "tideseries: " + loadingFile + ":26: not a row of an IERS C04 or finals2000A file, "
-		 "nor of ETERNA's etpolut1.dat\n"},
+		 "tideseries: " + loadingFile + ": looks like a BLQ ocean-loading file, not an "
+		 "Earth-orientation file\n"},
 	};
 	for (const Case &c : cases) {
 		ProgramResult r = series(c.args);
@@ -1046,7 +1047,7 @@ TEST(TideseriesEarthOrientation, TidetableShowsTheSameValues)
 	ProgramResult last = runProgram({tidetable, "-p", c04File, "45", "10", "0", "2021", "12", "31"});
 	EXPECT_EQ(last.status, 1);
 	EXPECT_EQ(last.out, "");
-	EXPECT_NE(last.err.find(": 2021-12-31T23:59:00Z is outside its span"), std::string::npos)
+	EXPECT_NE(last.err.find(": 2021-12-31T00:00:01Z is outside its span"), std::string::npos)
 	    << last.err;
 }
 

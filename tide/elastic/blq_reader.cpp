@@ -1,6 +1,7 @@
 // Reading a station's ocean-loading coefficients from a BLQ file, as the
 // ocean-loading service writes it: the unit from its header, the record
 // of the station nearest the one asked for, every record checked.
+#include "file_kind.h"
 #include "file_lines.h"
 #include "printable_text.h"
 #include "tide_elastic.h"
@@ -274,6 +275,20 @@ bool readLines(Reading &r, int fd)
 	return true;
 }
 
+// A file of another kind that the library reads (an Earth-orientation
+// file given for the loading) said to be so, in place of what its rows
+// made of it.
+void namedOtherKind(Reading &r, int fd)
+{
+	char start[tide::fileKindPrefix];
+	ssize_t n = pread(fd, start, sizeof start, 0);
+	if (n <= 0)
+		return;
+	tide::FileKind kind = tide::fileKindOf(std::string_view(start, static_cast<std::size_t>(n)));
+	if (kind != tide::FileKind::unknown && kind != tide::FileKind::blq)
+		fail(r, ": looks like %s, not a BLQ file", tide::fileKindName(kind));
+}
+
 }  // namespace
 
 extern "C" int readOceanLoading(const char *path, double longitude, double latitude,
@@ -291,6 +306,8 @@ extern "C" int readOceanLoading(const char *path, double longitude, double latit
 	r.message = message;
 	r.size = size;
 	bool read = readLines(r, fd);
+	if (!read)
+		namedOtherKind(r, fd);
 	close(fd);
 	if (!read)
 		return -1;

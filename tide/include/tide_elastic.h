@@ -117,7 +117,10 @@ struct OceanLoading {
  * the file and, for a malformed file, the line: "FILE: No such file or
  * directory", "FILE:9: expected 11 numbers", "FILE: displacement loading,
  * not gravity (ask the service for gravity)", "FILE: nearest station MTPL
- * is 120.4 km away, more than 10 km".
+ * is 120.4 km away, more than 10 km"; an Earth-orientation file given in
+ * its place, "FILE: looks like an IERS Earth-orientation file, not a BLQ
+ * file" (or "looks like ETERNA's etpolut1.dat, an Earth-orientation
+ * file").
  */
 int readOceanLoading(const char *path, double longitude, double latitude,
                      struct OceanLoading *loading, char *message, size_t size);

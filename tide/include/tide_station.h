@@ -162,10 +162,16 @@ int tideStationSetMeanPole(struct TidePreparedStation *station, const char *name
  * given to seconds (>= 0) later.  Returns 0 when they do; 1 when they do
  * but predicted values of the Earth's orientation are among those used,
  * with the note "FILE: predicted values used, from YYYY-MM-DD on" in
- * message; -1 when a moment lies outside the file's span, with "FILE:
- * 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to
- * 2021-12-31T00:00Z".  Without an Earth-orientation file, 0.  A month
- * outside 1-12 gives -1 with "month 13 is not in 1-12".
+ * message; -1 when a moment lies outside the file's span, naming the
+ * first moment not served, a whole number of seconds after the one given
+ * (the moment itself, or the first second after 0 h of the file's last
+ * day), and where files that serve it come from: "FILE:
+ * 2021-12-31T00:00:01Z is outside its span, 2020-01-01T00:00Z to
+ * 2021-12-31T00:00Z; current files: the IERS's finals2000A.daily (updated
+ * daily) or finals2000A.all (weekly), or its 14 C04 series
+ * (eopc04_IAU2000.62-now)", or for a moment before the file "...; the
+ * IERS's C04 series covers 1962 on".  Without an Earth-orientation file, 0.  A month outside 1-12 gives
+ * -1 with "month 13 is not in 1-12".
  */
 int tideStationCovers(const struct TidePreparedStation *station, int32_t year,
                       int32_t month, int32_t day, int32_t hour, int32_t minute,

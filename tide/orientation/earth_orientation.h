@@ -16,7 +16,15 @@
  *  - ETERNA's etpolut1.dat: a header ended by a line of "C****", rows
  *    "YYYYMMDD HHMMSS MJD x y UT1-UTC TAI-UT1" at 0 h, then "99999999".
  *    Its latest rows are predictions, though it does not mark them.
- * Lines may end in CR LF.  The days must follow one another without a gap.
+ * Lines may end in CR LF.  The days must follow one another without a gap,
+ * their numbers written as the files write them (a minus sign, digits, a
+ * point: no plus sign, exponent, hexadecimal, inf or nan), each day a step
+ * from the day before that the Earth can make: the pole by at most 0.02",
+ * UT1 - UTC by at most 0.01 s once UTC's own steps are taken out (the leap
+ * seconds; before 1972 its rate and its steps of 0.1 s), and the length of
+ * day that step gives within 2 ms of the file's own column where both days
+ * have one.  A finals2000A row with values must end where one of its
+ * fields ends (a download broken off ends within one).
  */
 #ifndef TIDE_ORIENTATION_EARTH_ORIENTATION_H
 #define TIDE_ORIENTATION_EARTH_ORIENTATION_H
@@ -53,7 +61,10 @@ inline constexpr std::size_t largestOrientationFile = 16 << 20;
  * most largestOrientationFile bytes and lines of at most 1,024 characters.
  * Returns true on success; false after writing a one-line message to
  * message (size bytes, cut to fit), naming the file and, for a malformed
- * row, its line: "FILE:12: expected 16 numbers in a C04 row".
+ * row, its line: "FILE:12: expected 16 numbers in a C04 row", "FILE:20:
+ * pole x 1.068393" is 0.998272" from the day before's; the Earth moves it
+ * less than 0.02" a day"; for a BLQ file, "FILE: looks like a BLQ
+ * ocean-loading file, not an Earth-orientation file".
  */
 bool readEarthOrientation(const char *path, EarthOrientation *eop,
                           char *message, std::size_t size);

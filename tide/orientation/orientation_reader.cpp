@@ -1,19 +1,28 @@
 // Reading an Earth-orientation file of the IERS (C04, finals2000A) or of
-// ETERNA (etpolut1.dat), its layout told from its rows, every row checked.
+// ETERNA (etpolut1.dat), its layout told from its rows, every row checked,
+// each day against the day before for what a slipped digit does.  The
+// whole C04 series (1962 on, 3.5 MB) is read in large blocks and its
+// numbers converted where they lie, so that a station with the file costs
+// little more than one without.
 #include "earth_orientation.h"
 
+#include "file_kind.h"
 #include "file_lines.h"
-#include "number_prefix.h"
+#include "posix_classes.h"
 #include "time/calendar.h"
+#include "time/time_scale.h"
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +40,16 @@ constexpr double largestPole = 2.0;         // arcsec
 constexpr double largestUt1MinusUtc = 1.0;  // s
 constexpr double largestLod = 0.01;         // s
 
+// What the Earth does from one day to the next, with room: the whole C04
+// series moves the pole by at most 0.012" in a day (1984 April, in the
+// noisier early observations; 0.006" since 1990), UT1 - TAI by at most
+// 4.3 ms (1972 April), and the length of day that follows from UT1 - TAI
+// is within 0.9 ms of the file's own column (1989 January).  A digit
+// slipped in one row steps beyond these, on its line or the next.
+constexpr double largestPoleStep = 0.02;   // arcsec a day
+constexpr double largestUt1Step = 0.01;    // s a day, leap seconds aside
+constexpr double largestLodMismatch = 0.002;  // s
+
 // The days the files can hold: from 1962 January 1 (the first day of
 // C04) to 2100.
 constexpr int64_t earliestMjd = 37665;
@@ -43,8 +62,84 @@ struct Reading : FileReading {
 	bool headerEnded;  // etpolut1's C**** line was read
 	bool valuesEnded;  // finals2000A's rows with the date alone have begun
 	bool endMark;      // etpolut1's 99999999 was read
+	double ttMinusUtcBefore;  // TT - UTC on the day before, up to 1972
 	EarthOrientation *eop;
 };
+
+// A number as the files write it, converted from start to the end of its
+// word (*stop): an optional minus sign, then digits with at most one point
+// among them ("-0.1753340", "59215.00", "20220101"); no plus sign,
+// exponent, hexadecimal, inf or nan, which none of them writes.  By hand
+// for the files' numbers of at most
+// 15 digits, several times quicker than from_chars and as exact: their
+// digits are an integer below 2^53 and their scale a power of ten below
+// 10^22, both doubles, so that one division rounds the decimal correctly
+// (Clinger's fast path).  Longer numbers go to from_chars, in its fixed
+// form (no exponent, hexadecimal, inf or nan).  Without convert, the form
+// is checked and nothing converted, for the columns no one uses.
+template <bool convert>
+bool decimalAt(const char *start, const char *end, const char **stop, double *value)
+{
+	static constexpr double powersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+	                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+	const char *p = start;
+	bool negative = p < end && *p == '-';
+	if (negative)
+		p++;
+	uint64_t digits = 0;
+	int count = 0, decimals = -1;  // decimals: -1 until the point
+	for (; p < end && !isPosixSpace(*p); p++) {
+		if (*p >= '0' && *p <= '9') {
+			if constexpr (convert)
+				digits = digits * 10 + static_cast<uint64_t>(*p - '0');
+			count++;
+			if (decimals >= 0)
+				decimals++;
+		} else if (*p == '.' && decimals < 0) {
+			decimals = 0;
+		} else {
+			return false;
+		}
+	}
+	*stop = p;
+	if (count == 0)
+		return false;
+	if constexpr (!convert)
+		return true;
+	if (count > 15) {
+		auto decimal = std::from_chars(start, p, *value, std::chars_format::fixed);
+		return decimal.ec == std::errc() && decimal.ptr == p;
+	}
+	double magnitude = static_cast<double>(digits);
+	if (decimals > 0)
+		magnitude /= powersOfTen[decimals];
+	*value = negative ? -magnitude : magnitude;
+	return true;
+}
+
+// A field of text that is wholly such a number.
+bool decimalValue(std::string_view text, double *value)
+{
+	const char *stop, *end = text.data() + text.size();
+	return decimalAt<true>(text.data(), end, &stop, value) && stop == end;
+}
+
+// A row of exactly count such numbers, blank-separated, of which the
+// first converted are kept in number.
+bool decimalRow(std::string_view text, int count, int converted, double number[])
+{
+	const char *p = text.data(), *end = p + text.size();
+	for (int j = 0; j < count; j++) {
+		while (p < end && isPosixSpace(*p))
+			p++;
+		if (!(j < converted ? decimalAt<true>(p, end, &p, &number[j])
+		                    : decimalAt<false>(p, end, &p, nullptr)))
+			return false;
+	}
+	while (p < end && isPosixSpace(*p))
+		p++;
+	return p == end;
+}
 
 bool startsAsNumber(std::string_view text)
 {
@@ -58,8 +153,7 @@ bool columnNumber(std::string_view line, std::size_t first, std::size_t last, do
 {
 	if (line.size() < last)
 		return false;
-	std::string_view field = trimmed(line.substr(first - 1, last - first + 1));
-	return !field.empty() && numberPrefix(field, value) == field.size() && std::isfinite(*value);
+	return decimalValue(trimmed(line.substr(first - 1, last - first + 1)), value);
 }
 
 bool columnsBlank(std::string_view line, std::size_t first, std::size_t last)
@@ -86,6 +180,47 @@ int64_t checkedDay(double year, double month, double day, double mjd)
 	return counted == static_cast<int64_t>(mjd) ? counted : -1;
 }
 
+// UT1 - UTC from the day before to mjd as UT1 - TAI changes: the steps
+// of UTC taken out, the leap seconds (a change of more than 0.9 s, those
+// of the table and any announced since) and, up to 1972, its own rate and
+// its steps of 0.1 s.
+double ut1TaiStep(Reading &r, int64_t mjd, double step)
+{
+	constexpr int64_t leapSecondsFrom = 41317;  // 1972 January 1
+	if (mjd - 1 < leapSecondsFrom) {
+		double ttMinusUtc = ttMinusUtcOfDay(mjd, 0);
+		step -= ttMinusUtc - r.ttMinusUtcBefore;
+		r.ttMinusUtcBefore = ttMinusUtc;
+	}
+	return step > 0.9 ? step - 1 : step < -0.9 ? step + 1 : step;
+}
+
+// A day against the day before: no step of the pole, of UT1 - UTC or of
+// the length of day the Earth does not make.
+bool followsDayBefore(Reading &r, int64_t mjd, const OrientationDay &before,
+                      const OrientationDay &day)
+{
+	const double pole[2] = {day.x, day.y}, poleBefore[2] = {before.x, before.y};
+	for (int k = 0; k < 2; k++)
+		if (!(std::fabs(pole[k] - poleBefore[k]) <= largestPoleStep))
+			return fail(r, ":%ld: pole %c %.6f\" is %.6f\" from the day before's; the Earth "
+			            "moves it less than %g\" a day", r.line, "xy"[k], pole[k],
+			            pole[k] - poleBefore[k], largestPoleStep);
+	double step = ut1TaiStep(r, mjd, day.ut1MinusUtc - before.ut1MinusUtc);
+	if (!(std::fabs(step) <= largestUt1Step))
+		return fail(r, ":%ld: UT1-UTC %.7f s is %.7f s from the day before's, leap seconds "
+		            "aside; the Earth changes it less than %g s a day", r.line,
+		            day.ut1MinusUtc, step, largestUt1Step);
+	// Both days with the file's own length of day: the change of UT1 - UTC
+	// between them is its mean, with the sign turned.
+	double lod = (before.lod + day.lod) / 2;
+	if (!std::isnan(lod) && !(std::fabs(-step - lod) <= largestLodMismatch))
+		return fail(r, ":%ld: UT1-UTC changes by %.7f s from the day before, a length of day "
+		            "of %.7f s beyond 86400 s where the file's is %.7f s", r.line, step, -step,
+		            lod);
+	return true;
+}
+
 // A row's values, checked and added after the day before.
 bool addDay(Reading &r, int64_t mjd, OrientationDay day)
 {
@@ -99,20 +234,27 @@ bool addDay(Reading &r, int64_t mjd, OrientationDay day)
 	if (!std::isnan(day.lod) && !(std::fabs(day.lod) <= largestLod))
 		return fail(r, ":%ld: length of day %g s from 86400 s is beyond any", r.line, day.lod);
 	EarthOrientation &eop = *r.eop;
-	if (eop.days.empty())
+	if (eop.days.empty()) {
 		eop.firstMjd = mjd;
-	else if (mjd != lastServedMjd(eop) + 1)
+		r.ttMinusUtcBefore = ttMinusUtcOfDay(mjd, 0);
+	} else if (mjd != lastServedMjd(eop) + 1) {
 		return fail(r, ":%ld: MJD %lld after %lld: the days must follow one another", r.line,
 		            static_cast<long long>(mjd), static_cast<long long>(lastServedMjd(eop)));
+	} else if (!followsDayBefore(r, mjd, eop.days.back(), day)) {
+		return false;
+	}
 	eop.days.push_back(day);
 	return true;
 }
 
-// YYYY MM DD MJD x y UT1-UTC LOD dX dY and their six errors.
+// YYYY MM DD MJD x y UT1-UTC LOD dX dY and their six errors, of which the
+// first eight are used.
+constexpr int c04Numbers = 16, c04Used = 8;
+
 bool readC04Row(Reading &r, std::string_view text)
 {
-	double n[16];
-	if (!readNumbers(text, 16, n))
+	double n[c04Used];
+	if (!decimalRow(text, c04Numbers, c04Used, n))
 		return fail(r, ":%ld: expected 16 numbers in a C04 row", r.line);
 	return addDay(r, checkedDay(n[0], n[1], n[2], n[3]), {n[4], n[5], n[6], n[7]});
 }
@@ -128,6 +270,26 @@ int64_t finalsDay(std::string_view line)
 		return -1;
 	// Two-digit years: 2000 on from MJD 51544, 2000 January 1.
 	return checkedDay(year + (mjd >= 51544 ? 2000 : 1900), month, day, mjd);
+}
+
+// Where a finals2000A row with values was cut, as the column of its last
+// character; 0 when it is whole: it reaches the last field (Bulletin B's
+// dY ends in column 185; the files pad every row to 187), or, its
+// trailing blanks taken off, ends where one of the fields from UT1-UTC on
+// ends.
+std::size_t finalsRowCutAt(std::string_view line)
+{
+	constexpr std::size_t fieldEnds[] = {68, 78, 86, 93, 96, 106, 115,
+	                                     125, 134, 144, 154, 165, 175, 185};
+	if (line.size() >= fieldEnds[std::size(fieldEnds) - 1])
+		return 0;
+	std::size_t end = line.size();
+	while (end > 0 && isPosixSpace(line[end - 1]))
+		end--;
+	for (std::size_t fieldEnd : fieldEnds)
+		if (end == fieldEnd)
+			return 0;
+	return end;
 }
 
 bool readFinalsRow(Reading &r, std::string_view line)
@@ -152,6 +314,8 @@ bool readFinalsRow(Reading &r, std::string_view line)
 		return fail(r, ":%ld: expected x in columns 19-27 and y in 38-46", r.line);
 	if (!columnNumber(line, 59, 68, &day.ut1MinusUtc))
 		return fail(r, ":%ld: expected UT1-UTC in columns 59-68", r.line);
+	if (std::size_t cut = finalsRowCutAt(line); cut != 0)
+		return fail(r, ":%ld: row cut short, ending in column %zu within a field", r.line, cut);
 	day.lod = NAN;
 	if (!columnsBlank(line, 80, 86)) {
 		if (!columnNumber(line, 80, 86, &day.lod))
@@ -164,14 +328,16 @@ bool readFinalsRow(Reading &r, std::string_view line)
 }
 
 // YYYYMMDD HHMMSS MJD x y UT1-UTC TAI-UT1, at 0 h.
+constexpr int etpolutNumbers = 7, etpolutUsed = 6;
+
 bool readEtpolutRow(Reading &r, std::string_view text)
 {
 	if (text == "99999999") {
 		r.endMark = true;
 		return true;
 	}
-	double n[7];
-	if (!readNumbers(text, 7, n))
+	double n[etpolutUsed];
+	if (!decimalRow(text, etpolutNumbers, etpolutUsed, n))
 		return fail(r, ":%ld: expected 7 numbers in an etpolut1 row", r.line);
 	if (!wholeNumber(n[0], 19620101, 21001231) || n[1] != 0)
 		return fail(r, ":%ld: expected a date YYYYMMDD at 000000", r.line);
@@ -189,8 +355,8 @@ Layout layoutOf(const Reading &r, std::string_view line, std::string_view text)
 		return Layout::etpolut;
 	if (finalsDay(line) >= 0)
 		return Layout::finals;
-	double n[16];
-	if (readNumbers(text, 16, n))
+	double n[c04Used];
+	if (decimalRow(text, c04Numbers, c04Used, n))
 		return Layout::c04;
 	return Layout::unknown;
 }
@@ -239,9 +405,14 @@ bool readRow(Reading &r, std::string_view line)
 	return false;
 }
 
+// A block of the file at a time, through a buffer that stays in the
+// processor's caches: in a fresh process, reading the whole file into one
+// buffer costs more in the pages it touches than the reads it saves.
+constexpr std::size_t orientationBlock = 1 << 16;
+
 bool readLines(Reading &r, int fd)
 {
-	FileLines file(fd);
+	FileLines file(fd, orientationBlock);
 	std::string_view text;
 	for (;;) {
 		LineRead got = nextLine(r, file, &text, "an Earth-orientation file");
@@ -277,6 +448,16 @@ void fillLengthOfDay(std::vector<OrientationDay> &days)
 		double change = ut1Step(days[before], days[i]) + ut1Step(days[i], days[after]);
 		days[i].lod = -change / static_cast<double>(after - before);
 	}
+}
+
+// A file of another kind said to be so, in place of what its rows made
+// of it.
+void namedOtherKind(Reading &r, int fd)
+{
+	char start[fileKindPrefix];
+	ssize_t n = pread(fd, start, sizeof start, 0);
+	if (n > 0 && fileKindOf(std::string_view(start, static_cast<std::size_t>(n))) == FileKind::blq)
+		fail(r, ": looks like a BLQ ocean-loading file, not an Earth-orientation file");
 }
 
 }  // namespace
@@ -316,7 +497,12 @@ bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message
 	r.message = message;
 	r.size = size;
 	r.eop = &read;
+	// A C04 row is 156 characters, a finals2000A row 187: room for every
+	// day without growing.
+	read.days.reserve(static_cast<std::size_t>(status.st_size) / 150 + 4);
 	bool ok = readLines(r, fd);
+	if (!ok)
+		namedOtherKind(r, fd);
 	close(fd);
 	if (!ok)
 		return false;

@@ -75,13 +75,35 @@ double ttMinusUtBefore1961(double y)
 
 }  // namespace
 
+namespace {
+
+// The days the rows above begin, counted once when compiled: the readers
+// of whole Earth-orientation files ask for thousands of days.
+template <std::size_t n, typename Row, typename Day>
+constexpr std::array<int64_t, n> firstDays(const std::array<Row, n> &rows, Day dayOf)
+{
+	std::array<int64_t, n> days{};
+	for (std::size_t i = 0; i < n; i++)
+		days[i] = dayOf(rows[i]);
+	return days;
+}
+
+constexpr auto leapSecondDays = firstDays(leapSeconds, [](const LeapSecond &leap) {
+	return modifiedJulianDay(leap.year, leap.month, 1);
+});
+constexpr auto earlyUtcDays = firstDays(earlyUtc, [](const EarlyUtc &early) {
+	return modifiedJulianDay(early.year, early.month, early.day);
+});
+
+}  // namespace
+
 double tide::ttMinusUtcOfDay(int64_t mjd, double dayFraction)
 {
-	for (auto leap = leapSeconds.rbegin(); leap != leapSeconds.rend(); ++leap)
-		if (mjd >= modifiedJulianDay(leap->year, leap->month, 1))
-			return ttMinusTai + leap->taiMinusUtc;
-	for (auto early = earlyUtc.rbegin(); early != earlyUtc.rend(); ++early)
-		if (mjd >= modifiedJulianDay(early->year, early->month, early->day))
+	for (std::size_t i = leapSeconds.size(); i-- > 0;)
+		if (mjd >= leapSecondDays[i])
+			return ttMinusTai + leapSeconds[i].taiMinusUtc;
+	for (std::size_t i = earlyUtc.size(); i-- > 0;)
+		if (const EarlyUtc *early = &earlyUtc[i]; mjd >= earlyUtcDays[i])
 			return ttMinusTai + early->offset +
 			       (static_cast<double>(mjd) + dayFraction - early->referenceDay) *
 			           early->rate;

@@ -959,7 +959,9 @@ TEST(TidecorrectEarthOrientation, DayPastTheSpanNamedInOneMessage)
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, "tidecorrect: " + file.path + ":4-86400: " + c04 +
 	                     ": 2021-12-31T00:00:01Z is outside its span, 2020-01-01T00:00Z to "
-	                     "2021-12-31T00:00Z\n");
+	                     "2021-12-31T00:00Z; current files: the IERS's finals2000A.daily "
+	                     "(updated daily) or finals2000A.all (weekly), or its 14 C04 series "
+	                     "(eopc04_IAU2000.62-now)\n");
 	std::vector<std::string> in = splitLines(log), out = splitLines(r.out);
 	ASSERT_EQ(out.size(), in.size());
 	for (std::size_t k = 0; k < out.size(); k++)

@@ -61,6 +61,7 @@ bench: all
 	$(BUILD)/bench/tidecorrect_bench
 	$(BUILD)/bench/tideseries_bench
 	$(BUILD)/bench/earth_orientation_bench
+	$(BUILD)/bench/gravadjust_bench
 	bench/jobscan_throughput.sh $(BUILD)/jobscan/jobscan
 	cmake --build $(BUILD) --target angles_bench
 	python3 bench/kel_bench.py $(BUILD)

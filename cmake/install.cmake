@@ -8,7 +8,7 @@
 
 # The programs; each one's page lies next to its source as NAME.1.
 set(FIELDSURVEY_PROGRAMS tidetable jobscan feedwatch download degsplit degjoin
-	tidecorrect tideseries)
+	tidecorrect tideseries gravadjust)
 foreach(program IN LISTS FIELDSURVEY_PROGRAMS)
 	if(TARGET ${program})
 		get_target_property(source_dir ${program} SOURCE_DIR)
@@ -33,7 +33,10 @@ endforeach()
 file(GLOB FIELDSURVEY_EXAMPLES CONFIGURE_DEPENDS
 	${PROJECT_SOURCE_DIR}/examples/*.dc
 	${PROJECT_SOURCE_DIR}/examples/*.log
-	${PROJECT_SOURCE_DIR}/examples/*.blq)
+	${PROJECT_SOURCE_DIR}/examples/*.blq
+	${PROJECT_SOURCE_DIR}/examples/CG-6_TestData.dat
+	${PROJECT_SOURCE_DIR}/examples/CG-5_TestData.txt
+	${PROJECT_SOURCE_DIR}/examples/test_BurrisData.txt)
 # The Earth-orientation files of -p that the README's examples read, one
 # of each layout, cut to a few years: the test suite's samples.
 set(FIELDSURVEY_ORIENTATION_SAMPLES eopc04_IAU2000.2020-2021

@@ -76,6 +76,7 @@ TEST(StandardOutput, EveryProgramEndsQuietlyWithStatus1)
 		{{JOBSCAN_PATH, "-pv", EXAMPLE_JOB}, ""},
 		{{DEGSPLIT_PATH}, "12.5 -999\n"},
 		{{DEGJOIN_PATH}, "12 30 0 -999 0 0\n"},
+		{{GRAVADJUST_PATH, "--base=RMCL_1", EXAMPLE_CG6}, ""},
 	};
 	for (const Case &c : cases) {
 		ProgramRun toAClosedPipe{c.argv, c.input, {}, true};

@@ -1,7 +1,7 @@
 // Reading a station's ocean-loading coefficients from a BLQ file, as the
 // ocean-loading service writes it: the unit from its header, the record
 // of the station nearest the one asked for, every record checked.
-#include "file_kind.h"
+#include "kinds/file_kind.h"
 #include "file_lines.h"
 #include "printable_text.h"
 #include "tide_elastic.h"

@@ -6,7 +6,7 @@
 // little more than one without.
 #include "earth_orientation.h"
 
-#include "file_kind.h"
+#include "kinds/file_kind.h"
 #include "file_lines.h"
 #include "posix_classes.h"
 #include "time/calendar.h"

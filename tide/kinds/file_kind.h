@@ -1,7 +1,9 @@
 /*
  * What kind of file a text looks like, from its first lines, so that a
  * reader given a file of another kind by mistake says so rather than
- * what its rows made of it.  Internal to the library; not installed.
+ * what its rows made of it.  Not installed: the library's readers use it,
+ * and so do the suite's programs that read files of their own (through
+ * the target tide_file_kind), so that one rule tells the kinds apart.
  */
 #ifndef TIDE_FILE_KIND_H
 #define TIDE_FILE_KIND_H

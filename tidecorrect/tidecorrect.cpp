@@ -328,7 +328,9 @@ void writeHeld(LogCorrection &log)
 			p += record.text.copy(p, record.text.size());
 			*p++ = ',';
 			p = threeDecimals(p, out.data() + out.size(), tide);
-			p += record.end.copy(p, record.end.size());
+			if (record.end.size() == 2)
+				*p++ = '\r';  // the line end as it came, without a call to copy it
+			*p++ = '\n';
 			used = static_cast<std::size_t>(p - out.data());
 		}
 		dayStart += inDay;

@@ -188,13 +188,25 @@ void copyUnvalued(LogCorrection &log, const HeldRecord &r, UnvaluedRun::Cause ca
 	writeReason(run.reason, sizeof run.reason);
 }
 
-// The step of most of the records' seconds: the gap between one and the
-// next that is a majority of the gaps, if one is (Boyer and Moore's vote).
-std::int64_t usualStep(const HeldRecord *r, std::size_t n)
+// What one pass over a day's held records finds: the step of most of
+// their seconds, the gap between one and the next that is a majority of
+// the gaps if one is (Boyer and Moore's vote), and their earliest and
+// latest second.
+struct DayScan {
+	std::int64_t step;
+	const HeldRecord *earliest;
+	std::int64_t latest;
+};
+
+DayScan scanDay(const HeldRecord *r, std::size_t n)
 {
 	std::int64_t candidate = 0;
 	std::size_t votes = 0;
+	DayScan scan{0, r, r[0].at};
 	for (std::size_t k = 1; k < n; k++) {
+		scan.latest = std::max(scan.latest, r[k].at);
+		if (r[k].at < scan.earliest->at)
+			scan.earliest = &r[k];
 		std::int64_t gap = r[k].at - r[k - 1].at;
 		if (gap <= 0)
 			continue;  // a repeated second, or the clock set back
@@ -202,7 +214,8 @@ std::int64_t usualStep(const HeldRecord *r, std::size_t n)
 			candidate = gap;
 		votes += gap == candidate ? 1 : static_cast<std::size_t>(-1);
 	}
-	return candidate;
+	scan.step = candidate;
+	return scan;
 }
 
 /*
@@ -214,13 +227,12 @@ std::int64_t usualStep(const HeldRecord *r, std::size_t n)
  * are the records of a day too few or too scattered for a series.  The default model's series gives its values
  * bit for bit at each moment, so the values are the same either way.
  */
-void computeDay(LogCorrection &log, const HeldRecord *r, std::size_t n, double *values)
+void computeDay(LogCorrection &log, const HeldRecord *r, std::size_t n, const DayScan &scan,
+    double *values)
 {
-	std::int64_t step = n >= seriesRecords ? usualStep(r, n) : 0;
-	std::int64_t first = r[0].at, last = r[0].at;
-	for (std::size_t k = 1; k < n; k++)
-		last = std::max(last, r[k].at);
-	std::size_t count = step > 0 ? static_cast<std::size_t>((last - first) / step) + 1 : 0;
+	const std::int64_t step = n >= seriesRecords ? scan.step : 0;
+	const std::int64_t first = r[0].at;
+	std::size_t count = step > 0 ? static_cast<std::size_t>((scan.latest - first) / step) + 1 : 0;
 	if (step > 0 && count <= 2 * n + 64) {
 		log.grid.resize(count);
 		const RecordStamp &s = r[0].second;
@@ -250,22 +262,13 @@ void computeDay(LogCorrection &log, const HeldRecord *r, std::size_t n, double *
 
 // Whether the station's files serve every held record of a day; false
 // leaves the records to be asked one by one.
-bool dayServed(const LogCorrection &log, const HeldRecord *r, std::size_t n)
+bool dayServed(const LogCorrection &log, const DayScan &scan)
 {
-	std::int64_t first = r[0].at, last = r[0].at;
-	for (std::size_t k = 1; k < n; k++) {
-		first = std::min(first, r[k].at);
-		last = std::max(last, r[k].at);
-	}
 	// The day's first moment held, and the seconds to its last.
-	const HeldRecord *earliest = r;
-	for (std::size_t k = 0; k < n; k++)
-		if (r[k].at == first)
-			earliest = &r[k];
-	const RecordStamp &s = earliest->second;
+	const RecordStamp &s = scan.earliest->second;
 	char message[1024];
 	return chosenSpanCovered(log.station, s.year, s.month, s.day, s.hour, s.minute,
-	    s.second, last - first, message, sizeof message);
+	    s.second, scan.latest - scan.earliest->at, message, sizeof message);
 }
 
 // Writes the held records, each with its value, and lets them go.
@@ -285,8 +288,9 @@ void writeHeld(LogCorrection &log)
 		    r[inDay].second.month == r[0].second.month &&
 		    r[inDay].second.year == r[0].second.year)
 			inDay++;
-		computeDay(log, r, inDay, values.data() + dayStart);
-		bool served = dayServed(log, r, inDay);
+		const DayScan scan = scanDay(r, inDay);
+		computeDay(log, r, inDay, scan, values.data() + dayStart);
+		bool served = dayServed(log, scan);
 		for (std::size_t k = 0; k < inDay; k++) {
 			const HeldRecord &record = r[k];
 			const RecordStamp &s = record.second;

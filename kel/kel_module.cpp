@@ -35,15 +35,21 @@
 #include "tide_bounds.h"
 #include "tide_station.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 // "i" converts to int; the model takes 32-bit integers.
 static_assert(INT_MIN == INT32_MIN && INT_MAX == INT32_MAX);
@@ -96,15 +102,18 @@ static const char tideDoc[] =
 "\n"
 "Returns a float, the tidal acceleration along the plumb line, positive\n"
 "upward, in microgal.  For a clock time in Universal Time, as tidetable\n"
-"uses, pass 0.0 for both timeScaleDiff and zoneOffset.\n"
+"uses, pass 0.0 for both timeScaleDiff and zoneOffset.  Day, hour, minute\n"
+"and second count on as the model counts them: day 32 of January is\n"
+"1 February, hour 24 the next day's 0 h, minute 75 1 h 15 min, second\n"
+"3600 an hour, so a day of the year or a second of the day may be given.\n"
 "\n"
 "Raises TypeError for a missing, repeated or unknown argument or a value\n"
 "of the wrong type, OverflowError for an integer outside 32 bits, and\n"
 "ValueError, naming the argument, for a station or moment beyond what the\n"
 "models answer for: latitude -90 to 90, longitude -360 to 360, elevation\n"
-"-12000 to 100000 m, a month of 1-12 and a day it has, hour 0-23, minute\n"
-"and second 0-59, zoneOffset -24 to 24, timeScaleDiff -86400 to 86400,\n"
-"and dates (in UT) of 1900-03-01 to 2100-02-28.";
+"-12000 to 100000 m, a month of 1-12, a zoneOffset of -24 to 24, a\n"
+"time-scale difference of -86400 to 86400 s, and the moment (counted on,\n"
+"in UT) on a date of 1900-03-01 to 2100-02-28.";
 
 static const char tideElasticDoc[] =
 "tide_elastic($module, year, month, day, hour, minute, second, longitude,"
@@ -144,8 +153,8 @@ static const char tideElasticDoc[] =
 "The time is UTC; the model takes care of TT - UTC itself.  The files\n"
 "are read once: called again with the same paths and station, while the\n"
 "files keep their size and modification time, the function uses what it\n"
-"read.  The first moment in a run that predicted values serve is noted\n"
-"once on standard error.\n"
+"read.  Predicted values of the Earth's orientation are noted with a\n"
+"kel.PredictedValuesWarning (a UserWarning) through the warnings module.\n"
 "\n"
 "Returns a float, the tidal acceleration along the plumb line, positive\n"
 "upward, in microgal.  The atmosphere is left out, and the pole tide\n"
@@ -153,11 +162,14 @@ static const char tideElasticDoc[] =
 "\n"
 "Raises TypeError for a missing, repeated or unknown argument or a value\n"
 "of the wrong type, OverflowError for an integer or a second outside\n"
-"32 bits, and ValueError for a station or moment beyond the bounds of\n"
-"tide() (the second 0 to less than 60), a second that is not a number,\n"
-"a file that cannot be read or is refused, with a message naming the\n"
+"32 bits, the OSError that open() raises for a file that cannot be\n"
+"opened (FileNotFoundError, PermissionError; IOError in Python 2), with\n"
+"its name, and ValueError for a station or moment beyond the bounds of\n"
+"tide() (day, hour, minute and second count on, as there), a second that\n"
+"is not a number, a file that is refused, with a message naming the\n"
 "file (and the line), a moment outside the eopFile's span, with the\n"
-"span, and a meanPole other than 'reference' or 'iers2018'.";
+"span, a meanPole other than 'reference' or 'iers2018', and a meanPole\n"
+"without an eopFile.";
 
 static const char tideSeriesDoc[] =
 "tide_series($module, year, month, day, hour, minute, second, interval,"
@@ -234,6 +246,28 @@ static const char tideElasticSeriesDoc[] =
 "cannot be read or is refused and a series that leaves the eopFile's\n"
 "span, and MemoryError when the array does not fit.";
 
+// kel.PredictedValuesWarning, the category of the note that predicted
+// values of the Earth's orientation are used, a UserWarning of kel's own
+// so that a script can filter it; made with the module.
+static PyObject *predictedValuesWarning;
+
+// Makes the warning category and adds it to the module; false with the
+// exception set.
+static bool addWarningCategory(PyObject *module)
+{
+	predictedValuesWarning = PyErr_NewException(
+	    const_cast<char *>("kel.PredictedValuesWarning"), PyExc_UserWarning, nullptr);
+	if (predictedValuesWarning == nullptr)
+		return false;
+	// The module takes one reference; the module's functions keep theirs.
+	Py_IncRef(predictedValuesWarning);
+	if (PyModule_AddObject(module, "PredictedValuesWarning", predictedValuesWarning) != 0) {
+		Py_DecRef(predictedValuesWarning);
+		return false;
+	}
+	return true;
+}
+
 // The functions proper take the argument tuple and the keywords (none
 // from Python 2).
 using Implementation = PyObject *(*)(PyObject *args, PyObject *keywords);
@@ -299,7 +333,8 @@ PyMODINIT_FUNC PyInit_kel(void)
 {
 	PyObject *module = PyModule_Create(&kelModule);
 	if (module != nullptr &&
-	    PyModule_AddStringConstant(module, "__version__", SUITE_VERSION) != 0) {
+	    (PyModule_AddStringConstant(module, "__version__", SUITE_VERSION) != 0 ||
+	     !addWarningCategory(module))) {
 		Py_DECREF(module);
 		return nullptr;
 	}
@@ -314,8 +349,9 @@ PyMODINIT_FUNC initkel(void)
 {
 	PyObject *module = Py_InitModule4("kel", kelMethods,
 	    documentation(kelDoc), nullptr, PYTHON_API_VERSION);
-	if (module != nullptr)
-		PyModule_AddStringConstant(module, "__version__", SUITE_VERSION);
+	if (module != nullptr &&
+	    PyModule_AddStringConstant(module, "__version__", SUITE_VERSION) == 0)
+		addWarningCategory(module);
 }
 #endif
 
@@ -343,6 +379,25 @@ static void raiseValueError(const char *message)
 	PyErr_SetString(PyExc_ValueError, printable(message, ShownOn::wellFormed).c_str());
 }
 
+// A number as the shortest text that reads back as it (the library's
+// messages show numbers so).
+static std::string shortestText(double x)
+{
+	char text[32];
+	if (std::fabs(x) < 1e15 && x == std::trunc(x)) {
+		std::snprintf(text, sizeof text, "%.0f", x);
+		return text;
+	}
+	for (int digits = 1; digits <= 17; digits++) {
+		std::snprintf(text, sizeof text, "%.*g", digits, x);
+		if (std::strtod(text, nullptr) == x)
+			break;
+	}
+	return text;
+}
+
+static constexpr double secondsInDay = 86400;
+
 // The bounds every front end keeps (tide_bounds.h); false with
 // ValueError set, naming the argument, for a station or a moment beyond
 // them.
@@ -366,6 +421,93 @@ static bool momentInBounds(int year, int month, int day, int hour, int minute,
 	return false;
 }
 
+/*
+ * The same for a moment whose day, hour, minute and second count on, as
+ * the models count them (day 32 of January is February 1, hour 24 the
+ * next day's 0 h, second 3600 an hour).  The month names a month of the
+ * year.  Fields within their ranges are checked as they stand; fields
+ * that count on are held to the moment they name: beyond the dates, the
+ * field that counts farthest is named ("hour 24 counts the moment on
+ * beyond 2100-02-28"), and within them the moment in UT is checked in the
+ * calendar's own fields.
+ */
+static bool countedMomentInBounds(int year, int month, int day, int hour, int minute,
+                                  double second, double zoneOffset, double timeScaleDiff)
+{
+	// Years beyond these are refused by the year alone, before the
+	// calendar below (whose years stop at 32767) is asked; a moment
+	// within them whose fields are all in their ranges is never far.
+	constexpr int calendarYears = 20000;
+	if (month < 1 || month > 12 || year < -calendarYears || year > calendarYears ||
+	    std::isnan(second))
+		return momentInBounds(year, month, day, hour, minute, second, zoneOffset,
+		    timeScaleDiff);
+	using namespace std::chrono;
+	const year_month fieldMonth = std::chrono::year(year) / static_cast<int>(month);
+	const double whole = std::floor(second);  // within 32 bits here
+	double fraction = second - whole;
+	sys_seconds at = sys_days(fieldMonth / 1) + days(int64_t{day} - 1) + hours(hour) +
+	    minutes(minute) + seconds(static_cast<int64_t>(whole));
+	// A second a hair below a whole one (-1e-86, -4e-16) has a fraction
+	// that rounds up with the seconds of its minute (59 + 0.9999999999999996
+	// is 60): it is that whole second.
+	const auto ofMinute = static_cast<double>((at.time_since_epoch().count() % 60 + 60) % 60);
+	if (ofMinute + fraction >= ofMinute + 1) {
+		at += seconds(1);
+		fraction = 0;
+	}
+	const sys_days date = floor<days>(at);
+	const hh_mm_ss<seconds> clock(at - date);
+	// The int32 fields count on by up to some six million years; beyond
+	// some 27,000 years from the dates the calendar is not asked.
+	constexpr int64_t farDays = 10000000;
+	const sys_days first = 1900y / March / 1, dayAfter = 2100y / March / 1;
+	const int64_t fromDates = (date - first).count();
+	const bool far = fromDates < -farDays || fromDates > farDays;
+	const year_month_day ymd = far ? year_month_day{} : year_month_day(date);
+	const bool counted = far || ymd.year() / ymd.month() != fieldMonth ||
+	    static_cast<unsigned>(ymd.day()) != static_cast<unsigned>(day) ||
+	    clock.hours().count() != hour || clock.minutes().count() != minute ||
+	    !(second >= 0 && second < 60);
+	if (!counted)
+		return momentInBounds(year, month, day, hour, minute, second, zoneOffset,
+		    timeScaleDiff);
+	if (far || date < first || date >= dayAfter) {
+		// Of the fields beyond their ranges, the one that counts the
+		// moment farthest, in seconds.
+		const unsigned monthDays = static_cast<unsigned>((fieldMonth / last).day());
+		struct Field {
+			const char *name;
+			bool beyond;
+			double value, seconds;
+		} fields[] = {
+		    {"day", day < 1 || static_cast<unsigned>(day) > monthDays, static_cast<double>(day),
+		     std::fabs(static_cast<double>(day)) * secondsInDay},
+		    {"hour", hour < 0 || hour > 23, static_cast<double>(hour),
+		     std::fabs(static_cast<double>(hour)) * 3600},
+		    {"minute", minute < 0 || minute > 59, static_cast<double>(minute),
+		     std::fabs(static_cast<double>(minute)) * 60},
+		    {"second", !(second >= 0 && second < 60), second, std::fabs(second)}};
+		const Field *farthest = std::max_element(std::begin(fields), std::end(fields),
+		    [](const Field &a, const Field &b) {
+			    return a.beyond != b.beyond ? b.beyond : a.seconds < b.seconds;
+		    });
+		char message[160];
+		std::snprintf(message, sizeof message, "%s %s counts the moment %s",
+		    farthest->name, shortestText(farthest->value).c_str(),
+		    date < first ? "back before 1900-03-01" : "on beyond 2100-02-28");
+		PyErr_SetString(PyExc_ValueError, message);
+		return false;
+	}
+	return momentInBounds(static_cast<int>(ymd.year()),
+	    static_cast<int>(static_cast<unsigned>(ymd.month())),
+	    static_cast<int>(static_cast<unsigned>(ymd.day())),
+	    static_cast<int>(clock.hours().count()),
+	    static_cast<int>(clock.minutes().count()),
+	    static_cast<double>(clock.seconds().count()) + fraction, zoneOffset,
+	    timeScaleDiff);
+}
+
 static PyObject *tide(PyObject *args, PyObject *keywords)
 {
 	static const char *const names[] = {"year", "month", "day", "hour",
@@ -379,8 +521,9 @@ static PyObject *tide(PyObject *args, PyObject *keywords)
 	    &timeScaleDiff, &zoneOffset))
 		return nullptr;
 
-	if (!momentInBounds(year, month, day, hour, minute, second, zoneOffset,
-	    timeScaleDiff) || !stationInBounds(longitude, latitude, elevation))
+	// The fields go to the model as received; it counts them on.
+	if (!countedMomentInBounds(year, month, day, hour, minute, second,
+	    zoneOffset, timeScaleDiff) || !stationInBounds(longitude, latitude, elevation))
 		return nullptr;
 
 	return Py_BuildValue("d", TamEarthTide(year, month, day, hour, minute,
@@ -448,6 +591,33 @@ static bool sameFile(const FileKey &a, const FileKey &b)
 	    a.changed.tv_nsec == b.changed.tv_nsec));
 }
 
+// Whether the file at path (null for none) opens for reading; false with
+// the error Python's own open() raises for it, with the file's name:
+// FileNotFoundError, PermissionError, IsADirectoryError (IOError in
+// Python 2).  What is wrong inside a file is the readers' to say.
+static bool fileOpens(const char *path)
+{
+	if (path == nullptr)
+		return true;
+	// Without blocking, so that a FIFO or a terminal named by mistake is
+	// left to the readers to refuse rather than waited on here.
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd >= 0) {
+		struct stat file {};
+		bool directory = fstat(fd, &file) == 0 && S_ISDIR(file.st_mode);
+		close(fd);
+		if (!directory)
+			return true;
+		errno = EISDIR;
+	}
+#if PY_MAJOR_VERSION >= 3
+	PyErr_SetFromErrnoWithFilename(PyExc_OSError, path);
+#else
+	PyErr_SetFromErrnoWithFilename(PyExc_IOError, path);
+#endif
+	return false;
+}
+
 // What a station is made of, as a script names it.
 struct ElasticRequest {
 	double longitude, latitude, elevation;
@@ -461,6 +631,12 @@ static const TidePreparedStation *prepareElasticStation(const ElasticRequest &re
 {
 	if (!stationInBounds(request.longitude, request.latitude, request.elevation))
 		return nullptr;
+	// The programs refuse a mean pole without the file it is for.
+	if (request.meanPole != nullptr && request.eopFile == nullptr) {
+		PyErr_SetString(PyExc_ValueError,
+		    "meanPole needs an Earth-orientation file (eopFile)");
+		return nullptr;
+	}
 	PreparedStation &kept = lastElasticStation;
 	FileKey loading, orientation;
 	bool keyed = fileKey(request.loadingFile, &loading) &&
@@ -472,6 +648,8 @@ static const TidePreparedStation *prepareElasticStation(const ElasticRequest &re
 	    std::strcmp(kept.meanPole, meanPole) == 0)
 		return kept.station;
 
+	if (!fileOpens(request.loadingFile) || !fileOpens(request.eopFile))
+		return nullptr;
 	tideStationFree(kept.station);
 	kept = PreparedStation{};
 	TidePreparedStation *station = tideStationNew(elasticModel,
@@ -486,8 +664,7 @@ static const TidePreparedStation *prepareElasticStation(const ElasticRequest &re
 	    (request.eopFile != nullptr && tideStationSetEarthOrientation(station,
 	    request.eopFile, message, sizeof message) != 0) ||
 	    tideStationSetMeanPole(station, meanPole, message, sizeof message) != 0) {
-		// The readers' messages name the file but do not tell an unopened
-		// file from a malformed one, so both are ValueError.
+		// A file that opened and is refused for what it holds.
 		raiseValueError(message);
 		tideStationFree(station);
 		return nullptr;
@@ -505,12 +682,13 @@ static const TidePreparedStation *prepareElasticStation(const ElasticRequest &re
 
 // Whether the station's Earth-orientation file serves the moments from the
 // one given to seconds later; false with ValueError set, naming the file
-// and its span.  The first use of predicted values in the process is
-// noted on standard error.
+// and its span.  Predicted values are noted with a PredictedValuesWarning,
+// which the warnings module shows once for each place of a script that
+// calls, or turns into an error, as the script's filters say; false
+// with the exception set when it is one.
 static bool spanServed(const TidePreparedStation *station, int year, int month,
                        int day, int hour, int minute, double second, int64_t seconds)
 {
-	static bool predictedSaid;
 	char message[PATH_MAX + 128];
 	int served = tideStationCovers(station, year, month, day, hour, minute,
 	    second, seconds, message, sizeof message);
@@ -518,11 +696,8 @@ static bool spanServed(const TidePreparedStation *station, int year, int month,
 		raiseValueError(message);
 		return false;
 	}
-	if (served == 1 && !predictedSaid) {
-		predictedSaid = true;
-		PySys_WriteStderr("kel: %.900s\n", message);
-	}
-	return true;
+	return served != 1 || PyErr_WarnEx(predictedValuesWarning,
+	    printable(message, ShownOn::wellFormed).c_str(), 1) == 0;
 }
 
 static PyObject *tideElastic(PyObject *args, PyObject *keywords)
@@ -551,7 +726,7 @@ static PyObject *tideElastic(PyObject *args, PyObject *keywords)
 		PyErr_SetString(PyExc_OverflowError, message);
 		return nullptr;
 	}
-	if (!momentInBounds(year, month, day, hour, minute, second, 0.0, 0.0))
+	if (!countedMomentInBounds(year, month, day, hour, minute, second, 0.0, 0.0))
 		return nullptr;
 
 	const TidePreparedStation *station = prepareElasticStation(request);

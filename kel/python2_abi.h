@@ -51,6 +51,8 @@ typedef struct PyMethodDef PyMethodDef;
 
 extern PyObject *PyExc_OverflowError;
 extern PyObject *PyExc_ValueError;
+extern PyObject *PyExc_IOError;
+extern PyObject *PyExc_UserWarning;
 
 int PyArg_ParseTuple(PyObject *args, const char *format, ...);
 PyObject *Py_BuildValue(const char *format, ...);
@@ -62,8 +64,23 @@ int PyErr_CheckSignals(void);
 /* Writes to sys.stderr, at most 1,000 bytes. */
 void PySys_WriteStderr(const char *format, ...);
 
+void Py_IncRef(PyObject *object);
 void Py_DecRef(PyObject *object);
 #define Py_DECREF(object) Py_DecRef(object)
+
+/* An error of the C library's errno, with the file's name, as open()
+ * raises it: an IOError(errno, strerror, filename); null. */
+PyObject *PyErr_SetFromErrnoWithFilename(PyObject *type, const char *filename);
+
+/* A new exception class (the warning category of the module): its dotted
+ * name, its base class, no dictionary. */
+PyObject *PyErr_NewException(char *name, PyObject *base, PyObject *dict);
+/* Adds an object to the module under the name, taking the reference on
+ * success; -1 on failure. */
+int PyModule_AddObject(PyObject *module, const char *name, PyObject *value);
+/* warnings.warn(text, category, stacklevel): 0, or -1 when the warning
+ * became an exception. */
+int PyErr_WarnEx(PyObject *category, const char *text, Py_ssize_t stacklevel);
 
 /* What the series functions use to make an array.array: Python 2's str
  * is the bytes type of Python 3, under the name Python 2 headers also

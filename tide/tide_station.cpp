@@ -75,7 +75,7 @@ double classicalTide(const TideStation &s, int32_t year, int32_t month, int32_t 
 		return NAN;
 	double ut = tide::universalTime(hour, minute, second, 0.0);
 	if (!tide::stationWithinBounds(s.longitude, s.latitude, s.elevation) ||
-	    !tide::instantWithinDates(year, month, day, ut))
+	    !tide::momentWithinDates(year, month, day, hour, minute, second))
 		return NAN;
 	return tide::tamEarthTideAt(year, month, day, ut, s.longitude, s.latitude, s.elevation,
 	                            0.0);
@@ -188,16 +188,23 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
                                   double elevation, const char *loadingPath,
                                   char *message, size_t size)
 {
+	char none[1];
+	message = tide::messageRoom(message, size, none);
+	if (station == nullptr) {
+		std::snprintf(message, size, "no station to prepare");
+		return -1;
+	}
 	*station = TideStation{};
 	station->model = model;
-	station->longitude = longitude;
-	station->latitude = latitude;
-	station->elevation = elevation;
 	const StationModel *entry = stationModel(model);
 	if (entry == nullptr) {
 		std::snprintf(message, size, "no tide model %d", static_cast<int>(model));
 		return -1;
 	}
+	// A station that is refused is left at no place, where every model
+	// answers NaN, so that a caller who goes on is never given a number.
+	station->longitude = station->latitude = station->elevation = NAN;
+	entry->prepare(*station, nullptr);
 	if (tideCheckStation(longitude, latitude, elevation, message, size) != 0)
 		return -1;
 	if (loadingPath != nullptr && !entry->takesLoading) {
@@ -209,6 +216,9 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
 	if (loadingPath != nullptr &&
 	    readOceanLoading(loadingPath, longitude, latitude, &loading, message, size) != 0)
 		return -1;
+	station->longitude = longitude;
+	station->latitude = latitude;
+	station->elevation = elevation;
 	entry->prepare(*station, loadingPath != nullptr ? &loading : nullptr);
 	return 0;
 }
@@ -217,7 +227,7 @@ extern "C" double stationTide(const TideStation *station, int32_t year,
                               int32_t month, int32_t day, int32_t hour,
                               int32_t minute, double second)
 {
-	const StationModel *entry = stationModel(station->model);
+	const StationModel *entry = station != nullptr ? stationModel(station->model) : nullptr;
 	if (entry == nullptr)
 		return NAN;
 	return entry->tide(*station, year, month, day, hour, minute, second);
@@ -229,7 +239,9 @@ extern "C" void stationTideSeries(const TideStation *station, int32_t year,
                                   int32_t stepSeconds, size_t count,
                                   double *values)
 {
-	const StationModel *entry = stationModel(station->model);
+	if (values == nullptr)
+		return;
+	const StationModel *entry = station != nullptr ? stationModel(station->model) : nullptr;
 	if (entry == nullptr) {
 		std::fill(values, values + count, NAN);
 		return;
@@ -239,8 +251,11 @@ extern "C" void stationTideSeries(const TideStation *station, int32_t year,
 }
 
 struct TidePreparedStation {
-	TideStation station;  // the model, the place, the ocean loading
-	const StationModel *model;  // the entry of station.model
+	// The model, the place, the ocean loading; at no place when the place
+	// given is beyond the bounds.
+	TideStation station;
+	const StationModel *model;  // the entry of the model
+	double longitude, latitude, elevation;  // the place as given
 	bool hasOrientation;
 	tide::EarthOrientation orientation;
 	tide::MeanPole meanPole;
@@ -342,9 +357,12 @@ extern "C" TidePreparedStation *tideStationNew(TideModel model, double longitude
 	if (s == nullptr)
 		return nullptr;
 	s->model = entry;
-	char unused[1];
-	prepareTideStation(&s->station, model, longitude, latitude, elevation, nullptr, unused,
-	                   sizeof unused);
+	s->longitude = longitude;
+	s->latitude = latitude;
+	s->elevation = elevation;
+	// Beyond the bounds the station answers NaN, and tideStationSetLoading
+	// names what is wrong with the place.
+	prepareTideStation(&s->station, model, longitude, latitude, elevation, nullptr, nullptr, 0);
 	s->rotation = tide::rotationFactors(latitude, longitude);
 	return s;
 }
@@ -357,10 +375,15 @@ extern "C" void tideStationFree(TidePreparedStation *station)
 extern "C" int tideStationSetLoading(TidePreparedStation *station, const char *path,
                                      char *message, size_t size)
 {
-	const TideStation &s = station->station;
+	char none[1];
+	message = tide::messageRoom(message, size, none);
+	if (station == nullptr || path == nullptr) {
+		std::snprintf(message, size, "%s", station == nullptr ? "no station" : "no BLQ file named");
+		return -1;
+	}
 	TideStation prepared;
-	if (prepareTideStation(&prepared, s.model, s.longitude, s.latitude, s.elevation, path,
-	                       message, size) != 0)
+	if (prepareTideStation(&prepared, station->model->model, station->longitude,
+	                       station->latitude, station->elevation, path, message, size) != 0)
 		return -1;
 	station->station = prepared;
 	return 0;
@@ -369,6 +392,13 @@ extern "C" int tideStationSetLoading(TidePreparedStation *station, const char *p
 extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, const char *path,
                                               char *message, size_t size)
 {
+	char none[1];
+	message = tide::messageRoom(message, size, none);
+	if (station == nullptr || path == nullptr) {
+		std::snprintf(message, size, "%s",
+		              station == nullptr ? "no station" : "no Earth-orientation file named");
+		return -1;
+	}
 	if (station->model->tideAt == nullptr) {
 		std::snprintf(message, size, "%s: Earth orientation needs the elastic model", path);
 		return -1;
@@ -384,6 +414,13 @@ extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, cons
 extern "C" int tideStationSetMeanPole(TidePreparedStation *station, const char *name,
                                       char *message, size_t size)
 {
+	char none[1];
+	message = tide::messageRoom(message, size, none);
+	if (station == nullptr || name == nullptr) {
+		std::snprintf(message, size, "%s", station == nullptr ? "no station"
+		                                   : "no mean pole named: iers2018 or reference");
+		return -1;
+	}
 	if (std::strcmp(name, "reference") == 0) {
 		station->meanPole = tide::MeanPole::reference;
 		return 0;
@@ -400,10 +437,15 @@ extern "C" int tideStationCovers(const TidePreparedStation *station, int32_t yea
                                  int32_t month, int32_t day, int32_t hour, int32_t minute,
                                  double second, int64_t seconds, char *message, size_t size)
 {
-	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53)) {
-		std::snprintf(message, size, "month %d is not in 1-12", month);
+	char none[1];
+	message = tide::messageRoom(message, size, none);
+	if (station == nullptr) {
+		std::snprintf(message, size, "no station");
 		return -1;
 	}
+	if (tide::checkSpanWithinDates(year, month, day, hour, minute, second, seconds, message,
+	                               size) != 0)
+		return -1;
 	if (!station->hasOrientation)
 		return 0;
 	const tide::EarthOrientation &eop = station->orientation;
@@ -443,13 +485,15 @@ extern "C" double tideStationTide(const TidePreparedStation *station, int32_t ye
                                   int32_t month, int32_t day, int32_t hour, int32_t minute,
                                   double second)
 {
+	if (station == nullptr)
+		return NAN;
 	const TideStation &s = station->station;
 	if (!station->hasOrientation)
 		return stationTide(&s, year, month, day, hour, minute, second);
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
 		return NAN;
 	tide::Moment m = tide::utcMoment(year, month, day, hour, minute, second);
-	if (!tide::instantWithinDates(year, month, day, tide::universalTime(hour, minute, second, 0.0)) ||
+	if (!tide::momentWithinDates(year, month, day, hour, minute, second) ||
 	    !tide::servesMoment(station->orientation, m.mjd, m.secondOfDay))
 		return NAN;
 	tide::Orientation o = orient(*station, &m);
@@ -461,6 +505,11 @@ extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t ye
                                   int32_t second, int32_t stepSeconds, size_t count,
                                   double *values)
 {
+	if (station == nullptr || values == nullptr) {
+		stationTideSeries(nullptr, year, month, day, hour, minute, second, stepSeconds, count,
+		                  values);
+		return;
+	}
 	const TideStation &s = station->station;
 	if (!station->hasOrientation || month < 1 || month > 12 || stepSeconds <= 0) {
 		stationTideSeries(&s, year, month, day, hour, minute, second, stepSeconds, count,
@@ -519,6 +568,8 @@ struct TideSequence {
 
 extern "C" TideSequence *tideSequenceNew(const TidePreparedStation *station)
 {
+	if (station == nullptr)
+		return nullptr;
 	TideSequence *sequence = new (std::nothrow) TideSequence;
 	if (sequence == nullptr)
 		return nullptr;
@@ -538,6 +589,8 @@ extern "C" void tideSequenceFree(TideSequence *sequence)
 extern "C" double tideSequenceTide(TideSequence *sequence, int32_t year, int32_t month,
                                    int32_t day, int32_t hour, int32_t minute, int32_t second)
 {
+	if (sequence == nullptr)
+		return NAN;
 	const TidePreparedStation &p = *sequence->station;
 	const TideStation &s = p.station;
 	if (month < 1 || month > 12 || !sequence->placeWithinBounds)

@@ -2,10 +2,10 @@
 // playing the interpreter: the eleven values come from the fuzzer, and
 // tide_elastic takes nine of them (its second a float) without a loading
 // file.  Against an independent reading of the bounds: a call beyond them
-// (a station off the Earth or beyond -12 to 100 km, a field of the clock
-// out of its range, a day the month lacks, a moment outside 1900-03-01 to
-// 2100-02-28 in UT, a zone or time-scale difference out of bounds) raises
-// ValueError naming the first argument at fault, tide_elastic's second
+// (a station off the Earth or beyond -12 to 100 km, a month the year
+// lacks, a moment, its day, hour, minute and second counted on, outside
+// 1900-03-01 to 2100-02-28 in UT, a zone or time-scale difference out of
+// bounds) raises ValueError naming the first argument at fault, tide_elastic's second
 // beyond 32 bits OverflowError; every other call gives exactly one finite
 // float, the one a direct call of the library gives (TamEarthTide bit for
 // bit; the elastic model's at a whole second bit for bit, between two
@@ -42,6 +42,9 @@ std::string errorMessage;
 double builtValue;
 PyObject valueErrorType;
 PyObject overflowErrorType;
+PyObject userWarningType;
+PyObject ioErrorType;
+PyObject warningCategory;
 PyObject resultObject;
 
 }  // namespace
@@ -102,9 +105,21 @@ int PyModule_AddStringConstant(PyObject *, const char *, const char *)
 	return 0;
 }
 
-// What only a call with an Earth-orientation file, or short of memory, uses.
+// The module's warning category, made at its registration.
+PyObject *PyExc_UserWarning = &userWarningType;
+PyObject *PyExc_IOError = &ioErrorType;
+PyObject *PyErr_NewException(char *, PyObject *base, PyObject *)
+{
+	return base == PyExc_UserWarning ? &warningCategory : nullptr;
+}
+int PyModule_AddObject(PyObject *, const char *, PyObject *) { return 0; }
+void Py_IncRef(PyObject *) {}
+
+// What only a call with a file, or short of memory, uses.
 void PySys_WriteStderr(const char *, ...) { std::abort(); }
 PyObject *PyErr_NoMemory() { std::abort(); }
+PyObject *PyErr_SetFromErrnoWithFilename(PyObject *, const char *) { std::abort(); }
+int PyErr_WarnEx(PyObject *, const char *, Py_ssize_t) { std::abort(); }
 
 // What only the series functions use.
 int PyErr_CheckSignals() { std::abort(); }
@@ -139,39 +154,68 @@ bool within(double x, double low, double high)
 }
 
 // The name of the first argument beyond the bounds, as kel checks them:
-// the moment's fields, then the zone and the time-scale difference, then
-// the moment's date in UT, then the station; nullptr when all are within.
+// a month and a year the calendar names, the moment's fields (which count
+// on: then the moment they name, against the dates, naming the field
+// beyond its range that counts farthest), then the zone and the
+// time-scale difference, then the moment's date in UT, then the station;
+// nullptr when all are within.
 const char *firstFault(const Call &c, double second, bool elastic)
 {
 	namespace cal = std::chrono;
-	if (c.year < 1900 || c.year > 2100)
-		return "year";
-	if (c.month < 1 || c.month > 12)
+	if (c.year < 1900 || c.year > 2100) {
+		if (c.month < 1 || c.month > 12 || c.year < -20000 || c.year > 20000)
+			return "year";
+	} else if (c.month < 1 || c.month > 12) {
 		return "month";
-	cal::year_month_day date{cal::year{c.year}, cal::month{static_cast<unsigned>(c.month)},
-	                         cal::day{static_cast<unsigned>(c.day < 1 ? 99 : c.day > 31 ? 99 : c.day)}};
-	if (!date.ok())
-		return "day";
-	if (c.hour < 0 || c.hour > 23)
-		return "hour";
-	if (c.minute < 0 || c.minute > 59)
-		return "minute";
-	if (!(second >= 0 && second < 60))
-		return "second";
+	}
+	auto dayNumber = [](cal::year_month_day d) {
+		return static_cast<int64_t>(cal::sys_days(d).time_since_epoch().count());
+	};
+	const cal::year_month month{cal::year{c.year}, cal::month{static_cast<unsigned>(c.month)}};
+	const int64_t monthDays = static_cast<unsigned>((month / cal::last).day());
+	const double whole = std::floor(second);
+	double fraction = second - whole;
+	int64_t at = (dayNumber(month / 1) + c.day - 1) * 86400 + int64_t{c.hour} * 3600 +
+	             int64_t{c.minute} * 60 + static_cast<int64_t>(whole);
+	// A second a hair below a whole one is that whole second, where its
+	// fraction rounds up with the seconds of the minute.
+	const double ofMinute = static_cast<double>((at % 60 + 60) % 60);
+	if (ofMinute + fraction >= ofMinute + 1) {
+		at++;
+		fraction = 0;
+	}
+	const int64_t day = at >= 0 ? at / 86400 : -((-at + 86399) / 86400);
+	const int64_t first = dayNumber(cal::year{1900} / 3 / 1);
+	const int64_t after = dayNumber(cal::year{2100} / 3 / 1);
+	struct Field {
+		const char *name;
+		bool beyond;
+		double seconds;
+	} fields[] = {{"day", c.day < 1 || c.day > monthDays, std::fabs(double(c.day)) * 86400},
+	              {"hour", c.hour < 0 || c.hour > 23, std::fabs(double(c.hour)) * 3600},
+	              {"minute", c.minute < 0 || c.minute > 59, std::fabs(double(c.minute)) * 60},
+	              {"second", !(second >= 0 && second < 60), std::fabs(second)}};
+	const Field *farthest = nullptr;
+	for (const Field &f : fields)
+		if (f.beyond && (farthest == nullptr || f.seconds > farthest->seconds))
+			farthest = &f;
+	if (farthest == nullptr && (c.year < 1900 || c.year > 2100))
+		return "year";
+	if (farthest != nullptr && (day < first || day >= after))
+		return farthest->name;
 	double zone = elastic ? 0.0 : c.zoneOffset;
 	if (!within(zone, -24, 24))
 		return "zoneOffset";
 	if (!elastic && !within(c.timeScaleDiff, -86400, 86400))
 		return "timeScaleDiff";
-	// The moment in UT as a Modified Julian Day (MJD 40587 is 1970
-	// January 1), against the dates; rounded as the library rounds it, so
-	// that a moment a microsecond from midnight falls on the same side.
-	auto mjd = [](cal::sys_days d) {
-		return static_cast<double>(d.time_since_epoch().count() + 40587);
-	};
-	double ut = c.hour + c.minute / 60.0 + second / 3600.0 - zone;
-	double days = mjd(cal::sys_days(date)) + ut / 24;
-	if (!(days >= mjd(cal::year{1900} / 3 / 1) && days < mjd(cal::year{2100} / 3 / 1)))
+	// The moment in UT, in hours from 0 h of the day the clock names, as
+	// hour + minute / 60 + second / 3600 - zone of its calendar fields,
+	// against the whole hours to each end of the dates.
+	const int64_t inDay = at - day * 86400;
+	double ut = static_cast<double>(inDay / 3600) + static_cast<double>(inDay / 60 % 60) / 60.0 +
+	            (static_cast<double>(inDay % 60) + fraction) / 3600.0 - zone;
+	if (!(ut >= static_cast<double>((first - day) * 24) &&
+	      ut < static_cast<double>((after - day) * 24)))
 		return "date";
 	if (!within(c.latitude, -90, 90))
 		return "latitude";

@@ -16,6 +16,7 @@ import sys
 import tempfile
 import threading
 import unittest
+import warnings
 
 PYTHON3 = sys.version_info[0] >= 3
 
@@ -186,10 +187,13 @@ class TheModule(unittest.TestCase):
             self.assertEqual(os.path.dirname(os.path.abspath(kel.__file__)),
                              os.path.abspath(os.environ["KEL_DIR"]))
 
-    def test_offers_the_four_functions_only(self):
+    def test_offers_the_four_functions_and_the_warning_only(self):
         public = [name for name in dir(kel) if not name.startswith("_")]
-        self.assertEqual(public, ["tide", "tide_elastic",
-                                  "tide_elastic_series", "tide_series"])
+        self.assertEqual(public, ["PredictedValuesWarning", "tide",
+                                  "tide_elastic", "tide_elastic_series",
+                                  "tide_series"])
+        self.assertTrue(issubclass(kel.PredictedValuesWarning, UserWarning))
+        self.assertEqual(kel.PredictedValuesWarning.__module__, "kel")
 
     def test_version_is_the_suites(self):
         # As the suite's programs print it.
@@ -355,8 +359,6 @@ class ElasticModel(unittest.TestCase):
             LOADING_AMPLITUDES, LOADING_PHASES,
             [("HANNOVER", HANNOVER[0], HANNOVER[1] + 0.2)]))
         for path, message in [
-                (missing, missing + ": No such file or directory"),
-                (self.files.folder, self.files.folder + ": Is a directory"),
                 (ten, ten + ":%d: expected 11 numbers" % (first_row + 1)),
                 (short, short + ":%d: end of file, expected 11 numbers"
                  % (first_row + 4)),
@@ -369,6 +371,45 @@ class ElasticModel(unittest.TestCase):
                 with self.assertRaises(ValueError) as raised:
                     kel.tide_elastic(*(ELASTIC_ARGS + (path,)))
                 self.assertEqual(str(raised.exception), message)
+
+    def test_file_that_does_not_open_raises_what_open_raises(self):
+        # The error of Python's own open() for the path, with its errno
+        # and name, for either file and either function.
+        missing = os.path.join(self.files.folder, "missing.blq")
+        unreadable = self.files.write("unreadable.blq", "$$\n")
+        os.chmod(unreadable, 0)
+        paths = [missing, self.files.folder]
+        if os.geteuid() != 0:
+            paths.append(unreadable)
+        for path in paths:
+            try:
+                open(path).close()
+                self.fail(path + " opens")
+            except EnvironmentError as error:
+                expected = error
+            for name, args in [
+                    ("tide_elastic", ELASTIC_ARGS + (path,)),
+                    ("tide_elastic", ELASTIC_ARGS + (None, path)),
+                    ("tide_elastic_series", ELASTIC_SERIES_ARGS + (path,)),
+                    ("tide_elastic_series",
+                     ELASTIC_SERIES_ARGS + (None, path))]:
+                with case(self, path=path, function=name, count=len(args)):
+                    with self.assertRaises(EnvironmentError) as raised:
+                        getattr(kel, name)(*args)
+                    self.assertIs(type(raised.exception), type(expected))
+                    self.assertEqual(raised.exception.errno, expected.errno)
+                    self.assertEqual(raised.exception.filename, path)
+
+    @unittest.skipIf(os.geteuid() == 0,
+                     "root opens a file of mode 0; run as a user to test it")
+    def test_unreadable_file_is_a_permission_error(self):
+        import errno
+        unreadable = self.files.write("unreadable.blq", "$$\n")
+        os.chmod(unreadable, 0)
+        error = PermissionError if PYTHON3 else IOError
+        with self.assertRaises(error) as raised:
+            kel.tide_elastic(*(ELASTIC_ARGS + (unreadable,)))
+        self.assertEqual(raised.exception.errno, errno.EACCES)
 
 
 class BadArguments(unittest.TestCase):
@@ -447,10 +488,23 @@ class BadArguments(unittest.TestCase):
                                           *replaced(position, value, args))
 
     def test_integer_at_the_ends_of_32_bits(self):
-        # Converted, and then refused by the bounds, naming the argument.
+        # Converted, and then refused by the bounds, naming the argument;
+        # but the single values count on, and 2**31 seconds, 68 years,
+        # from 2010 or 1990 are still moments of the dates.
         for name, args in FUNCTIONS + SERIES_FUNCTIONS:
             for position in (0, 2, 3, 4, 5):
                 for value in (2**31 - 1, -2**31):
+                    if position == 5 and (name, args) in FUNCTIONS:
+                        moment = datetime.datetime(*args[:6]) + \
+                            datetime.timedelta(seconds=value - args[5])
+                        with case(self, function=name, value=value):
+                            self.assertAlmostEqual(
+                                getattr(kel, name)(*replaced(position, value,
+                                                             args)),
+                                getattr(kel, name)(*(moment.timetuple()[:6]
+                                                     + args[6:])),
+                                delta=1e-6)
+                        continue
                     with case(self, function=name, position=position,
                               value=value):
                         with self.assertRaises(ValueError) as raised:
@@ -509,11 +563,21 @@ class Bounds(unittest.TestCase):
             ("tide", {8: 6371000000.0},
              "elevation 6371000000 is not within -12000 to 100000"),
             ("tide", {6: float("nan")}, "longitude nan is not a finite number"),
-            ("tide", {1: 6, 2: 31}, "day 31 is not a day of 2010-06"),
-            ("tide", {2: 0}, "day 0 is not a day of 2010-03"),
-            ("tide", {3: 99999}, "hour 99999 is not within 0 to 23"),
-            ("tide", {4: 60}, "minute 60 is not within 0 to 59"),
-            ("tide", {5: 60}, "second 60 is not within 0 to 60, 60 excluded"),
+            # Day, hour, minute and second count on (CountingOn, below),
+            # to the dates' ends and no farther.
+            ("tide", {1: 6, 2: 31}, None),
+            ("tide", {2: 0}, None),
+            ("tide", {3: 99999}, None),
+            ("tide", {0: 2100, 1: 2, 2: 28, 3: 24, 4: 0, 10: 0.0},
+             "hour 24 counts the moment on beyond 2100-02-28"),
+            ("tide", {0: 1900, 1: 3, 2: 1, 3: 0, 4: 0, 5: -1, 10: 0.0},
+             "second -1 counts the moment back before 1900-03-01"),
+            ("tide", {2: 10**6}, "day 1000000 counts the moment on beyond"
+             " 2100-02-28"),
+            ("tide", {0: 2100, 1: 2, 2: 28, 3: 22, 4: 59, 5: 60, 10: -1.0},
+             "date 2100-03-01 in UT is not within 1900-03-01 to 2100-02-28"),
+            ("tide", {0: 2100, 1: 2, 2: 28, 3: 23, 4: 59, 5: 60, 10: -1.0},
+             "second 60 counts the moment on beyond 2100-02-28"),
             ("tide", {9: float("inf")}, "timeScaleDiff inf is not a finite number"),
             ("tide", {10: 25.0}, "zoneOffset 25 is not within -24 to 24"),
             ("tide", {0: 2100, 1: 3, 2: 1, 10: 0.0},
@@ -523,9 +587,10 @@ class Bounds(unittest.TestCase):
             ("tide", {0: 26}, "year 26 is not within 1900 to 2100"),
             ("tide_elastic", {7: 95.0}, "latitude 95 is not within -90 to 90"),
             ("tide_elastic", {5: 59.9999999}, None),
-            ("tide_elastic", {5: 75.5},
-             "second 75.5 is not within 0 to 60, 60 excluded"),
-            ("tide_elastic", {1: 2, 2: 29}, "day 29 is not a day of 1990-02"),
+            ("tide_elastic", {5: 75.5}, None),
+            ("tide_elastic", {1: 2, 2: 29}, None),
+            ("tide_elastic", {0: 2100, 1: 2, 2: 28, 3: 23, 4: 59, 5: 60.5},
+             "second 60.5 counts the moment on beyond 2100-02-28"),
             ("tide_series", {2: 99}, "day 99 is not a day of 2010-03"),
             ("tide_series", {10: 1e308},
              "elevation 1e+308 is not within -12000 to 100000"),
@@ -556,6 +621,69 @@ class Bounds(unittest.TestCase):
                 with self.assertRaises(ValueError) as raised:
                     getattr(kel, name)(*args)
                 self.assertEqual(str(raised.exception), refusal)
+
+
+class CountingOn(unittest.TestCase):
+    """Day, hour, minute and second count on as the model counts them:
+    day 32 of January is 1 February, hour 24 the next day's 0 h, minute 75
+    1 h 15 min, second 3600 an hour; a script may give a day of the year
+    or a second of the day."""
+
+    def test_counted_moment_is_the_calendars(self):
+        # the fields counted on, the same moment in the calendar's own,
+        # and whether the model's value is the same to the bit (hour 24
+        # turns the Earth by a full turn more, so equal to rounding)
+        table = [
+            ((2005, 1, 32, 0, 0, 0), (2005, 2, 1, 0, 0, 0), True),
+            ((2005, 1, 0, 12, 0, 0), (2004, 12, 31, 12, 0, 0), True),
+            ((2004, 1, 60, 6, 0, 0), (2004, 2, 29, 6, 0, 0), True),
+            ((2005, 1, 365, 18, 0, 0), (2005, 12, 31, 18, 0, 0), True),
+            ((2005, 6, 15, 24, 0, 0), (2005, 6, 16, 0, 0, 0), False),
+            ((2005, 6, 15, 0, 75, 0), (2005, 6, 15, 1, 15, 0), True),
+            ((2005, 6, 15, 0, 0, 3600), (2005, 6, 15, 1, 0, 0), True),
+            ((2005, 6, 15, 0, 0, 45296), (2005, 6, 15, 12, 34, 56), False),
+            ((2005, 6, 15, 0, -1, 0), (2005, 6, 14, 23, 59, 0), False),
+        ]
+        station = ARGS[6:9]
+        for counted, calendar, same_bits in table:
+            for name, extra in [("tide", (0.0, 0.0)), ("tide", (66.07, 2.0)),
+                                ("tide_elastic", ())]:
+                with case(self, counted=counted, function=name,
+                          extra=extra):
+                    function = getattr(kel, name)
+                    value = function(*(counted + station + extra))
+                    expected = function(*(calendar + station + extra))
+                    if same_bits and name == "tide":
+                        self.assertEqual(value, expected)
+                    else:
+                        self.assertAlmostEqual(value, expected, delta=1e-6)
+
+    def test_zone_offset_gives_the_same_instant(self):
+        # One instant as clock times of two zones, and across midnight,
+        # where the counted-on hour and the zone meet.
+        station = ARGS[6:10]
+        for first, second in [
+                ((2010, 3, 20, 6, 30, 15, 2.0), (2010, 3, 20, 4, 30, 15, 0.0)),
+                ((2010, 3, 21, 1, 0, 0, 2.0), (2010, 3, 20, 23, 0, 0, 0.0)),
+                ((2010, 3, 21, -1, 0, 0, 0.0), (2010, 3, 20, 23, 0, 0, 0.0)),
+                ((2010, 3, 20, 0, 0, 86400 + 3600, 2.0),
+                 (2010, 3, 20, 23, 0, 0, 0.0))]:
+            with case(self, first=first, second=second):
+                self.assertAlmostEqual(
+                    kel.tide(*(first[:6] + station + first[6:])),
+                    kel.tide(*(second[:6] + station + second[6:])),
+                    delta=1e-6)
+
+    def test_counted_on_as_the_model_counts(self):
+        # The fields reach the model as given: what tidetable prints for
+        # 1 February is what day 32 of January gives.
+        self.assertEqual(
+            "%.0f" % kel.tide(2005, 1, 32, 14, 25, 0, 0.0, 45.0, 0.0, 0.0,
+                              0.0),
+            "%.0f" % kel.tide(2005, 2, 1, 14, 25, 0, 0.0, 45.0, 0.0, 0.0,
+                              0.0))
+        self.assertIs(type(kel.tide(2005, 1, 32, 0, 0, 0, 0.0, 45.0, 0.0,
+                                    0.0, 0.0)), float)
 
 
 def moments(start, interval, count):
@@ -870,13 +998,16 @@ class LoadingFileCache(unittest.TestCase):
                         str(raised.exception))
 
     def test_deleted_file_is_an_error(self):
+        import errno
         path = self.write("station.blq", self.original)
         self.value(path)
         os.remove(path)
-        with self.assertRaises(ValueError) as raised:
+        with self.assertRaises(EnvironmentError) as raised:
             self.value(path)
-        self.assertEqual(str(raised.exception),
-                         path + ": No such file or directory")
+        if PYTHON3:
+            self.assertIs(type(raised.exception), FileNotFoundError)
+        self.assertEqual(raised.exception.errno, errno.ENOENT)
+        self.assertEqual(raised.exception.filename, path)
 
     def test_another_station_is_prepared_again(self):
         copy = self.write("copy.blq", self.original)
@@ -1072,19 +1203,50 @@ class EarthOrientation(unittest.TestCase):
         self.assertTrue(calls)
         self.assertEqual(series, kel.tide_elastic_series(*year))
 
-    def test_predicted_values_are_noted_once(self):
-        saved = sys.stderr
-        try:
-            import io
-            sys.stderr = io.StringIO() if PYTHON3 else io.BytesIO()
-            for day in (10, 11):
-                kel.tide_elastic(*((2023, 1, day, 0, 0, 0) +
+    def test_mean_pole_without_a_file_is_refused(self):
+        # As the programs refuse --mean-pole without -p.
+        for name, args in [("tide_elastic", self.JUNE_2020),
+                           ("tide_elastic_series",
+                            self.JUNE_2020[:6] + (60, 3) + self.JUNE_2020[6:])]:
+            for pole in ("iers2018", "reference"):
+                with case(self, function=name, pole=pole):
+                    with self.assertRaises(ValueError) as raised:
+                        getattr(kel, name)(*(args + (None, None, pole)))
+                    self.assertEqual(
+                        str(raised.exception),
+                        "meanPole needs an Earth-orientation file (eopFile)")
+
+    def predicted(self, action):
+        """The warnings of two calls served by predicted values, under the
+        filter action given, and the values."""
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter(action, kel.PredictedValuesWarning)
+            values = [kel.tide_elastic(*((2023, 1, day, 0, 0, 0) +
+                                         self.JUNE_2020[6:] +
+                                         (None, FINALS_FILE)))
+                      for day in (10, 11)]
+        return caught, values
+
+    def test_predicted_values_are_a_warning_of_kel(self):
+        note = FINALS_FILE + ": predicted values used, from 2022-06-03 on"
+        caught, values = self.predicted("always")
+        self.assertEqual([(w.category, str(w.message)) for w in caught],
+                         [(kel.PredictedValuesWarning, note)] * 2)
+        # Said where the script calls.
+        self.assertEqual(os.path.basename(caught[0].filename),
+                         os.path.basename(__file__))
+        caught, quiet = self.predicted("ignore")
+        self.assertEqual((caught, quiet), ([], values))
+        # A script that will not use predictions makes it an error.
+        with warnings.catch_warnings():
+            warnings.simplefilter("error", kel.PredictedValuesWarning)
+            with self.assertRaises(kel.PredictedValuesWarning) as raised:
+                kel.tide_elastic(*((2023, 1, 10, 0, 0, 0) +
                                    self.JUNE_2020[6:] + (None, FINALS_FILE)))
-            written = sys.stderr.getvalue()
-        finally:
-            sys.stderr = saved
-        self.assertEqual(written, "kel: " + FINALS_FILE +
-                         ": predicted values used, from 2022-06-03 on\n")
+            self.assertEqual(str(raised.exception), note)
+            # Values the file measured are no warning.
+            kel.tide_elastic(*((2022, 1, 10, 0, 0, 0) + self.JUNE_2020[6:] +
+                               (None, FINALS_FILE)))
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -79,7 +80,16 @@ struct Calls {
 	int errors = 0;
 	HostObject *exception = nullptr;
 	std::string message;
+	int errnoValue = 0;    // of an error raised from errno
+	std::string filename;  // and its file
 	std::string stderrText;
+
+	// The exception classes the module made (name and base) and the
+	// objects it added to itself.
+	std::map<std::string, HostObject *> classes;
+	std::map<std::string, HostObject *> objects;
+	// The warnings it gave: category and text.
+	std::vector<std::pair<HostObject *, std::string>> warnings;
 };
 
 Calls calls;
@@ -88,7 +98,10 @@ HostObject arrayModule;
 HostObject typeError;
 HostObject overflowError;
 HostObject valueError;
+HostObject ioError;
+HostObject userWarning;
 HostObject memoryError;
+HostObject madeClass;  // the one class the module makes
 HostObject result;
 // The objects the module has this host make: strings, arrays and the
 // results of their methods.
@@ -105,6 +118,46 @@ extern "C" {
 
 HostObject *PyExc_OverflowError = &overflowError;
 HostObject *PyExc_ValueError = &valueError;
+HostObject *PyExc_IOError = &ioError;
+HostObject *PyExc_UserWarning = &userWarning;
+
+HostObject *PyErr_SetFromErrnoWithFilename(HostObject *type, const char *filename)
+{
+	calls.errors++;
+	calls.exception = type;
+	calls.errnoValue = errno;
+	calls.filename = filename;
+	return nullptr;
+}
+
+HostObject *PyErr_NewException(char *name, HostObject *base, HostObject *dict)
+{
+	if (dict != nullptr)
+		return nullptr;
+	calls.classes[name] = base;
+	madeClass.references = 1;
+	return &madeClass;
+}
+
+int PyModule_AddObject(HostObject *module, const char *name, HostObject *value)
+{
+	if (module != &moduleObject)
+		return -1;
+	calls.objects[name] = value;
+	value->references--;  // the module's now
+	return 0;
+}
+
+int PyErr_WarnEx(HostObject *category, const char *text, ssize_t)
+{
+	calls.warnings.emplace_back(category, text);
+	return 0;
+}
+
+void Py_IncRef(HostObject *object)
+{
+	object->references++;
+}
 
 // The registration function as the interpreter exports it: interpreters
 // whose size_t is wider than int give it another name.
@@ -393,6 +446,13 @@ TEST_F(Python2Module, RegistersTheFunctionsAndTheVersion)
 
 	EXPECT_EQ(calls.constants,
 	    (std::map<std::string, std::string>{{"__version__", SUITE_VERSION}}));
+	// The category of the predicted-values note, a UserWarning of its
+	// own, as kel.PredictedValuesWarning; the module keeps a reference.
+	EXPECT_EQ(calls.classes, (std::map<std::string, HostObject *>{
+	    {"kel.PredictedValuesWarning", &userWarning}}));
+	EXPECT_EQ(calls.objects, (std::map<std::string, HostObject *>{
+	    {"PredictedValuesWarning", &madeClass}}));
+	EXPECT_EQ(madeClass.references, 1);
 }
 
 TEST_F(Python2Module, FunctionsGiveTheReferenceResults)
@@ -522,17 +582,31 @@ TEST_F(Python2Module, BadSeriesRaiseValueErrorAndMakeNoArray)
 	}
 }
 
-TEST_F(Python2Module, UnreadableLoadingFileRaisesValueErrorWithItsName)
+// Python 2's open() raises IOError(errno, strerror, filename) for a file
+// it cannot open, and so does kel, for either file.
+TEST_F(Python2Module, UnopenedFileRaisesIOErrorWithItsName)
 {
 	ScratchDir dir;
-	std::string path = dir.file("kel-no-such-file.blq");
-	HostObject args = tuple(elasticReference[0], 9);
-	args.loadingFile = path.c_str();
-	EXPECT_EQ(call(1, &args), nullptr);
-	EXPECT_EQ(calls.builds, 0);
-	EXPECT_EQ(calls.errors, 1);
-	EXPECT_EQ(calls.exception, &valueError);
-	EXPECT_EQ(calls.message, path + ": No such file or directory");
+	const std::string missing = dir.file("kel-no-such-file.blq");
+	const std::string folder = dir.file("");
+	struct Case {
+		const std::string &path;
+		bool orientation;
+		int errnoValue;
+	} cases[] = {{missing, false, ENOENT}, {folder, false, EISDIR},
+	             {missing, true, ENOENT}, {folder, true, EISDIR}};
+	for (const Case &c : cases) {
+		calls.builds = calls.errors = 0;
+		calls.exception = nullptr;
+		HostObject args = tuple(elasticReference[0], 9);
+		(c.orientation ? args.eopFile : args.loadingFile) = c.path.c_str();
+		EXPECT_EQ(call(1, &args), nullptr) << c.path;
+		EXPECT_EQ(calls.builds, 0);
+		EXPECT_EQ(calls.errors, 1);
+		EXPECT_EQ(calls.exception, &ioError) << c.path;
+		EXPECT_EQ(calls.errnoValue, c.errnoValue) << c.path;
+		EXPECT_EQ(calls.filename, c.path);
+	}
 }
 
 // Python 2 takes the Earth-orientation file and the mean pole as the

@@ -9,7 +9,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <future>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -224,6 +228,31 @@ TEST(OceanLoading, MissingFileIsNamed)
 	char message[256];
 	EXPECT_EQ(readOceanLoading(path.c_str(), 0, 0, &loading, message, sizeof message), -1);
 	EXPECT_EQ(std::string(message), path + ": No such file or directory");
+}
+
+// A FIFO that no one writes is an empty file, not a wait without end;
+// one that is written, as a process substitution is, is read through.
+TEST(OceanLoading, FifoIsReadWithoutWaitingForAWriter)
+{
+	std::string fifo = processScratchDir().file("loading.fifo");
+	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+	auto reading = std::async(std::launch::async, [&] {
+		OceanLoading loading;
+		char message[256];
+		int status = readOceanLoading(fifo.c_str(), 0, 0, &loading, message, sizeof message);
+		return std::make_pair(status, std::string(message));
+	});
+	bool answered = reading.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+	if (!answered) {
+		// Lets the reader go on, so that the test ends.
+		int writer = open(fifo.c_str(), O_WRONLY);
+		close(writer);
+	}
+	auto [status, message] = reading.get();
+	EXPECT_TRUE(answered);
+	EXPECT_EQ(status, -1);
+	EXPECT_EQ(message, fifo + ": no station");
+	unlink(fifo.c_str());
 }
 
 TEST(OceanLoading, RefusedFilesNameFileAndLine)

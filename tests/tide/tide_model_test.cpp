@@ -68,10 +68,12 @@ TEST(TamEarthTide, AbsurdYearsGiveNaN)
 		    << year;
 }
 
-TEST(Etstart, DayCountBeyondSinglePrecisionIsInfinite)
+// A day count beyond single precision (an infinity there) is far beyond
+// the dates: no T, not an infinite one.
+TEST(Etstart, DayCountBeyondSinglePrecisionIsNaN)
 {
-	EXPECT_EQ(etstart(2000, 6, 1, 0.0, 1e300), INFINITY);
-	EXPECT_EQ(etstart(2000, 6, 1, -1e300, 0.0), -INFINITY);
+	EXPECT_TRUE(std::isnan(etstart(2000, 6, 1, 0.0, 1e300)));
+	EXPECT_TRUE(std::isnan(etstart(2000, 6, 1, -1e300, 0.0)));
 	EXPECT_TRUE(std::isnan(TamEarthTide(2000, 6, 1, 0, 0, 0, 0, 0, 0, 1e300, 0)));
 }
 
@@ -88,7 +90,7 @@ TEST(Etstart, DayCount)
 		{2000, 3, 1, 0.0, 59.5},
 		{2004, 2, 30, 0.0, 4.0 * 365 + 1 + 59.5},  // 2004 March 1
 		{2004, 3, 0, 0.0, 4.0 * 365 + 1 + 58.5},   // 2004 February 29
-		{2100, 3, 1, 0.0, 36584.5},                // a leap year here
+		{2100, 2, 28, 0.0, 36582.5},               // the last day of the dates
 		// 7304.5 + 1/1440 rounds to 7304.5 + 2^-11 in single precision.
 		{2020, 1, 1, 1.0 / 60, 7304.5 + 1.0 / 2048},
 	};
@@ -98,6 +100,10 @@ TEST(Etstart, DayCount)
 	EXPECT_EQ(etstart(2000, 1, 1, 12.0, 0.0), 0.0);
 	EXPECT_EQ(etstart(2000, 1, 1, 0.0, 0.0), -0.5 / 36525);
 	EXPECT_EQ(etstart(2005, 1, 32, 3.0, 0.0), etstart(2005, 2, 1, 3.0, 0.0));
+	// Every fourth year a leap year makes 2100 one, and its March 1 a day
+	// more than the calendar's 36583.5: beyond the dates, no T at all.
+	EXPECT_TRUE(std::isnan(etstart(2100, 3, 1, 0.0, 0.0)));
+	EXPECT_TRUE(std::isnan(etstart(2100, 2, 28, 24.0, 0.0)));
 }
 
 TEST(Utstart, ClockTimeLessZoneOffset)

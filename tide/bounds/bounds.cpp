@@ -20,6 +20,21 @@ constexpr int64_t firstDayOfDates =
 constexpr int64_t dayAfterDates =
     modifiedJulianDay(tideLastYear, tideLastMonth, tideLastDay) + 1;
 constexpr int64_t mjdOfUnixEpoch = 40587;  // 1970 January 1
+// The dates in seconds from MJD 0, the second end excluded.
+constexpr int64_t low = firstDayOfDates * secondsPerDay, high = dayAfterDates * secondsPerDay;
+
+// The whole seconds from MJD 0 of a clock time (month 1-12, the fields
+// counting on), exact in integers however far they count; the fraction
+// of the second, left out, never moves a moment across the start of a
+// day.  A second of 2^53 or more, far beyond the dates, saturates.
+int64_t wholeSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute,
+                     double second)
+{
+	if (!(std::fabs(second) < 0x1p53))
+		return second > 0 ? INT64_MAX : INT64_MIN;
+	return modifiedJulianDay(year, month, day) * secondsPerDay + int64_t{hour} * 3600 +
+	       int64_t{minute} * 60 + static_cast<int64_t>(std::floor(second));
+}
 
 bool isLeapYear(int64_t year)
 {
@@ -59,7 +74,7 @@ struct Shown {
 
 [[gnu::format(printf, 3, 4)]] int refuse(char *message, size_t size, const char *format, ...)
 {
-	if (size > 0) {
+	if (message != nullptr && size > 0) {
 		std::va_list arguments;
 		va_start(arguments, format);
 		std::vsnprintf(message, size, format, arguments);
@@ -137,15 +152,66 @@ bool tide::instantWithinDates(int32_t year, int32_t month, int32_t day, double u
 {
 	if (month < 1 || month > 12 || !std::isfinite(ut))
 		return false;
-	double dayNumber = static_cast<double>(modifiedJulianDay(year, month, day)) + ut / 24;
-	return dayNumber >= static_cast<double>(firstDayOfDates) &&
-	       dayNumber < static_cast<double>(dayAfterDates);
+	// The day number decides clear of the ends; within a day of one,
+	// where ut / 24 may round across it, the whole hours from 0 h of the
+	// date to each end, exact integers, do.
+	const int64_t date = modifiedJulianDay(year, month, day);
+	const double dayNumber = static_cast<double>(date) + ut / 24;
+	if (dayNumber > static_cast<double>(firstDayOfDates + 1) &&
+	    dayNumber < static_cast<double>(dayAfterDates - 1))
+		return true;
+	return ut >= static_cast<double>((firstDayOfDates - date) * 24) &&
+	       ut < static_cast<double>((dayAfterDates - date) * 24);
 }
 
 bool tide::clockWithinBounds(double zoneOffset, double timeScaleDiff)
 {
 	return std::fabs(zoneOffset) <= tideZoneOffsetLimit &&
 	       std::fabs(timeScaleDiff) <= tideTimeScaleDiffLimit;
+}
+
+bool tide::momentWithinDates(int32_t year, int32_t month, int32_t day, int32_t hour,
+                             int32_t minute, double second)
+{
+	if (month < 1 || month > 12 || std::isnan(second))
+		return false;
+	const int64_t at = wholeSeconds(year, month, day, hour, minute, second);
+	return at >= low && at < high;
+}
+
+bool tide::centuryWithinBounds(double t)
+{
+	return t >= tideFirstCentury && t <= tideLastCentury;
+}
+
+int tide::checkSpanWithinDates(int32_t year, int32_t month, int32_t day, int32_t hour,
+                               int32_t minute, double second, int64_t seconds,
+                               char *message, size_t size)
+{
+	if (month < 1 || month > 12)
+		return refuse(message, size, "month %d is not within 1 to 12", static_cast<int>(month));
+	if (!std::isfinite(second))
+		return refuse(message, size, "second %s is not a finite number", Shown(second).text);
+	if (seconds < 0)
+		return refuse(message, size, "seconds %lld is not 0 or more",
+		              static_cast<long long>(seconds));
+	constexpr double nearby = 36525 * secondsPerDay;  // a century
+	const int64_t at = wholeSeconds(year, month, day, hour, minute, second);
+	if (at < low || at >= high) {
+		// A day of a century or so beyond the dates is named; a moment
+		// counted on farther has no date worth showing.
+		if (static_cast<double>(at) >= static_cast<double>(low) - nearby &&
+		    static_cast<double>(at) < static_cast<double>(high) + nearby)
+			return refuseDate((at - (at < 0 ? secondsPerDay - 1 : 0)) / secondsPerDay, "",
+			                  message, size);
+		return refuse(message, size, "the moment is not within %04d-%02d-%02d to %04d-%02d-%02d",
+		              tideFirstYear, tideFirstMonth, tideFirstDay, tideLastYear, tideLastMonth,
+		              tideLastDay);
+	}
+	if (seconds > high - 1 - at)
+		return refuse(message, size, "seconds %lld runs past %04d-%02d-%02d",
+		              static_cast<long long>(seconds), tideLastYear, tideLastMonth, tideLastDay);
+	return 0;
 }
 
 void tide::seriesWithinDates(int32_t year, int32_t month, int32_t day, int32_t hour,

@@ -8,9 +8,11 @@
 #include "model_constants.h"
 #include "series.h"
 #include "series_tables.h"
+#include "bounds/bounds.h"
 #include "vector_trig.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 
 namespace {
@@ -159,30 +161,40 @@ double moonDistance(double s)
 
 extern "C" double sunlon(double t)
 {
+	if (!tide::centuryWithinBounds(t))
+		return NAN;
 	double s = seriesSum<sunlonCount, sunlonStart>(t, sunlonAmplitude(t));
 	return sunLongitude(s, t);
 }
 
 extern "C" double sundis(double t)
 {
+	if (!tide::centuryWithinBounds(t))
+		return NAN;
 	double s = seriesSum<sundisCount, sundisStart>(t, sundisAmplitude(t));
 	return sunDistance(s);
 }
 
 extern "C" double fmoonl(double t)
 {
+	if (!tide::centuryWithinBounds(t))
+		return NAN;
 	double s = seriesSum<fmoonlCount, fmoonlStart>(t, tide::fmoonlTerms[0].amplitude);
 	return moonLongitude(s, t);
 }
 
 extern "C" double fmoonb(double t)
 {
+	if (!tide::centuryWithinBounds(t))
+		return NAN;
 	double s = seriesSum<fmoonbCount, fmoonbStart>(t, tide::fmoonbTerms[0].amplitude);
 	return moonLatitude(s);
 }
 
 extern "C" double fmoond(double t)
 {
+	if (!tide::centuryWithinBounds(t))
+		return NAN;
 	double s = seriesSum<fmoondCount, fmoondStart>(t, tide::fmoondTerms[0].amplitude);
 	return moonDistance(s);
 }

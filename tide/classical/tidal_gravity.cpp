@@ -192,11 +192,29 @@ StationPlace stationPlace(double longitude, double latitude, double elevation)
 	return s;
 }
 
+// epsiln's obliquity, for a t and a step within the bounds.
+void obliquityAt(double *cosObliquity, double *sinObliquity, double t, double step)
+{
+	double a = (nodeRate * t + obliquityNodePhase) * d2r;
+	double eps = (obliquityAtEpoch + obliquityRate * t +
+	              obliquityNutation * std::cos(a)) * d2r;
+	double c = std::cos(eps);
+	double s = std::sin(eps);
+	*cosObliquity = c;
+	*sinObliquity = s;
+
+	// Rate of the obliquity in degrees per century, times the step.
+	double rate = obliquityRate - obliquityNutationRate * std::sin(a);
+	double change = std::sin(rate * d2r * step);
+	*cosObliquity = c - s * change;
+	*sinObliquity = c * change + s;
+}
+
 BodiesAt bodiesAt(double t, double timeScaleDiff)
 {
 	BodiesAt b;
 	double ce, se;
-	epsiln(&ce, &se, t, obliquityStep);
+	obliquityAt(&ce, &se, t, obliquityStep);
 
 	tide::SunAndMoon bodies = tide::sunAndMoon(t);
 	b.sunDistance = bodies.sunDistance;
@@ -291,38 +309,40 @@ double tide::universalTime(int32_t hour, int32_t minute, double second,
 extern "C" double utstart(int32_t hour, int32_t minute, int32_t second,
                           double zoneOffset)
 {
+	if (!std::isfinite(zoneOffset))
+		return NAN;
 	return tide::universalTime(hour, minute, static_cast<double>(second), zoneOffset);
 }
 
 extern "C" double etstart(int32_t year, int32_t month, int32_t day, double ut,
                           double timeScaleDiff)
 {
-	if (month < 1 || month > 12)
+	if (!tide::instantWithinDates(year, month, day, ut) ||
+	    !tide::clockWithinBounds(0.0, timeScaleDiff))
 		return NAN;
 	return centuriesOf(dayCount(year, month, day, ut, timeScaleDiff));
 }
 
 extern "C" double gast(double utAngle, double t, double timeScaleDiff)
 {
+	if (!std::isfinite(utAngle) || !tide::centuryWithinBounds(t) ||
+	    !tide::clockWithinBounds(0.0, timeScaleDiff))
+		return NAN;
 	return siderealFrom(utAngle, siderealSinceEpoch(t, timeScaleDiff));
 }
 
 extern "C" int32_t epsiln(double *cosObliquity, double *sinObliquity, double t,
                           double step)
 {
-	double a = (nodeRate * t + obliquityNodePhase) * d2r;
-	double eps = (obliquityAtEpoch + obliquityRate * t +
-	              obliquityNutation * std::cos(a)) * d2r;
-	double c = std::cos(eps);
-	double s = std::sin(eps);
-	*cosObliquity = c;
-	*sinObliquity = s;
-
-	// Rate of the obliquity in degrees per century, times the step.
-	double rate = obliquityRate - obliquityNutationRate * std::sin(a);
-	double change = std::sin(rate * d2r * step);
-	*cosObliquity = c - s * change;
-	*sinObliquity = c * change + s;
+	if (cosObliquity == nullptr || sinObliquity == nullptr || !tide::centuryWithinBounds(t) ||
+	    !(std::fabs(step) <= 1)) {
+		if (cosObliquity != nullptr)
+			*cosObliquity = NAN;
+		if (sinObliquity != nullptr)
+			*sinObliquity = NAN;
+		return -1;
+	}
+	obliquityAt(cosObliquity, sinObliquity, t, step);
 	return 0;
 }
 
@@ -346,7 +366,7 @@ double tide::tamEarthTideAt(int32_t year, int32_t month, int32_t day,
                             double elevation, double timeScaleDiff)
 {
 	StationPlace station = stationPlace(longitude, latitude, elevation);
-	double t = etstart(year, month, day, ut, timeScaleDiff);
+	double t = centuriesOf(dayCount(year, month, day, ut, timeScaleDiff));
 	BodiesAt bodies = bodiesAt(t, timeScaleDiff);
 	double equatorial[4], sinEquatorial[4], cosEquatorial[4];
 	equatorialAt(station, bodies, ut, equatorial);

@@ -1,9 +1,11 @@
 // Reading a station's ocean-loading coefficients from a BLQ file, as the
 // ocean-loading service writes it: the unit from its header, the record
 // of the station nearest the one asked for, every record checked.
+#include "bounds/bounds.h"
 #include "kinds/file_kind.h"
 #include "file_lines.h"
 #include "printable_text.h"
+#include "tide_bounds.h"
 #include "tide_elastic.h"
 
 #include <algorithm>
@@ -294,9 +296,30 @@ void namedOtherKind(Reading &r, int fd)
 extern "C" int readOceanLoading(const char *path, double longitude, double latitude,
                                 OceanLoading *loading, char *message, size_t size)
 {
-	int fd = open(path, O_RDONLY | O_CLOEXEC);
-	if (fd < 0) {
+	char none[1];
+	message = tide::messageRoom(message, size, none);
+	if (path == nullptr || loading == nullptr) {
+		std::snprintf(message, size, "%s", path == nullptr ? "no BLQ file named"
+		                                                   : "no ocean loading to read into");
+		return -1;
+	}
+	// The place is looked for among the file's stations: one that is no
+	// place on the Earth is refused as such, never answered with the
+	// nearest station's distance.
+	char place[160];
+	if (tideCheckStation(longitude, latitude, 0.0, place, sizeof place) != 0) {
+		std::snprintf(message, size, "%s: station asked for: %s", shown(path).c_str(), place);
+		return -1;
+	}
+	// Not blocking at the open, so that a FIFO with no writer reads as
+	// empty rather than waiting for one; the reads then block as usual
+	// (a process substitution, <(...), still writes its file through).
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	int flags = fd < 0 ? -1 : fcntl(fd, F_GETFL);
+	if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
 		std::snprintf(message, size, "%s: %s", shown(path).c_str(), std::strerror(errno));
+		if (fd >= 0)
+			close(fd);
 		return -1;
 	}
 	Reading r{};

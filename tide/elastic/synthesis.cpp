@@ -8,6 +8,7 @@
 #include "loading_tide.h"
 #include "model_constants.h"
 #include "phasor.h"
+#include "tide_bounds.h"
 #include "tide_catalogue.h"
 #include "tide_elastic.h"
 #include "time/time_scale.h"
@@ -514,6 +515,12 @@ extern "C" void elasticTideSeries(const ElasticStation *station, int32_t year,
                                   int32_t minute, int32_t second,
                                   int32_t stepSeconds, size_t count, double *values)
 {
+	if (values == nullptr)
+		return;
+	if (station == nullptr) {
+		std::fill(values, values + count, NAN);
+		return;
+	}
 	tide::seriesInDates(year, month, day, hour, minute, second, stepSeconds,
 	    count, values, [&](const tide::CivilMoment &s, size_t part, double *into) {
 		// The arguments start afresh with each UTC day, so that a leap
@@ -539,7 +546,9 @@ void tide::elasticDaySeries(const ElasticStation &station, const Moment &m,
 extern "C" double gravimetricFactor(int degreeOfWave, int order, double frequency,
                                     double latitude, double elevation)
 {
-	if (degreeOfWave < 2 || degreeOfWave > 4 || order < 0 || order > degreeOfWave)
+	if (degreeOfWave < 2 || degreeOfWave > 4 || order < 0 || order > degreeOfWave ||
+	    !(frequency >= 0 && frequency <= tideHighestWaveFrequency) ||
+	    !tide::stationWithinBounds(0.0, latitude, elevation))
 		return NAN;
 	double c = std::sin(geocentric(latitude, elevation).latitude);
 	double factor = tide::latitudeFactor(degreeOfWave, order, c);
@@ -552,6 +561,8 @@ extern "C" void elasticStation(ElasticStation *station, double longitude,
                                double latitude, double elevation,
                                TideFactors factors, const OceanLoading *loading)
 {
+	if (station == nullptr)
+		return;
 	std::memset(station, 0, sizeof *station);
 	station->longitude = longitude;
 	station->uniform = factors == uniformFactors;
@@ -573,8 +584,10 @@ extern "C" void elasticStation(ElasticStation *station, double longitude,
 			station->factor[l - 2][m] = tide::latitudeFactor(l, m, c);
 		}
 	}
-	// A station beyond the bounds gives NaN at every moment.
-	if (!tide::stationWithinBounds(longitude, latitude, elevation))
+	// A station beyond the bounds, or for factors that name none, gives
+	// NaN at every moment.
+	if (!tide::stationWithinBounds(longitude, latitude, elevation) ||
+	    (factors != wahrDehantFactors && factors != uniformFactors))
 		for (auto &degree : station->vertical)
 			std::fill(std::begin(degree), std::end(degree), NAN);
 }
@@ -584,7 +597,7 @@ double tide::elasticTideAt(const ElasticStation &station, int32_t year,
                            int32_t minute, double second)
 {
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53) ||
-	    !tide::instantWithinDates(year, month, day, hour + minute / 60.0 + second / 3600))
+	    !tide::momentWithinDates(year, month, day, hour, minute, second))
 		return NAN;
 	return elasticTideAt(station, utcMoment(year, month, day, hour, minute, second));
 }
@@ -602,6 +615,8 @@ extern "C" double elasticTide(const ElasticStation *station, int32_t year,
                               int32_t month, int32_t day, int32_t hour,
                               int32_t minute, int32_t second)
 {
+	if (station == nullptr)
+		return NAN;
 	return tide::elasticTideAt(*station, year, month, day, hour, minute, second);
 }
 

@@ -66,7 +66,8 @@ double TamEarthTide(int32_t year, int32_t month, int32_t day, int32_t hour,
                     double zoneOffset);
 
 /* Universal Time in hours (not reduced to 0-24) of a clock time in a zone
- * whose offset from UT is zoneOffset hours.  Exact to rounding, any range. */
+ * whose offset from UT is zoneOffset hours.  Exact to rounding, any range;
+ * NaN for an offset that is not finite. */
 double utstart(int32_t hour, int32_t minute, int32_t second, double zoneOffset);
 
 /*
@@ -75,8 +76,10 @@ double utstart(int32_t hour, int32_t minute, int32_t second, double zoneOffset);
  * rule), so dates agree with the Gregorian calendar from 1900 March 1 to
  * 2100 February 28.  The day count is held in single precision, which
  * quantises T (about 42 s in 2011-2022, 84 s in 2022-2044).  NaN for a
- * month outside 1-12.  Valid 1900 March 1 to 2100 February 28; outside, a
- * day off for each century year that is not a leap year.
+ * month outside 1-12, for a moment (the date counted on by ut hours) off
+ * 1900 March 1 to 2100 February 28, where the rule is a day off for each
+ * century year that is not a leap year, and for a time-scale difference
+ * beyond a day (tide_bounds.h).
  */
 double etstart(int32_t year, int32_t month, int32_t day, double ut,
                double timeScaleDiff);
@@ -86,6 +89,8 @@ double etstart(int32_t year, int32_t month, int32_t day, double ut,
  * mean sidereal time and the node term of the equation of the equinoxes.
  * utAngle: UT as an angle, ut * pi / 12 radians; t: T of etstart;
  * timeScaleDiff: the seconds that t includes beyond UT.
+ * NaN for a utAngle that is not finite, a t outside tideFirstCentury to
+ * tideLastCentury and a time-scale difference beyond a day (tide_bounds.h).
  * Accuracy: within 0.5 s of time (4e-5 rad) of ERFA's IAU 1994 apparent
  * sidereal time, 1950-2090 (tests/accuracy).
  */
@@ -94,7 +99,9 @@ double gast(double utAngle, double t, double timeScaleDiff);
 /*
  * Cosine and sine of the true obliquity of the ecliptic (mean obliquity and
  * the node term of the nutation) at T = t, advanced by step Julian
- * centuries to first order.  Always returns 0.
+ * centuries to first order.  Returns 0; -1, with NaN where the pointers
+ * point, for a NULL pointer, a t outside tideFirstCentury to
+ * tideLastCentury (tide_bounds.h) and a step that is not within -1 to 1.
  * Accuracy: the obliquity within 1" of ERFA's IAU 1980 mean obliquity plus
  * nutation in obliquity, 1950-2090 (tests/accuracy).
  */
@@ -104,7 +111,8 @@ int32_t epsiln(double *cosObliquity, double *sinObliquity, double t,
 /*
  * The solar and lunar series: geocentric, ecliptic of date, from T = t of
  * etstart.  Truncated series, for the range above; their accuracy is that
- * of the tide they give (README, section Accuracy).
+ * of the tide they give (README, section Accuracy).  NaN for a t outside
+ * tideFirstCentury to tideLastCentury (tide_bounds.h).
  */
 /* Ecliptic longitude of the Sun, radians, not reduced to one turn. */
 double sunlon(double t);

@@ -20,12 +20,25 @@
  *    0-59 and second 0 to less than 60;
  *  - a time-zone offset of -24 to 24 hours and a time-scale difference of
  *    -86,400 to 86,400 seconds (TT - UT is about -3 to 200 s over the
- *    dates).
+ *    dates);
+ *  - for the functions of T, the models' time argument (Julian centuries
+ *    from 2000 January 1, 12 h): T of the dates widened by a day at each
+ *    end, the time-scale difference's bound, 1900 February 28 0 h to
+ *    2100 March 2 0 h;
+ *  - for a gravimetric factor, a wave's frequency of 0 to 90 degrees per
+ *    hour (the catalogue's waves, long-period to quarter-diurnal, lie
+ *    within 0 to 60).
  *
- * The models' entry points (TamEarthTide, stationTide, elasticTide and
- * the series) return NaN for a station or a moment outside these bounds,
- * after their moment is counted on (minute 75 is 1 h 15 min there); the
- * check functions below are stricter and name what is wrong.
+ * Every public function of the library answers only what it can
+ * compute: the models' entry points (TamEarthTide, stationTide,
+ * elasticTide, the station handle's tides and the series) and the parts
+ * they are made of (etstart, gast, the solar and lunar series,
+ * gravimetricFactor) return NaN for a station, a moment or an argument
+ * outside these bounds or not finite, after their moment is counted on
+ * (minute 75 is 1 h 15 min there), and for a NULL station; the functions
+ * that refuse with a message return -1 for a NULL pointer and take a NULL
+ * message (or size 0) as no room for one.  The check functions below are
+ * stricter and name what is wrong.
  *
  * Each check returns 0 when its arguments are within the bounds.  Else it
  * returns -1 and writes a one-line message without a newline to message
@@ -54,6 +67,12 @@ static const double tideLowestElevation = -12000.0;  /* metres */
 static const double tideHighestElevation = 100000.0; /* metres */
 static const double tideZoneOffsetLimit = 24.0;      /* hours, east and west */
 static const double tideTimeScaleDiffLimit = 86400.0; /* seconds */
+
+/* T of 1900 February 28 0 h and of 2100 March 2 0 h, Julian centuries:
+ * days from 2000 January 1, 12 h over the days of a Julian century. */
+static const double tideFirstCentury = -36466.5 / 36525;
+static const double tideLastCentury = 36584.5 / 36525;
+static const double tideHighestWaveFrequency = 90.0;  /* degrees per hour */
 
 /* The first and the last day of the models' dates. */
 enum {

@@ -120,7 +120,10 @@ struct OceanLoading {
  * is 120.4 km away, more than 10 km"; an Earth-orientation file given in
  * its place, "FILE: looks like an IERS Earth-orientation file, not a BLQ
  * file" (or "looks like ETERNA's etpolut1.dat, an Earth-orientation
- * file").
+ * file").  A place beyond the bounds of tide_bounds.h is refused before
+ * the file is read, with tideCheckStation's message ("FILE: station
+ * asked for: longitude nan is not a finite number"), and so are a NULL
+ * path ("no BLQ file named") and a NULL loading.
  */
 int readOceanLoading(const char *path, double longitude, double latitude,
                      struct OceanLoading *loading, char *message, size_t size);
@@ -148,13 +151,16 @@ struct ElasticStation {
 /*
  * Prepares a station: longitude and geodetic latitude in decimal degrees,
  * elevation in metres above the ellipsoid, the factors, and the ocean
- * loading (NULL for none; it is copied).
+ * loading (NULL for none; it is copied).  A place beyond the bounds of
+ * tide_bounds.h and factors that name none of TideFactors give a station
+ * whose tides are NaN; a NULL station is left alone.
  */
 void elasticStation(struct ElasticStation *station, double longitude,
                     double latitude, double elevation, enum TideFactors factors,
                     const struct OceanLoading *loading);
 
-/* The tide at a prepared station at a moment in UTC; microgal. */
+/* The tide at a prepared station at a moment in UTC; microgal.  NaN for a
+ * NULL station. */
 double elasticTide(const struct ElasticStation *station, int32_t year,
                    int32_t month, int32_t day, int32_t hour, int32_t minute,
                    int32_t second);
@@ -166,7 +172,8 @@ double elasticTide(const struct ElasticStation *station, int32_t year,
  * a fraction of the cost: the astronomical arguments are computed once per
  * UTC day and advanced between, and each tidal band's waves are summed
  * every three hours and interpolated between.  A day table is count 1440,
- * step 60.
+ * step 60.  NaN for the moments beyond the dates, for a stepSeconds of 0
+ * or less, and for a NULL station; nothing is written for NULL values.
  */
 void elasticTideSeries(const struct ElasticStation *station, int32_t year,
                        int32_t month, int32_t day, int32_t hour,
@@ -186,7 +193,9 @@ double elasticEarthTide(int32_t year, int32_t month, int32_t day, int32_t hour,
 /*
  * Wahr-Dehant gravimetric factor of a wave of the given degree (2-4) and
  * order, frequency in degrees per hour, at a geodetic latitude (degrees)
- * and elevation (metres); NaN for a degree or order outside the catalogue.
+ * and elevation (metres); NaN for a degree or order outside the catalogue,
+ * a frequency outside 0 to tideHighestWaveFrequency, and a place beyond
+ * the bounds of tide_bounds.h.
  */
 double gravimetricFactor(int degree, int order, double frequency,
                          double latitude, double elevation);
@@ -198,7 +207,8 @@ double gravimetricFactor(int degree, int order, double frequency,
  * 69.184 s.  1961-1971: the offsets and rates by which UTC was then
  * defined.  Before 1961, when UTC did not exist, TT - UT from the
  * polynomials of Espenak and Meeus (2006) for 1900-1961, held at its 1900
- * value (-2.79 s) before then.  NaN for a month outside 1-12.
+ * value (-2.79 s) before then.  NaN for a month outside 1-12 and for a
+ * fraction that is not finite.
  */
 double ttMinusUtc(int32_t year, int32_t month, int32_t day, double dayFraction);
 

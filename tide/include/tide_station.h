@@ -55,7 +55,8 @@ struct TideStation {
  * tide model 7" for a value that names no model of TideModel, a
  * station beyond the bounds (tideCheckStation of tide_bounds.h), or,
  * naming the file, the loading file's own messages (readOceanLoading) or
- * "FILE: ocean loading needs the elastic model".
+ * "FILE: ocean loading needs the elastic model"; the station is then left
+ * at no place, where its tides are NaN.
  */
 int prepareTideStation(struct TideStation *station, enum TideModel model,
                        double longitude, double latitude, double elevation,
@@ -118,7 +119,9 @@ struct TidePreparedStation;
  * A station for a model at longitude and geodetic latitude in decimal
  * degrees (positive east and north) and elevation in metres above the
  * ellipsoid; the body tide alone.  NULL when memory is short, and for a
- * value that names no model of TideModel.
+ * value that names no model of TideModel.  A place beyond the bounds of
+ * tide_bounds.h gives a station whose tides are NaN, and which
+ * tideStationSetLoading refuses with the message that names the place.
  */
 struct TidePreparedStation *tideStationNew(enum TideModel model, double longitude,
                                            double latitude, double elevation);
@@ -130,7 +133,8 @@ void tideStationFree(struct TidePreparedStation *station);
  * record within 10 km of the station; the elastic model only.  Returns 0,
  * or -1 after a one-line message without a newline in message (size
  * bytes, cut to fit) that names the file: the reader's, or "FILE: ocean
- * loading needs the elastic model".  On failure the station is unchanged.
+ * loading needs the elastic model" (or "no BLQ file named" for a NULL
+ * path).  On failure the station is unchanged.
  */
 int tideStationSetLoading(struct TidePreparedStation *station, const char *path,
                           char *message, size_t size);
@@ -140,7 +144,8 @@ int tideStationSetLoading(struct TidePreparedStation *station, const char *path,
  * here; the elastic model only.  Only a regular file of at most 16 MiB is
  * read.  Returns 0, or -1 after a message as above naming the file and,
  * for a malformed row, its line: "FILE:12: expected 16 numbers in a C04
- * row", "FILE: Earth orientation needs the elastic model".  On failure the
+ * row", "FILE: Earth orientation needs the elastic model" (or "no
+ * Earth-orientation file named" for a NULL path).  On failure the
  * station is unchanged.
  */
 int tideStationSetEarthOrientation(struct TidePreparedStation *station,
@@ -152,7 +157,8 @@ int tideStationSetEarthOrientation(struct TidePreparedStation *station,
  * "iers2018", the secular pole of the IERS Conventions 2010 as updated in
  * 2018, x = 55.0 + 1.677 t, y = 320.5 + 3.460 t (milliarcseconds, t in
  * years from 2000.0).  Returns 0, or -1 after the message "mean pole
- * "NAME" is not iers2018 or reference".
+ * "NAME" is not iers2018 or reference" ("no mean pole named: iers2018 or
+ * reference" for NULL).
  */
 int tideStationSetMeanPole(struct TidePreparedStation *station, const char *name,
                            char *message, size_t size);
@@ -170,8 +176,13 @@ int tideStationSetMeanPole(struct TidePreparedStation *station, const char *name
  * 2021-12-31T00:00Z; current files: the IERS's finals2000A.daily (updated
  * daily) or finals2000A.all (weekly), or its 14 C04 series
  * (eopc04_IAU2000.62-now)", or for a moment before the file "...; the
- * IERS's C04 series covers 1962 on".  Without an Earth-orientation file, 0.  A month outside 1-12 gives
- * -1 with "month 13 is not in 1-12".
+ * IERS's C04 series covers 1962 on".  Without an Earth-orientation file,
+ * 0.  Moments beyond the dates of tide_bounds.h, counted on from the
+ * fields, and arguments no moment has give -1 with a message that names
+ * the argument: "month 13 is not within 1 to 12", "second nan is not a
+ * finite number", "seconds -1 is not 0 or more", "date 2100-03-01 is not
+ * within 1900-03-01 to 2100-02-28", "seconds 1000000000000 runs past
+ * 2100-02-28".
  */
 int tideStationCovers(const struct TidePreparedStation *station, int32_t year,
                       int32_t month, int32_t day, int32_t hour, int32_t minute,

@@ -113,7 +113,7 @@ double tide::ttMinusUtcOfDay(int64_t mjd, double dayFraction)
 extern "C" double ttMinusUtc(int32_t year, int32_t month, int32_t day,
                              double dayFraction)
 {
-	if (month < 1 || month > 12)
+	if (month < 1 || month > 12 || !std::isfinite(dayFraction))
 		return NAN;
 	return tide::ttMinusUtcOfDay(modifiedJulianDay(year, month, day), dayFraction);
 }

@@ -1,12 +1,14 @@
-// Throughput of the serial loggers: pushes 10 MB of text lines through a
+// Throughput of the serial loggers: pushes text lines through a
 // pseudo-terminal into feedwatch and download as fast as the terminal takes
-// them, beside a plain reader of the same terminal as the baseline.  Then
-// measures the CPU time each logger uses while the line is idle.
+// them, in interleaved rounds with cat(1) reading the same kind of terminal
+// as the baseline.  Prints, per program, MB/s and its ratio to cat's round
+// by round (min/median/max) and the lines lost (must be 0), with the goal
+// (feedwatch at least half of cat's rate) and whether it is met.
 //
-// Prints, per program: lines per second, MB/s (and the ratio to the plain
-// reader), CPU seconds per MB, lines lost (must be 0) and idle CPU seconds
-// over 5 s (should be close to 0).  Each phase has its own deadline, so a
-// run takes some seconds per program whatever happens.
+// Then the CPU time each logger uses while the line is idle, with a
+// thousand other processes on the machine (what a scan of every process
+// would make grow), read from the scheduler's nanosecond account, in
+// interleaved rounds; the goal, at most 0.1 % of a core, met or not.
 //
 // Then the cost of getting the records to the disk, at the fastest line
 // rate a port brings (38400 baud, lines of two bytes): the loggers' own
@@ -47,10 +49,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t totalBytes = 10 * 1000 * 1000;
+constexpr std::size_t totalBytes = 2 * 1000 * 1000;  // a round's text
+constexpr int throughputRounds = 5;
+constexpr double throughputGoal = 0.5;  // feedwatch's MB/s over cat's, at least
 constexpr auto pushDeadline = std::chrono::seconds(20);
 constexpr auto drainDeadline = std::chrono::seconds(10);
-constexpr auto idlePeriod = std::chrono::seconds(5);
+constexpr auto idlePeriod = std::chrono::seconds(3);
+constexpr int idleRounds = 3;
+constexpr int otherProcesses = 1000;
+constexpr double idleGoalPercent = 0.1;  // of a core, at most
 const std::string counterValue = "C0042";
 
 [[noreturn]] void die(const char *what)
@@ -121,42 +128,27 @@ pid_t startProgram(const std::vector<std::string> &args, const std::string &erro
 	return pid;
 }
 
-// The plain reader: raw mode, read everything, count the line feeds up to
-// the EOT, report the count as its output.
-pid_t startPlainReader(const std::string &port, const std::string &countFile)
+// cat PORT > out, on a line set raw from the far end.
+pid_t startCat(const Pty &pty, const std::string &out)
 {
+	termios t;
+	if (tcgetattr(pty.master, &t) < 0)
+		die("tcgetattr");
+	cfmakeraw(&t);
+	if (tcsetattr(pty.master, TCSANOW, &t) < 0)
+		die("tcsetattr");
 	pid_t pid = fork();
 	if (pid < 0)
 		die("fork");
 	if (pid != 0)
 		return pid;
 	setsid();
-	int fd = open(port.c_str(), O_RDONLY | O_NOCTTY);
-	termios t;
-	if (fd < 0 || tcgetattr(fd, &t) < 0)
+	int in = open("/dev/null", O_RDONLY);
+	int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	if (in < 0 || fd < 0 || dup2(in, 0) < 0 || dup2(fd, 1) < 0)
 		_exit(126);
-	cfmakeraw(&t);
-	if (tcsetattr(fd, TCSANOW, &t) < 0)
-		_exit(126);
-	long lines = 0;
-	char buf[1024];
-	for (;;) {
-		ssize_t n = read(fd, buf, sizeof buf);
-		if (n <= 0)
-			_exit(125);
-		for (ssize_t i = 0; i < n; i++) {
-			if (buf[i] == '\n')
-				lines++;
-			if (buf[i] == 0x04) {
-				FILE *f = std::fopen(countFile.c_str(), "w");
-				if (f == nullptr)
-					_exit(124);
-				std::fprintf(f, "%ld\n", lines);
-				std::fclose(f);
-				_exit(0);
-			}
-		}
-	}
+	execl("/bin/cat", "cat", pty.port.c_str(), static_cast<char *>(nullptr));
+	_exit(127);
 }
 
 bool waitUntilRaw(int master, Clock::time_point end)
@@ -252,39 +244,96 @@ struct Result {
 	double elapsed = 0;
 	std::size_t linesIn = 0;
 	double cpu = 0;
-	double idleCpu = -1;
 };
 
-void report(const char *name, const Result &r, std::size_t lines, std::size_t bytes,
-            double baselineRate)
+// Seconds that every thread of process pid has run, from the scheduler's
+// own nanosecond account (the tick counts of /proc/PID/stat are 10 ms).
+double runSeconds(pid_t pid)
 {
-	double mb = static_cast<double>(bytes) / 1e6;
-	double rate = mb / r.elapsed;
-	std::printf("%-10s %10.0f %8.2f %7.2f %12.4f %10zu", name,
-	    static_cast<double>(r.linesIn) / r.elapsed, rate,
-	    baselineRate > 0 ? rate / baselineRate : 1.0, r.cpu / mb, lines - r.linesIn);
-	if (r.idleCpu >= 0)
-		std::printf(" %12.3f", r.idleCpu);
-	std::printf("\n");
+	std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+	double total = 0;
+	std::error_code error;
+	for (const auto &task : std::filesystem::directory_iterator(tasks, error)) {
+		std::ifstream in(task.path() / "schedstat");
+		double ns = 0;
+		if (in >> ns)
+			total += ns / 1e9;
+	}
+	return total;
 }
 
-Result runPlainReader(const std::string &text, const std::string &dir)
+// Processes that only sleep, as a busy field computer has many.
+struct Sleepers {
+	std::vector<pid_t> pids;
+	explicit Sleepers(int count)
+	{
+		for (int i = 0; i < count; i++) {
+			pid_t pid = fork();
+			if (pid < 0)
+				break;
+			if (pid == 0) {
+				for (;;)
+					pause();
+			}
+			pids.push_back(pid);
+		}
+	}
+	~Sleepers()
+	{
+		for (pid_t pid : pids)
+			kill(pid, SIGKILL);
+		for (pid_t pid : pids)
+			waitpid(pid, nullptr, 0);
+	}
+};
+
+struct Spread {
+	double min, median, max;
+};
+
+Spread spread(const std::vector<double> &v)
+{
+	return {*std::min_element(v.begin(), v.end()), median(v),
+	    *std::max_element(v.begin(), v.end())};
+}
+
+const char *verdict(bool met)
+{
+	return met ? "met" : "NOT met";
+}
+
+// Waits until the process is blocked in the system call call.
+bool waitUntilIn(pid_t pid, long call, Clock::time_point end)
+{
+	while (Clock::now() < end) {
+		std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+		long now = -1;
+		if (in >> now && now == call)
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	}
+	return false;
+}
+
+Result runCat(const std::string &text, std::size_t lines, const std::string &dir)
 {
 	Pty pty = openPty();
-	std::string countFile = dir + "/plain.count";
-	pid_t pid = startPlainReader(pty.port, countFile);
+	std::string out = dir + "/cat.out";
+	pid_t pid = startCat(pty, out);
 	Result r;
-	if (!waitUntilRaw(pty.master, Clock::now() + drainDeadline))
-		std::fprintf(stderr, "plain reader: never set up the line\n");
+	if (!waitUntilIn(pid, SYS_read, Clock::now() + drainDeadline))
+		std::fprintf(stderr, "cat: never read the line\n");
 	auto start = Clock::now();
-	push(pty.master, text + "\x04", start + pushDeadline);
-	int status = reap(pid, Clock::now() + drainDeadline, &r.cpu);
+	push(pty.master, text, start + pushDeadline);
+	waitForFile(out, static_cast<off_t>(text.size()), Clock::now() + drainDeadline);
 	r.elapsed = seconds(Clock::now() - start);
-	std::ifstream in(countFile);
-	in >> r.linesIn;
-	if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-		std::fprintf(stderr, "plain reader: status %d\n", status);
+	r.cpu = processCpuSeconds(pid);
+	r.linesIn = countLines(out);
+	kill(pid, SIGKILL);
+	reap(pid, Clock::now() + drainDeadline);
 	close(pty.master);
+	if (r.linesIn != lines)
+		std::fprintf(stderr, "cat: %zu of %zu lines\n", r.linesIn, lines);
 	return r;
 }
 
@@ -293,14 +342,7 @@ Result runPlainReader(const std::string &text, const std::string &dir)
 // left over from before the run.
 bool waitUntilLogging(pid_t pid, Clock::time_point end)
 {
-	while (Clock::now() < end) {
-		std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
-		long call = -1;
-		if (in >> call && call == SYS_ppoll)
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(5));
-	}
-	return false;
+	return waitUntilIn(pid, SYS_ppoll, end);
 }
 
 Result runLogger(const std::string &program, std::vector<std::string> operands,
@@ -329,10 +371,6 @@ Result runLogger(const std::string &program, std::vector<std::string> operands,
 	r.cpu = processCpuSeconds(pid);
 	r.linesIn = countLines(outputFile);
 
-	double before = processCpuSeconds(pid);
-	std::this_thread::sleep_for(idlePeriod);
-	r.idleCpu = processCpuSeconds(pid) - before;
-
 	if (endsAtEot)
 		push(pty.master, "\x04", Clock::now() + drainDeadline);
 	else
@@ -346,6 +384,29 @@ Result runLogger(const std::string &program, std::vector<std::string> operands,
 	return r;
 }
 
+
+// A logger's CPU while its line is idle, in percent of a core.
+double idlePercent(const std::string &program, std::vector<std::string> operands,
+                   const std::string &dir)
+{
+	Pty pty = openPty();
+	std::string name = std::filesystem::path(program).filename();
+	std::vector<std::string> args = {program, "-p", pty.port};
+	args.insert(args.end(), operands.begin(), operands.end());
+	args.push_back(dir + "/" + name + ".idle");
+	pid_t pid = startProgram(args, dir + "/" + name + ".err");
+	if (!waitUntilLogging(pid, Clock::now() + drainDeadline))
+		std::fprintf(stderr, "%s: never began logging\n", name.c_str());
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the start's own work done
+	double before = runSeconds(pid);
+	auto start = Clock::now();
+	std::this_thread::sleep_for(idlePeriod);
+	double percent = 100 * (runSeconds(pid) - before) / seconds(Clock::now() - start);
+	kill(pid, SIGTERM);
+	reap(pid, Clock::now() + drainDeadline);
+	close(pty.master);
+	return percent;
+}
 
 // The fastest line rate: 38400 baud, ten bits a character, lines of a
 // character and a line feed.
@@ -389,7 +450,8 @@ SyncRound syncRound(const std::string &folder, Syncing syncing, int round)
 		if (syncing == Syncing::logger) {
 			if (outputFileDueInMs(&file) == 0)
 				tendOutputFile(&file);  // as the receive loop does between reads
-			writeOutputLine(&file, record.c_str());
+			queueOutputLine(&file, record.c_str());
+			writeOutputLines(&file);
 		} else {
 			if (write(plain, line.data(), line.size()) != static_cast<ssize_t>(line.size()))
 				die("write");
@@ -407,12 +469,6 @@ SyncRound syncRound(const std::string &folder, Syncing syncing, int round)
 	r.busyUsPerLine = seconds(busy) * 1e6 / roundLines;
 	unlink(path.c_str());
 	return r;
-}
-
-double median(std::vector<double> v)
-{
-	std::sort(v.begin(), v.end());
-	return v[v.size() / 2];
 }
 
 // Interleaved rounds of the three ways; returns false when the loggers'
@@ -472,24 +528,54 @@ int main(int argc, char *argv[])
 	    lines * (26 - 3 + counterValue.size() + 2));
 	off_t downloadSize = static_cast<off_t>(text.size());
 
-	std::printf("%zu lines, %.1f MB through a pseudo-terminal\n\n", lines,
-	    static_cast<double>(text.size()) / 1e6);
-	std::printf("%-10s %10s %8s %7s %12s %10s %12s\n", "program", "lines/s", "MB/s",
-	    "ratio", "CPU s/MB", "lines lost", "idle CPU s");
+	std::printf("throughput: %d interleaved rounds of %zu lines, %.1f MB, through a "
+	    "pseudo-terminal\n", throughputRounds, lines, static_cast<double>(text.size()) / 1e6);
+	std::vector<double> rate[3], ratio[3];
+	std::size_t lost[3] = {0, 0, 0};
+	for (int round = 0; round < throughputRounds; round++) {
+		Result r[3] = {runCat(text, lines, dir),
+		    runLogger(FEEDWATCH_PATH, {counterValue}, text, feedwatchSize, dir, false),
+		    runLogger(DOWNLOAD_PATH, {"-B", "8"}, text, downloadSize, dir, true)};
+		for (int p = 0; p < 3; p++) {
+			rate[p].push_back(static_cast<double>(text.size()) / 1e6 / r[p].elapsed);
+			ratio[p].push_back(rate[p].back() / rate[0].back());
+			lost[p] += lines - std::min(lines, r[p].linesIn);
+		}
+	}
+	const char *names[] = {"cat", "feedwatch", "download"};
+	std::printf("%-10s %26s %26s %11s\n", "program", "MB/s min/median/max",
+	    "ratio to cat min/med/max", "lines lost");
+	for (int p = 0; p < 3; p++) {
+		Spread mb = spread(rate[p]), to = spread(ratio[p]);
+		std::printf("%-10s %8.2f %8.2f %8.2f %8.2f %8.2f %8.2f %11zu\n", names[p], mb.min,
+		    mb.median, mb.max, to.min, to.median, to.max, lost[p]);
+	}
+	double feedRatio = median(ratio[1]);
+	std::printf("goal: feedwatch at least %.2f of cat's MB/s: %.2f, %s\n\n", throughputGoal,
+	    feedRatio, verdict(feedRatio >= throughputGoal));
 
-	Result plain = runPlainReader(text, dir);
-	double plainRate = static_cast<double>(text.size()) / 1e6 / plain.elapsed;
-	report("plain read", plain, lines, text.size(), 0);
-	Result feed = runLogger(FEEDWATCH_PATH, {counterValue}, text,
-	    feedwatchSize, dir, false);
-	report("feedwatch", feed, lines, text.size(), plainRate);
-	Result dump = runLogger(DOWNLOAD_PATH, {"-B", "8"}, text, downloadSize,
-	    dir, true);
-	report("download", dump, lines, text.size(), plainRate);
+	std::vector<double> idle[2];
+	{
+		Sleepers others(otherProcesses);
+		std::printf("idle CPU with %zu more processes on the machine: %d interleaved "
+		    "rounds of %.0f s\n", others.pids.size(), idleRounds, seconds(idlePeriod));
+		for (int round = 0; round < idleRounds; round++) {
+			idle[0].push_back(idlePercent(FEEDWATCH_PATH, {counterValue}, dir));
+			idle[1].push_back(idlePercent(DOWNLOAD_PATH, {"-B", "8"}, dir));
+		}
+	}
+	std::printf("%-10s %32s\n", "program", "% of a core min/median/max");
+	bool idleMet = true;
+	for (int p = 0; p < 2; p++) {
+		Spread cpu = spread(idle[p]);
+		std::printf("%-10s %10.4f %10.4f %10.4f\n", names[p + 1], cpu.min, cpu.median, cpu.max);
+		idleMet = idleMet && cpu.median <= idleGoalPercent;
+	}
+	std::printf("goal: at most %.1f %% of a core idle: %s\n", idleGoalPercent, verdict(idleMet));
 
 	bool syncsAfford = reportSyncCost(argc > 1 ? argv[1] : dir);
 
 	std::error_code ignored;
 	std::filesystem::remove_all(dir, ignored);
-	return feed.linesIn == lines && dump.linesIn == lines && syncsAfford ? 0 : 1;
+	return lost[1] == 0 && lost[2] == 0 && syncsAfford ? 0 : 1;
 }

@@ -54,8 +54,10 @@ static void storeLine(const char *line, bool continued, void *context);
 
 int main(int argc, char *argv[])
 {
-	openStandardDescriptors();
+	// Before the closed standard descriptors get /dev/null: the answer
+	// to --help into a closed standard output is a failure.
 	answerLongOptions(argc, argv, commandLine);
+	openStandardDescriptors();
 	if (argc < 2)
 		loggerUsage(commandLine);
 
@@ -80,33 +82,35 @@ int main(int argc, char *argv[])
 	initSerialPort(&port, settings.speed.speed, settings.byteSize);
 
 	RecordBuffer buffer = {};
+	watchStart(&port, &buffer, false);
 
 	// Last of the steps that can fail: it sets an earlier file aside.
 	Dump dump = {};
 	dump.screen = &screen;
 	openLoggerOutput(&dump.file, argv[0], settings, &port, &screen);
-	dropWaitingInput(&port, &buffer, &screen);
+	sayStart(&port, &buffer, false, &screen);
 
 	showLine(&screen, "LINE    DATA\n");
 	showLine(&screen, "---- ----------\n");
 
-	ReceiveEnd end = receiveLines(&port, &buffer, ReceiveMode{true, false},
+	ReceiveEnd end = receiveLines(&port, &buffer, ReceiveMode{true, false, nullptr},
 	    storeLine, &dump, &screen, &dump.file);
 	if (end == ReceiveEnd::stopped)
 		dropLineAtStop(&buffer, &screen);
 
-	closeOutputFile(&dump.file);
+	bool whole = closeOutputFile(&dump.file);
 	closeSerialPort(&port);
 	if (end == ReceiveEnd::stopped) {
 		flushScreen(&screen);
+		finishErrors();
 		endBySignal(stopSignal());
 	}
 	closeScreen(&screen);
 	showLine(&screen, "Downloaded %d records in %d lines.\n", dump.records,
 	    dump.lines);
-	// The file is complete; a screen that failed on the way still makes
-	// the run a failure.
-	return screen.failed ? 1 : 0;
+	// A file that did not get every line, or a screen that failed on the
+	// way, makes the run a failure.
+	return whole && !screen.failed ? 0 : 1;
 }
 
 // Every line is stored and shown (its first 74 characters); those with a
@@ -115,8 +119,7 @@ static void storeLine(const char *line, bool, void *context)
 {
 	Dump *dump = static_cast<Dump *>(context);
 
-	if (!writeOutputLine(&dump->file, line))
-		return;
+	queueOutputLine(&dump->file, line);
 	dump->lines++;
 	if (isRecord(line))
 		dump->records++;

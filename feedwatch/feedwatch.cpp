@@ -10,6 +10,7 @@
 #include "failures.h"
 #include "logger_options.h"
 #include "output_file.h"
+#include "printable_text.h"
 #include "receive_loop.h"
 #include "record_buffer.h"
 #include "record_stamp.h"
@@ -17,7 +18,9 @@
 #include "serial_port.h"
 #include "stop_signals.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,8 +67,18 @@ struct ClockWatch {
 
 constexpr long long clockStepUs = 1000000;  // what is said: over a second
 
+// Records whose stamps may be late (receive_loop.h's LateRead), said
+// once the stretch of late reads is over.
+struct LateRecords {
+	bool active;
+	int first;       // the first record of the stretch
+	double seconds;  // the most they may be late
+	const char *cause;
+};
+
 struct FeedLog {
 	OutputFile file;
+	LateRecords late;
 	char counterValue[counterValueSize];
 	int records;
 	bool droppingLine;  // the line's pieces so far held no letter or digit
@@ -74,14 +87,18 @@ struct FeedLog {
 };
 
 static void logRecord(const char *line, bool continued, void *context);
-static void formatRecord(FeedLog *log, char *record, std::size_t size,
-                         const char *text);
+static void noteLateness(const LateRead *late, void *context);
+static bool formatRecord(FeedLog *log, char *record, std::size_t size,
+                         const char *text, const char **why);
 static bool holdsControlCharacter(const char *text);
+static void keepCounterValue(char (&kept)[counterValueSize], const char *text);
 
 int main(int argc, char *argv[])
 {
-	openStandardDescriptors();
+	// Before the closed standard descriptors get /dev/null: the answer
+	// to --help into a closed standard output is a failure.
 	answerLongOptions(argc, argv, commandLine);
+	openStandardDescriptors();
 	if (argc < 3)
 		loggerUsage(commandLine);
 
@@ -100,14 +117,17 @@ int main(int argc, char *argv[])
 	showLine(&screen, "Using port %s at baud %s.\n", settings.portName,
 	    settings.speed.text);
 
-	// A line feed in it would split every record in two.
-	if (holdsControlCharacter(argv[0])) {
+	// A line feed in it would split every record in two, a comma make
+	// the record's last field two.
+	if (holdsControlCharacter(argv[0]) || std::strchr(argv[0], ',') != nullptr) {
 		std::fflush(stdout);
-		std::fputs("The counter value may not hold control characters.\n", stderr);
+		std::fputs(std::strchr(argv[0], ',') != nullptr ?
+		    "The counter value may not hold a comma.\n" :
+		    "The counter value may not hold control characters.\n", stderr);
 		return 1;
 	}
 	FeedLog log = {};
-	std::strncpy(log.counterValue, argv[0], counterValueSize - 1);
+	keepCounterValue(log.counterValue, argv[0]);
 	log.screen = &screen;
 
 	catchStopSignals();
@@ -116,22 +136,25 @@ int main(int argc, char *argv[])
 	initSerialPort(&port, settings.speed.speed, settings.byteSize);
 
 	RecordBuffer buffer = {};
+	watchStart(&port, &buffer, true);
 
 	// Last of the steps that can fail: it sets an earlier log aside.
 	openLoggerOutput(&log.file, argv[1], settings, &port, &screen);
-	dropWaitingInput(&port, &buffer, &screen);
+	sayStart(&port, &buffer, true, &screen);
 
 	showLine(&screen, "LINE   RECORD \n");
 	showLine(&screen, "---- ----------\n");
 
 	// Only a signal ends the run.  A line begun and not ended is no
 	// record: its reading may be cut short.
-	receiveLines(&port, &buffer, ReceiveMode{false, false}, logRecord, &log,
+	receiveLines(&port, &buffer, ReceiveMode{false, false, noteLateness}, logRecord, &log,
 	    &screen, &log.file);
+	noteLateness(nullptr, &log);
 	dropLineAtStop(&buffer, &screen);
-	closeOutputFile(&log.file);
+	closeOutputFile(&log.file);  // what it could not write is said
 	closeSerialPort(&port);
 	flushScreen(&screen);
+	finishErrors();
 	endBySignal(stopSignal());
 }
 
@@ -152,37 +175,97 @@ static void logRecord(const char *line, bool continued, void *context)
 
 	const char *text = continued ? line : std::strlen(line) > 3 ? line + 3 : "";
 	char record[recordTextSize];
-	formatRecord(log, record, sizeof record, text);
-	if (!writeOutputLine(&log->file, record))
+	const char *why;
+	if (!formatRecord(log, record, sizeof record, text, &why)) {
+		tellOperator(log->screen, "no time stamp can be made (%s): a record not "
+		    "written: %s", why, printable(text).c_str());
 		return;
+	}
+	queueOutputLine(&log->file, record);
 	log->records++;
 	showLine(log->screen, "%4d:%s\n", log->records, record);
 }
 
+// The stamps of the records of late reads are said late, with their
+// numbers and how late they may be at most, so that those who correct the
+// readings by their times know.
+static void noteLateness(const LateRead *late, void *context)
+{
+	FeedLog *log = static_cast<FeedLog *>(context);
+	if (late != nullptr) {
+		if (!log->late.active)
+			log->late = {true, log->records + 1, late->seconds, late->cause};
+		else if (late->seconds > log->late.seconds)
+			log->late.seconds = late->seconds;
+		return;
+	}
+	if (!log->late.active)
+		return;
+	log->late.active = false;
+	if (log->records >= log->late.first)
+		tellOperator(log->screen, "records %d to %d may be stamped up to %.3f s late: %s",
+		    log->late.first, log->records, log->late.seconds, log->late.cause);
+}
+
 // The record's line: the UTC date and time of now to the microsecond, the
-// text and the counter value, separated by commas.  A step of the system
-// clock since the record before is said on the screen and standard error;
-// the stamp is the system clock's all the same.
-static void formatRecord(FeedLog *log, char *record, std::size_t size,
-                         const char *text)
+// text and the counter value, separated by commas.  False, with the
+// reason in *why, when no stamp can be made (the clock cannot be read, or
+// gives a year the stamp cannot hold): no record goes out without one.  A
+// step of the system clock since the record before is said on the screen
+// and standard error; the stamp is the system clock's all the same.
+static bool formatRecord(FeedLog *log, char *record, std::size_t size,
+                         const char *text, const char **why)
 {
 	timespec now, sinceBoot;
-	clock_gettime(CLOCK_REALTIME, &now);
-	clock_gettime(CLOCK_BOOTTIME, &sinceBoot);
-	long long offsetUs = (static_cast<long long>(now.tv_sec) - sinceBoot.tv_sec) *
-	    1000000 + (now.tv_nsec - sinceBoot.tv_nsec) / 1000;
-	long long stepUs = offsetUs - log->clock.offsetUs;
-	if (log->clock.started && (stepUs > clockStepUs || stepUs < -clockStepUs)) {
-		double step = static_cast<double>(stepUs) / 1e6;
-		showLine(log->screen, "(the system clock stepped by %+.3f s; the stamps "
-		    "follow it)\n", step);
-		warnx("the system clock stepped by %+.3f s; the stamps follow it", step);
+	if (clock_gettime(CLOCK_REALTIME, &now) < 0) {
+		*why = std::strerror(errno);
+		return false;
 	}
-	log->clock = {true, offsetUs};
-
 	char stamp[recordStampLength + 1];
-	writeRecordStamp(stamp, now);
-	std::snprintf(record, size, "%s%s,%s", stamp, text, log->counterValue);
+	if (!writeRecordStamp(stamp, now)) {
+		*why = "the clock gives a year outside 1000-9999";
+		return false;
+	}
+	if (clock_gettime(CLOCK_BOOTTIME, &sinceBoot) == 0) {
+		long long offsetUs = (static_cast<long long>(now.tv_sec) - sinceBoot.tv_sec) *
+		    1000000 + (now.tv_nsec - sinceBoot.tv_nsec) / 1000;
+		long long stepUs = offsetUs - log->clock.offsetUs;
+		if (log->clock.started && (stepUs > clockStepUs || stepUs < -clockStepUs)) {
+			double step = static_cast<double>(stepUs) / 1e6;
+			if (!log->screen->sharedWithErrors)
+				showLine(log->screen, "(the system clock stepped by %+.3f s; the "
+				    "stamps follow it)\n", step);
+			warnx("the system clock stepped by %+.3f s; the stamps follow it", step);
+		}
+		log->clock = {true, offsetUs};
+	}
+	// The record is never cut (recordTextSize holds the longest).
+	std::size_t textLength = std::strlen(text), counterLength = std::strlen(log->counterValue);
+	if (recordStampLength + textLength + 1 + counterLength >= size) {
+		*why = "the record is too long";
+		return false;
+	}
+	char *at = std::copy_n(stamp, recordStampLength, record);
+	at = std::copy_n(text, textLength, at);
+	*at++ = ',';
+	at = std::copy_n(log->counterValue, counterLength, at);
+	*at = '\0';
+	return true;
+}
+
+// The first counterValueSize - 1 bytes of text, cut before a UTF-8
+// character that would not fit whole.
+static void keepCounterValue(char (&kept)[counterValueSize], const char *text)
+{
+	std::size_t length = strnlen(text, counterValueSize);
+	std::size_t n = length < counterValueSize - 1 ? length : counterValueSize - 1;
+	auto continuation = [](char c) {
+		return (static_cast<unsigned char>(c) & 0xc0) == 0x80;
+	};
+	while (n > 0 && n < length && continuation(text[n]))
+		n--;
+	std::memcpy(kept, text, n);
+	kept[n] = '\0';
 }
 
 // Control characters of ASCII: below the blank, and DEL.

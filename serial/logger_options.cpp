@@ -2,12 +2,15 @@
 
 #include "bad_option.h"
 #include "number_argument.h"
+#include "printable_text.h"
+#include "screen.h"
 #include "standard_output.h"
 #include "stop_signals.h"
 #include "suite_version.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <err.h>
 #include <vector>
 
 namespace {
@@ -27,6 +30,13 @@ constexpr OptionRow optionRows[] = {
 	{'B', "  -B BITS\tSet the serial port byte size (7 or 8 bits)\n"},
 	{'a', "  -a\t\tAppend to outputfile instead of starting a new one\n"},
 };
+
+// 5 to 8 for the texts "5" to "8", 0 for any other: a size the line cannot
+// have would run another one than the port line shows.
+int byteSizeArgument(const char *text)
+{
+	return text[0] >= '5' && text[0] <= '8' && text[1] == '\0' ? text[0] - '0' : 0;
+}
 
 [[noreturn]] void answered()
 {
@@ -76,12 +86,24 @@ void readLoggerOptions(int argc, char *argv[], const LoggerCommandLine &command,
 		case 'p':
 			settings->portName = optarg;
 			break;
-		case 'b':
+		case 'b': {
+			bool listed;
 			settings->speed = findSpeed(command.speeds,
-			    decimalArgument(optarg), command.unlistedSpeed);
+			    decimalArgument(optarg), command.unlistedSpeed, &listed);
+			// The port line shows the speed used; this says it is not
+			// the one asked for.
+			if (!listed)
+				warnx("%s baud is not a speed %s takes; it runs at %s baud",
+				    printable(optarg).c_str(), command.name,
+				    command.unlistedSpeed.text);
 			break;
+		}
 		case 'B':
-			settings->byteSize = decimalArgument(optarg);
+			settings->byteSize = byteSizeArgument(optarg);
+			if (settings->byteSize == 0) {
+				warnx("byte size %s: 5, 6, 7 or 8 bits", printable(optarg).c_str());
+				loggerUsage(command);
+			}
 			break;
 		case 'a':
 			settings->append = true;
@@ -119,6 +141,7 @@ void openLoggerOutput(OutputFile *file, const char *name,
 {
 	if (!openOutputFile(file, name, settings.append, screen)) {
 		closeSerialPort(port);
+		finishErrors();
 		endBySignal(stopSignal());
 	}
 }

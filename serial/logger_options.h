@@ -44,7 +44,7 @@ struct LoggerCommandLine {
 struct LoggerSettings {
 	const char *portName;  // -p: the device; /dev/ttyS0 without
 	LineSpeed speed;       // -b through the speed table
-	int byteSize;          // -B, read as atoi reads it
+	int byteSize;          // -B: 5, 6, 7 or 8
 	bool append;           // -a: add to the output file, never set it aside
 };
 
@@ -65,7 +65,11 @@ void answerLongOptions(int argc, char *argv[], const LoggerCommandLine &command)
 /*
  * Reads the options into *settings, leaving optind at the first operand as
  * getopt does.  A bad option (getopt's complaint, written by
- * warnBadOption), -h or -? ends the run with the usage text.
+ * warnBadOption), a byte size other than 5, 6, 7 or 8 ("byte size 9: 5, 6,
+ * 7 or 8 bits"), -h or -? ends the run with the usage text.  A -b number
+ * that the speed table does not list runs at its fallback speed, with a
+ * warning naming both ("38400 baud is not a speed feedwatch takes; it runs
+ * at 2400 baud").
  */
 void readLoggerOptions(int argc, char *argv[], const LoggerCommandLine &command,
                        LoggerSettings *settings);

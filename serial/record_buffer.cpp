@@ -1,11 +1,13 @@
 #include "record_buffer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
+static int readReporting(int fd, char *area, int size, RecordBuffer *buffer);
 static void cleanByte(char *byte);
 static void cutLine(RecordBuffer *buffer, LineArea &line, int length,
                     int removed);
@@ -14,8 +16,35 @@ int receiveBytes(int fd, RecordBuffer *buffer)
 {
 	if (buffer->fill >= recordSize)
 		return 0;
-	ssize_t n = read(fd, buffer->data + buffer->fill,
-	    static_cast<size_t>(recordSize - buffer->fill));
+	int n = readReporting(fd, buffer->data + buffer->fill, recordSize - buffer->fill, buffer);
+	if (n > 0)
+		buffer->fill += n;
+	return n;
+}
+
+int receiveAhead(int fd, ReadAhead *ahead, RecordBuffer *buffer, int *readSize)
+{
+	*readSize = 0;
+	if (ahead->start == ahead->end) {
+		int n = readReporting(fd, ahead->data, static_cast<int>(sizeof ahead->data), buffer);
+		if (n <= 0)
+			return n;
+		ahead->start = 0;
+		ahead->end = *readSize = n;
+	}
+	int moved = std::min(ahead->end - ahead->start, recordSize - buffer->fill);
+	std::memcpy(buffer->data + buffer->fill, ahead->data + ahead->start,
+	    static_cast<size_t>(moved));
+	buffer->fill += moved;
+	ahead->start += moved;
+	return moved;
+}
+
+// One read of at most size bytes into area; a failure other than EAGAIN
+// is reported with perror("main"), once until bytes come again.
+static int readReporting(int fd, char *area, int size, RecordBuffer *buffer)
+{
+	ssize_t n = read(fd, area, static_cast<size_t>(size));
 	if (n < 0) {
 		int error = errno;
 		if (error != EAGAIN) {
@@ -27,7 +56,6 @@ int receiveBytes(int fd, RecordBuffer *buffer)
 	}
 	if (n > 0)
 		buffer->lastError = 0;
-	buffer->fill += static_cast<int>(n);
 	return static_cast<int>(n);
 }
 

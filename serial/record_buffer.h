@@ -47,6 +47,7 @@ struct RecordBuffer {
 	int lastError;          // errno of the last read error reported, 0 after bytes came
 	bool skippingLine;      // the bytes up to the next line feed are the rest
 	                        // of a line torn before the run: dropped
+	bool startCut;          // so because bytes came at once after the set-up
 };
 
 /*
@@ -56,6 +57,25 @@ struct RecordBuffer {
  * but the same error is not reported again until a read has brought bytes.
  */
 int receiveBytes(int fd, RecordBuffer *buffer);
+
+/*
+ * Bytes read from the port ahead of the record buffer, so that one read
+ * takes what waits (a pseudo-terminal or a USB adapter brings kilobytes at
+ * once), and the buffer is fed from them as if by reads of its free tail:
+ * the lines cut are the same as with reads of the buffer's size.
+ */
+struct ReadAhead {
+	char data[16 * 1024];
+	int start, end;  // the bytes not yet fed to the buffer
+};
+
+/*
+ * When ahead is empty, one read from fd into it (a failure reported as
+ * receiveBytes reports it, -1); then as many of its bytes as fit into
+ * buffer's free tail go there.  Returns the number added to buffer (0 at
+ * end of file).  *readSize is what the read brought, 0 when none was made.
+ */
+int receiveAhead(int fd, ReadAhead *ahead, RecordBuffer *buffer, int *readSize);
 
 /*
  * Cuts the next line out of buffer into line (terminated) and returns 1,

@@ -22,6 +22,7 @@
 #define SERIAL_SCREEN_H
 
 #include <cstddef>
+#include <string>
 
 constexpr std::size_t screenLineSize = 2048;  // the longest line shown, and more
 
@@ -35,10 +36,21 @@ struct Screen {
 	bool setEachWrite;             // O_NONBLOCK must be set for each write on fd
 	bool terminal;                 // fd is a terminal, which may stop a background job
 	bool background;               // the last write was held back for that reason
+	bool sharedWithErrors;         // standard error goes to the same place
+	bool deferring;                // lines shown are kept back (deferScreen)
+	std::string deferred;          // those lines, in order
 };
 
 /* A screen with nothing waiting; ignores SIGPIPE and SIGTTOU from then on. */
 void openScreen(Screen *screen);
+
+/*
+ * Says a notice on the screen and, as "program: text", on standard error:
+ * once only where both are the same terminal or file.  screen may be
+ * nullptr (standard error alone).
+ */
+void tellOperator(Screen *screen, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 /*
  * Shows one line made from format and its arguments (ended by its own
@@ -47,6 +59,28 @@ void openScreen(Screen *screen);
  */
 void showLine(Screen *screen, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
+
+/*
+ * The lines of a read are shown once they are in the file: deferScreen
+ * keeps the lines shown from then on back (up to deferredScreenSize bytes;
+ * more are skipped, and counted as skipped lines are), releaseScreen shows
+ * them.
+ */
+constexpr std::size_t deferredScreenSize = 64 * 1024;
+void deferScreen(Screen *screen);
+void releaseScreen(Screen *screen);
+
+/*
+ * Standard error, written without blocking from openScreen on: stdio's
+ * stderr writes to a queue (64 KiB; beyond that messages are counted and
+ * the count said), written out as standard error takes it.  The fd to
+ * wait for (POLLOUT) while it holds anything, else -1; flushErrors writes
+ * what it takes at once; finishErrors, at the end (and at exit), waits up
+ * to a second for the rest.
+ */
+int errorsWaitingFd();
+void flushErrors();
+void finishErrors();
 
 /* True while text or a count of skipped lines waits for standard output. */
 bool screenWaiting(const Screen *screen);

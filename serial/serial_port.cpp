@@ -9,8 +9,10 @@
 #include <cstring>
 #include <err.h>
 #include <fcntl.h>
+#include <ctime>
 #include <linux/magic.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -41,11 +43,15 @@ static void releaseClaimAtExit();
 static int claimedFd = -1;
 
 LineSpeed findSpeed(std::span<const LineSpeed> table, int baud,
-                    LineSpeed fallback)
+                    LineSpeed fallback, bool *listed)
 {
-	for (const LineSpeed &entry : table)
-		if (entry.baud == baud)
+	for (const LineSpeed &entry : table) {
+		if (entry.baud == baud) {
+			*listed = true;
 			return entry;
+		}
+	}
+	*listed = false;
 	return fallback;
 }
 
@@ -54,6 +60,7 @@ SerialPort descriptorPort(int fd)
 	SerialPort port = {};
 	port.fd = fd;
 	port.name = "";
+	port.opensWatch = -1;
 	return port;
 }
 
@@ -61,6 +68,7 @@ void openSerialPort(SerialPort *port, const char *name)
 {
 	*port = {};
 	port->name = name;
+	port->opensWatch = -1;
 	port->fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
 	if (port->fd < 0) {
 		int error = errno;
@@ -90,6 +98,7 @@ void openSerialPort(SerialPort *port, const char *name)
 		    std::strerror(errno), "Cannot open port.\n");
 	if (!claim(port->fd) && errno != ENOTTY)
 		failWith(name, std::strerror(errno), "Cannot open port.\n");
+	watchOpens(port);
 }
 
 void initSerialPort(SerialPort *port, speed_t speed, int byteSize)
@@ -103,6 +112,7 @@ void initSerialPort(SerialPort *port, speed_t speed, int byteSize)
 		warnx("%s: a pseudo-terminal, which %s; going on", printable(port->name).c_str(),
 		    failure.reason + std::strlen("the device "));
 	}
+	port->staleBytes = discardWaitingInput(port, &port->staleTorn);
 	int flags = fcntl(port->fd, F_GETFL);
 	if (flags < 0 || fcntl(port->fd, F_SETFL, flags & ~O_NONBLOCK) < 0)
 		failWith(port->name, std::strerror(errno), "Cannot open port.\n");
@@ -116,10 +126,20 @@ void makeraw(termios *attributes, int byteSize)
 	attributes->c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON |
 	    ISIG | IEXTEN);
 	attributes->c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-	if (byteSize == 7)
+	switch (byteSize) {
+	case 5:
+		attributes->c_cflag |= CS5;
+		break;
+	case 6:
+		attributes->c_cflag |= CS6;
+		break;
+	case 7:
 		attributes->c_cflag |= CS7;
-	else if (byteSize == 8)
+		break;
+	case 8:
 		attributes->c_cflag |= CS8;
+		break;
+	}
 }
 
 long discardWaitingInput(SerialPort *port, bool *lineTorn)
@@ -137,6 +157,57 @@ long discardWaitingInput(SerialPort *port, bool *lineTorn)
 	}
 	fcntl(port->fd, F_SETFL, flags);
 	return discarded;
+}
+
+bool bytesComeAtOnce(const SerialPort *port, int characters)
+{
+	static constexpr struct { speed_t speed; int baud; } speeds[] = {
+	    {B300, 300}, {B1200, 1200}, {B2400, 2400}, {B4800, 4800},
+	    {B9600, 9600}, {B19200, 19200}, {B38400, 38400}};
+	int baud = 9600;
+	for (const auto &entry : speeds)
+		if (entry.speed == port->speed)
+			baud = entry.baud;
+	long us = (characters * (port->byteSize + 2) * 1000000L + baud - 1) / baud;
+	// A sleep, then a look: a wait on the port would look like the
+	// logger's reading from outside, before it reads.
+	timespec pause = {us / 1000000, us % 1000000 * 1000};
+	nanosleep(&pause, nullptr);  // a stop signal cuts it short
+	return bytesWaiting(port) > 0;
+}
+
+long bytesWaiting(const SerialPort *port)
+{
+	int waiting = 0;
+	return ioctl(port->fd, FIONREAD, &waiting) == 0 ? waiting : 0;
+}
+
+void watchOpens(SerialPort *port)
+{
+	if (port->opensWatch >= 0)
+		close(port->opensWatch);
+	port->opensWatch = -1;
+	if (!port->watched)
+		return;
+	int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+	if (fd < 0)
+		return;
+	if (inotify_add_watch(fd, port->name, IN_OPEN) < 0) {
+		close(fd);
+		return;
+	}
+	port->opensWatch = fd;
+}
+
+bool openedSinceAsked(SerialPort *port)
+{
+	if (port->opensWatch < 0)
+		return false;
+	alignas(inotify_event) char events[4096];
+	bool opened = false;
+	while (read(port->opensWatch, events, sizeof events) > 0)
+		opened = true;
+	return opened;
 }
 
 void reportNewHolders(SerialPort *port)
@@ -190,6 +261,7 @@ bool reopenSerialPort(SerialPort *port)
 	port->fd = fd;
 	port->device = st.st_rdev;
 	port->otherCount = 0;
+	watchOpens(port);
 	warnx("%s: back", printable(port->name).c_str());
 	return true;
 }
@@ -200,6 +272,9 @@ void closeSerialPort(SerialPort *port)
 		return;
 	ioctl(port->fd, TIOCNXCL);  // nothing to give up on a hung-up line or a pipe
 	close(port->fd);  // read only: nothing can be lost
+	if (port->opensWatch >= 0)
+		close(port->opensWatch);
+	port->opensWatch = -1;
 	if (claimedFd == port->fd)
 		claimedFd = -1;
 	port->fd = -1;

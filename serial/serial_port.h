@@ -28,10 +28,11 @@ struct LineSpeed {
 
 /*
  * The entry of table whose number is baud, or fallback when the table does
- * not list it.  The text is always the table's, never the number typed.
+ * not list it (*listed tells which).  The text is always the table's,
+ * never the number typed.
  */
 LineSpeed findSpeed(std::span<const LineSpeed> table, int baud,
-                    LineSpeed fallback);
+                    LineSpeed fallback, bool *listed);
 
 /* The port of a run. */
 struct SerialPort {
@@ -43,6 +44,9 @@ struct SerialPort {
 	dev_t device;          // the device's number
 	PortHolder others[maxPortHolders];  // other holders already reported
 	int otherCount;
+	int opensWatch;        // inotify: opens of the device by others, or -1
+	long staleBytes;       // what waited in the port when it was set up: dropped
+	bool staleTorn;        // the last of them ended inside a line
 };
 
 /* A port that is only a readable descriptor (a pipe, a socket): no claim,
@@ -67,9 +71,12 @@ void openSerialPort(SerialPort *port, const char *name);
 /*
  * Sets the line to raw mode with speed for input and output and byteSize
  * data bits (see makeraw), the modem lines ignored (CLOCAL) and the
- * receiver on (CREAD).  The change takes effect at once, without draining
- * or flushing.  VMIN, VTIME and the other control characters keep the
- * values found on the device.
+ * receiver on (CREAD).  The change takes effect at once, and at the same
+ * instant what waits in the port from before is read and dropped
+ * (discardWaitingInput, into staleBytes and staleTorn), so that every byte
+ * that comes after the set-up is kept, however long the rest of the start
+ * takes.  VMIN, VTIME and the other control characters keep the values
+ * found on the device.
  * Failures: "Can't get terminal attributes.\n", "Can't set input baud
  * rate.\n", "Can't set output baud rate.\n", "Can't set port attributes.\n".
  * A device may take part of the settings and keep its own for the rest;
@@ -101,11 +108,34 @@ void makeraw(termios *attributes, int byteSize);
 long discardWaitingInput(SerialPort *port, bool *lineTorn);
 
 /*
+ * Whether bytes come within characters character times of now (at the
+ * port's speed and byte size, a start and a stop bit each): bytes that
+ * come so soon after the set-up may be the rest of a line begun before it.
+ * A stop signal cuts the wait short.
+ */
+bool bytesComeAtOnce(const SerialPort *port, int characters);
+
+/* How many bytes wait in the port to be read. */
+long bytesWaiting(const SerialPort *port);
+
+/*
  * Says once on standard error each process that has opened the port since
  * the last check, "PORT: opened by PID 812 (cat) too, which takes part of
- * the lines"; the run goes on.
+ * the lines"; the run goes on.  The check looks through every process's
+ * descriptors, so it is made only when the device has been opened
+ * (watchOpens); where that cannot be watched, every holderCheckSeconds.
  */
 void reportNewHolders(SerialPort *port);
+
+/*
+ * Starts watching the device for opens (inotify's IN_OPEN on it), which
+ * opensWatch then polls readable for; -1 where it cannot be watched.
+ * Started by openSerialPort and reopenSerialPort once the port is theirs.
+ */
+void watchOpens(SerialPort *port);
+
+/* Whether the device has been opened since the last call (drains the watch). */
+bool openedSinceAsked(SerialPort *port);
 
 /*
  * The device is gone (unplugged: the line hung up): gives it up and says

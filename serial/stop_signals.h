@@ -6,16 +6,26 @@
  * the shell that started it expects.
  *
  * Every wait of the loggers goes through waitForEvents, which a stop
- * signal interrupts; a blocking write is interrupted too (the handler does
- * not ask for restarted calls), so nothing holds up the end for long.
+ * signal interrupts.  Once they are caught the signals are held off
+ * outside those waits, which let them in, so a wait never begins after
+ * one came unseen; the loggers' writes never wait (their files, screen and
+ * standard error are written without blocking), so nothing holds up the
+ * end for long.
  */
 #ifndef SERIAL_STOP_SIGNALS_H
 #define SERIAL_STOP_SIGNALS_H
 
 #include <poll.h>
 
-/* Installs the handler for the three signals. */
+/*
+ * Installs the handler for the three signals, and one for SIGCONT, which
+ * notes that the process was stopped (Ctrl-Z, SIGSTOP) and goes on: what
+ * the port sent meanwhile is read late.
+ */
 void catchStopSignals();
+
+/* Whether a SIGCONT has come since the last call. */
+bool continuedSinceAsked();
 
 /* The stop signal caught, or 0 while none has come. */
 int stopSignal();

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -32,13 +33,33 @@ cal::year_month_day dateOf(const RecordStamp &s)
 
 bool writeRecordStamp(char (&out)[recordStampLength + 1], const timespec &utc)
 {
+	// The date and time of the last second written, since a logger writes
+	// many records a second: the calendar once a second, the microseconds
+	// by hand.
+	static thread_local std::time_t cachedSecond = -1;
+	static thread_local char cached[20];
+	constexpr std::size_t secondsLength = 19;  // "2026-12-22,10:15:02"
 	out[0] = '\0';
-	std::tm calendar;
-	if (gmtime_r(&utc.tv_sec, &calendar) == nullptr ||
-	    calendar.tm_year < 1000 - 1900 || calendar.tm_year > 9999 - 1900)
+	if (utc.tv_nsec < 0 || utc.tv_nsec >= 1000000000)
 		return false;
-	std::size_t n = std::strftime(out, sizeof out, "%Y-%m-%d,%H:%M:%S", &calendar);
-	std::snprintf(out + n, sizeof out - n, ".%06ld,", utc.tv_nsec / 1000);
+	if (utc.tv_sec != cachedSecond) {
+		std::tm calendar;
+		if (gmtime_r(&utc.tv_sec, &calendar) == nullptr ||
+		    calendar.tm_year < 1000 - 1900 || calendar.tm_year > 9999 - 1900 ||
+		    std::strftime(cached, sizeof cached, "%Y-%m-%d,%H:%M:%S", &calendar) !=
+		    secondsLength)
+			return false;
+		cachedSecond = utc.tv_sec;
+	}
+	std::memcpy(out, cached, secondsLength);
+	out[secondsLength] = '.';
+	long microseconds = utc.tv_nsec / 1000;
+	for (std::size_t i = secondsLength + 6; i > secondsLength; i--) {
+		out[i] = static_cast<char>('0' + microseconds % 10);
+		microseconds /= 10;
+	}
+	out[secondsLength + 7] = ',';
+	out[recordStampLength] = '\0';
 	return true;
 }
 

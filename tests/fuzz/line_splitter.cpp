@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		close(fds[1]);
 		fds[1] = -1;
 		SerialPort port = descriptorPort(fds[0]);
-		receiveLines(&port, &buffer, ReceiveMode{watchEot, true}, collect, &got, nullptr);
+		receiveLines(&port, &buffer, ReceiveMode{watchEot, true, nullptr}, collect, &got, nullptr);
 	}
 	close(fds[0]);
 	if (fds[1] >= 0)

@@ -29,6 +29,7 @@ struct SettingsCase {
 	const char *portLineTail;  // after "Using port NAME at baud "
 	speed_t speed;
 	tcflag_t size;
+	const char *warning = "";  // on standard error before anything else
 };
 
 void PrintTo(const SettingsCase &c, std::ostream *os)
@@ -40,10 +41,12 @@ const SettingsCase settingsCases[] = {
     {"Default", {}, "9600, byte size is 7 bits.\n", B9600, CS7},
     {"EightBits4800", {"-b", "4800", "-B", "8"}, "4800, byte size is 8 bits.\n", B4800, CS8},
     {"Listed38400", {"-b", "38400"}, "38400, byte size is 7 bits.\n", B38400, CS7},
-    {"Unlisted57600", {"-b", "57600"}, "9600, byte size is 7 bits.\n", B9600, CS7},
-    {"Unlisted110", {"-b", "110"}, "9600, byte size is 7 bits.\n", B9600, CS7},
-    {"SixBitsGiveFive", {"-B", "6"}, "9600, byte size is 6 bits.\n", B9600, CS5},
-    {"SizeNotANumber", {"-B", "eight"}, "9600, byte size is 0 bits.\n", B9600, CS5},
+    {"Unlisted57600", {"-b", "57600"}, "9600, byte size is 7 bits.\n", B9600, CS7,
+        "download: 57600 baud is not a speed download takes; it runs at 9600 baud\n"},
+    {"Unlisted110", {"-b", "110"}, "9600, byte size is 7 bits.\n", B9600, CS7,
+        "download: 110 baud is not a speed download takes; it runs at 9600 baud\n"},
+    {"FiveBits", {"-B", "5"}, "9600, byte size is 5 bits.\n", B9600, CS5},
+    {"SixBits", {"-B", "6"}, "9600, byte size is 6 bits.\n", B9600, CS6},
 };
 
 class DownloadSettings : public testing::TestWithParam<SettingsCase> {};
@@ -55,7 +58,8 @@ TEST_P(DownloadSettings, PortLineBeforeThePortIsOpened)
 	ProgramResult r = run(args);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, banner + "Using port " + noPort + " at baud " + GetParam().portLineTail);
-	EXPECT_EQ(r.err, "Cannot open port.\n" + noPort + ": No such file or directory\n");
+	EXPECT_EQ(r.err, GetParam().warning + ("Cannot open port.\n" + noPort +
+	    ": No such file or directory\n"));
 }
 
 // The pseudo-terminal keeps 8 data bits whatever it is asked for; passing
@@ -89,9 +93,9 @@ TEST_P(DownloadSettings, SetsThePortOrRefusesWhatItKeeps)
 
 	std::string portLine = "Using port " + logger.port + " at baud " + GetParam().portLineTail;
 	if (!taken) {
-		EXPECT_EQ(logger.errors, "Can't set port attributes.\n" + logger.port +
-		    ": the device keeps 8 data bits, " + (GetParam().size == CS7 ? "7" : "5") +
-		    " asked\n");
+		const char *asked = GetParam().size == CS7 ? "7" : GetParam().size == CS6 ? "6" : "5";
+		EXPECT_EQ(logger.errors, GetParam().warning + ("Can't set port attributes.\n" +
+		    logger.port + ": the device keeps 8 data bits, " + asked + " asked\n"));
 		EXPECT_EQ(logger.screen, banner + portLine);
 		EXPECT_FALSE(std::filesystem::exists(dir.file("dump.txt")));
 		return;

@@ -27,6 +27,7 @@ struct SpeedCase {
 	std::vector<std::string> options;
 	const char *text;
 	speed_t speed;
+	const char *warning = "";  // on standard error before anything else
 };
 
 void PrintTo(const SpeedCase &c, std::ostream *os)
@@ -38,9 +39,12 @@ const SpeedCase speedCases[] = {
     {"Default", {}, "4800", B4800},
     {"Listed300", {"-b", "300"}, "300", B300},
     {"Listed19200", {"-b", "19200"}, "19200", B19200},
-    {"NotListed38400", {"-b", "38400"}, "2400", B2400},
-    {"Unlisted110", {"-b", "110"}, "2400", B2400},
-    {"NotANumber", {"-b", "fast"}, "2400", B2400},
+    {"NotListed38400", {"-b", "38400"}, "2400", B2400,
+        "feedwatch: 38400 baud is not a speed feedwatch takes; it runs at 2400 baud\n"},
+    {"Unlisted110", {"-b", "110"}, "2400", B2400,
+        "feedwatch: 110 baud is not a speed feedwatch takes; it runs at 2400 baud\n"},
+    {"NotANumber", {"-b", "fast"}, "2400", B2400,
+        "feedwatch: fast baud is not a speed feedwatch takes; it runs at 2400 baud\n"},
     {"LaterWins", {"-b", "1200", "-b", "9600"}, "9600", B9600},
 };
 
@@ -53,7 +57,8 @@ TEST_P(FeedwatchSpeed, PortLineBeforeThePortIsOpened)
 	ProgramResult r = run(args);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, banner + "Using port " + noPort + " at baud " + GetParam().text + ".\n");
-	EXPECT_EQ(r.err, "Cannot open port.\n" + noPort + ": No such file or directory\n");
+	EXPECT_EQ(r.err, GetParam().warning + ("Cannot open port.\n" + noPort +
+	    ": No such file or directory\n"));
 }
 
 TEST_P(FeedwatchSpeed, SetsThePortRawWithEightBits)

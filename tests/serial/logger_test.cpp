@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -74,14 +75,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, Usage, testing::Values(
     UsageCase{&feedwatchProgram, "FeedwatchUnknownOption", {"-x", "12", "out.txt"}, true, "invalid option"},
     UsageCase{&feedwatchProgram, "FeedwatchMissingArgument", {"12", "out.txt", "-b"}, true, "requires an argument"},
     UsageCase{&feedwatchProgram, "FeedwatchOneOperand", {"-p", noPort, "12"}, true, ""},
-    UsageCase{&feedwatchProgram, "FeedwatchSpeedTakesTheOperand", {"-b", "12", "out.txt"}, true, ""},
+    UsageCase{&feedwatchProgram, "FeedwatchSpeedTakesTheOperand", {"-b", "12", "out.txt"}, true,
+        "feedwatch: 12 baud is not a speed feedwatch takes; it runs at 2400 baud\n"},
     UsageCase{&downloadProgram, "DownloadNoArguments", {}, false, ""},
     UsageCase{&downloadProgram, "DownloadHelp", {"-h"}, true, ""},
     UsageCase{&downloadProgram, "DownloadQuestionMark", {"-?", "dump.txt"}, true, ""},
     UsageCase{&downloadProgram, "DownloadUnknownOption", {"-q", "dump.txt"}, true, "invalid option"},
     UsageCase{&downloadProgram, "DownloadMissingArgument", {"dump.txt", "-B"}, true, "requires an argument"},
     UsageCase{&downloadProgram, "DownloadNoOperand", {"-p", noPort}, true, ""},
-    UsageCase{&downloadProgram, "DownloadSizeTakesTheOperand", {"-B", "dump.txt"}, true, ""}),
+    UsageCase{&downloadProgram, "DownloadSizeTakesTheOperand", {"-B", "dump.txt"}, true,
+        "download: byte size dump.txt: 5, 6, 7 or 8 bits\n"},
+    // A size the line cannot have is refused, not run as another.
+    UsageCase{&downloadProgram, "DownloadSizeNine", {"-B", "9", "dump.txt"}, true,
+        "download: byte size 9: 5, 6, 7 or 8 bits\n"},
+    UsageCase{&downloadProgram, "DownloadSizeFour", {"-B", "4", "dump.txt"}, true,
+        "download: byte size 4: 5, 6, 7 or 8 bits\n"},
+    UsageCase{&downloadProgram, "DownloadSizeWithATail", {"-B", "7x", "dump.txt"}, true,
+        "download: byte size 7x: 5, 6, 7 or 8 bits\n"}),
     [](const testing::TestParamInfo<UsageCase> &info) { return info.param.name; });
 
 TEST_P(Logger, LaterPortOptionWins)
@@ -224,7 +234,9 @@ TEST_P(Logger, OutputFileThatCannotBeOpened)
 	EXPECT_EQ(logger.screen.find("LINE"), std::string::npos);
 }
 
-TEST_P(Logger, FullOutputFileIsAnError)
+// /dev/full never takes a line: said once, the run goes on, and what
+// never reached it is counted at the end.
+TEST_P(Logger, FullOutputFileIsSaidOnceAndTheRunGoesOn)
 {
 	if (access("/dev/full", W_OK) != 0)
 		GTEST_SKIP() << "no /dev/full";
@@ -232,9 +244,16 @@ TEST_P(Logger, FullOutputFileIsAnError)
 	start(logger, arguments(GetParam(), logger.port, "/dev/full"));
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
 	sendBytes(logger, "L01 nowhere to go\n");
-	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot write output file /dev/full.\n"
-	    "/dev/full: No space left on device\n");
+	const std::string said = std::string(GetParam().name) + ": /dev/full: cannot write "
+	    "(No space left on device); its lines wait in memory (up to 16 MiB) and are written "
+	    "once it takes them, tried every 3 s\n";
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	sendBytes(logger, "L02 nowhere either\n");
+	ASSERT_TRUE(waitForScreen(logger, "   2:")) << logger.screen;
+	collectOutput(logger, 3500);  // a retry, which fails the same way
+	EXPECT_TRUE(running(logger));
+	EXPECT_EQ(terminate(logger), 128 + SIGTERM);
+	EXPECT_EQ(logger.errors, said + GetParam().name + ": /dev/full: 2 lines never written\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Logger, testing::Values(feedwatch, download),
@@ -260,6 +279,19 @@ TEST_P(Logger, HelpAndVersionAreLongOptionsOnly)
 		EXPECT_EQ(r.status, 0) << c.args[0];
 		EXPECT_EQ(r.out, c.out);
 		EXPECT_EQ(r.err, "");
+	}
+}
+
+// --help or --version into a closed standard output: the answer is lost,
+// which is a failure, as in the other programs.
+TEST_P(Logger, HelpIntoAClosedStandardOutputFails)
+{
+	for (const char *option : {"--help", "--version"}) {
+		PtyLogger logger;
+		startLogger(logger, {GetParam().path, {option}, {}, {}}, Descriptors{-1, {1}});
+		EXPECT_EQ(waitForExit(logger), 1) << option;
+		EXPECT_EQ(logger.errors, std::string(GetParam().name) +
+		    ": standard output: Bad file descriptor\n") << option;
 	}
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,6 +25,7 @@
 #include <functional>
 #include <poll.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -375,7 +377,9 @@ void lineWithoutCarrier(MishapRun &run)
 }
 
 // The disk fills up in the middle of a line: a file size limit makes the
-// write stop short there, as a full disk does.
+// write stop short there, as a full disk does.  The file keeps the whole
+// lines it took, nothing of the one that failed; that is said once, the
+// run goes on, and what never reached the file is counted at the end.
 void diskFullInTheMiddleOfALine(MishapRun &run)
 {
 	// The length of each line in the file: feedwatch's stamp, the text
@@ -389,9 +393,15 @@ void diskFullInTheMiddleOfALine(MishapRun &run)
 	startLogger(logger, start);
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
 	sendBytes(logger, numberedLine(1) + numberedLine(2) + numberedLine(3));
-	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot write output file " + run.outputFile + ".\n" +
-	    run.outputFile + ": File too large\n");
+	const std::string said = run.message(run.outputFile + ": cannot write (File too large); "
+	    "its lines wait in memory (up to 16 MiB) and are written once it takes them, tried "
+	    "every 3 s");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	sendBytes(logger, numberedLine(4));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(4))) << logger.screen;
+	EXPECT_TRUE(running(logger));
+	EXPECT_EQ(terminate(logger), 128 + SIGTERM);
+	EXPECT_EQ(logger.errors, said + run.message(run.outputFile + ": 2 lines never written"));
 	std::string file = readFile(run.outputFile);
 	EXPECT_EQ(file.size(), 2 * length) << file;
 	std::vector<std::string> lines = splitLines(file);
@@ -904,7 +914,8 @@ void fillDisk(const std::string &folder)
 
 // With -a, the operator appends a note to the log while it runs, and then
 // the disk fills up in the middle of a record: the record is cut off again,
-// back to the file's real size, and the note stays.
+// back to the file's real size, and the note stays.  Said once; the
+// records wait, and reach the file, each once, when room is made.
 void diskFullAfterAnOperatorsNote(MishapRun &run)
 {
 	SmallDisk disk(run.dir.file("disk"), 256 * 1024);
@@ -932,10 +943,26 @@ void diskFullAfterAnOperatorsNote(MishapRun &run)
 	fillDisk(disk.path);
 
 	sendBytes(logger, numberedLine(2));
-	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot write output file " + log + ".\n" + log +
-	    ": No space left on device\n");
+	const std::string said = run.message(log + ": cannot write (No space left on device); "
+	    "its lines wait in memory (up to 16 MiB) and are written once it takes them, tried "
+	    "every 3 s");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
 	EXPECT_TRUE(readFile(log) == before) << "the note lost or a torn record left";
+	sendBytes(logger, numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+	EXPECT_TRUE(running(logger));
+
+	ASSERT_EQ(unlink((disk.path + "/filler").c_str()), 0);
+	const std::string again = run.message(log + ": written again; the lines that waited are in it");
+	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
+	terminate(logger);
+	EXPECT_EQ(logger.errors, said + again);
+	std::string file = readFile(log);
+	ASSERT_EQ(file.rfind(before, 0), 0u) << file;
+	std::vector<std::string> texts = fileTexts(run, log);
+	ASSERT_EQ(texts.size(), splitLines(before).size() + 2) << file;
+	EXPECT_EQ(texts[texts.size() - 2], expectedText(run.program, numberedLine(2)));
+	EXPECT_EQ(texts.back(), expectedText(run.program, numberedLine(3)));
 	EXPECT_FALSE(portExclusive(logger));
 }
 
@@ -1076,6 +1103,722 @@ void counterValueWithALineFeed(MishapRun &run)
 	EXPECT_FALSE(portExclusive(logger));
 }
 
+// Backup names that an earlier mishap left beside the log, with numbers
+// too large to count on: the start is refused, naming the backup, and the
+// log stays as it was.
+void backupNumberTooLarge(MishapRun &run)
+{
+	const std::string yesterday = "2026-12-21,16:00:00.000001,evening 1,7\n";
+	for (const char *number : {"9223372036854775807", "184467440737095516160"}) {
+		std::ofstream(run.outputFile, std::ios::binary) << yesterday;
+		const std::string huge = run.outputFile + ".~" + number + "~";
+		std::ofstream(huge, std::ios::binary) << "older\n";
+		PtyLogger logger;
+		run.start(logger);
+		EXPECT_EQ(waitForExit(logger), 1) << number;
+		EXPECT_EQ(logger.errors, "Cannot open output file " + run.outputFile + " for write.\n" +
+		    run.outputFile + ": " + huge + ": a backup number too large to count on; move it "
+		    "away\n");
+		EXPECT_EQ(readFile(run.outputFile), yesterday);
+		EXPECT_FALSE(portExclusive(logger));
+		ASSERT_EQ(unlink(huge.c_str()), 0);
+	}
+}
+
+// Makes start a run by a user to whom the folder is what it is to the
+// operator: root passes every permission, so root's run is nobody's, with
+// the folder and its files given to nobody.  False, with why, where it
+// cannot be.
+bool startAsFolderOwner(MishapRun &run, PtyLogger &logger, LoggerStart *start,
+                        const std::string &folder, std::string *why)
+{
+	if (geteuid() != 0)
+		return true;
+	lendPortToOtherUser(logger);
+	if (chmod(run.dir.path.c_str(), 0777) < 0)
+		return false;
+	for (const auto &entry : std::filesystem::directory_iterator(folder))
+		if (lchown(entry.path().c_str(), otherUser, otherGroup) < 0)
+			return false;
+	if (chown(folder.c_str(), otherUser, otherGroup) < 0)
+		return false;
+	return startAsOtherUser(run, start, why);
+}
+
+// A folder that may be written but not listed (mode 0300) and already
+// holds a backup: the next free number is found by trying, never by
+// spinning on the name taken.
+void backupInAFolderThatCannotBeListed(MishapRun &run)
+{
+	const std::string folder = run.dir.file("drop");
+	ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+	run.outputFile = folder + "/out.txt";
+	const std::string yesterday = "2026-12-21,16:00:00.000001,evening 1,7\n";
+	std::ofstream(run.outputFile, std::ios::binary) << yesterday;
+	std::ofstream(run.outputFile + ".~1~", std::ios::binary) << "older\n";
+	PtyLogger logger;
+	LoggerStart start{run.program.path, run.args(logger), {}, {}};
+	std::string why;
+	if (!startAsFolderOwner(run, logger, &start, folder, &why))
+		GTEST_SKIP() << (why.empty() ? std::strerror(errno) : why);
+	ASSERT_EQ(chmod(folder.c_str(), 0300), 0);
+	startLogger(logger, start);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << whatItDid(logger);
+	EXPECT_NE(logger.screen.find(run.outputFile + " held an earlier log: kept as " +
+	    run.outputFile + ".~2~\n"), std::string::npos) << logger.screen;
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	terminate(logger);
+	ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+	EXPECT_EQ(readFile(run.outputFile + ".~1~"), "older\n");
+	EXPECT_EQ(readFile(run.outputFile + ".~2~"), yesterday);
+	EXPECT_EQ(fileTexts(run, run.outputFile),
+	    std::vector<std::string>{expectedText(run.program, numberedLine(1))});
+}
+
+// The log's name is a link to a file on a USB stick: the earlier log
+// there is backed up beside it, and the records reach the stick, never a
+// plain file made in place of the link.
+void symlinkedLog(MishapRun &run)
+{
+	const std::string stick = run.dir.file("stick");
+	ASSERT_EQ(mkdir(stick.c_str(), 0755), 0);
+	const std::string target = stick + "/log.txt";
+	const std::string yesterday = "2026-12-21,16:00:00.000001,evening 1,7\n";
+	std::ofstream(target, std::ios::binary) << yesterday;
+	ASSERT_EQ(symlink(target.c_str(), run.outputFile.c_str()), 0);
+	const std::string backup = std::filesystem::canonical(target).string() + ".~1~";
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	terminate(logger);
+	EXPECT_NE(logger.screen.find(run.outputFile + " held an earlier log: kept as " + backup +
+	    "\n"), std::string::npos) << logger.screen;
+	EXPECT_TRUE(std::filesystem::is_symlink(run.outputFile));
+	EXPECT_EQ(readFile(backup), yesterday);
+	EXPECT_EQ(fileTexts(run, target),
+	    std::vector<std::string>{expectedText(run.program, numberedLine(1))});
+}
+
+// A log that may be written in a folder that may not (a card's folder
+// made read-only, the file left writable): the earlier log cannot be set
+// aside, so the records are appended to it, and that is said.
+void folderRefusesTheBackup(MishapRun &run)
+{
+	const std::string folder = run.dir.file("card");
+	ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+	run.outputFile = folder + "/out.txt";
+	const std::string yesterday = "2026-12-21,16:00:00.000001,evening 1,7\n";
+	std::ofstream(run.outputFile, std::ios::binary) << yesterday;
+	ASSERT_EQ(chmod(run.outputFile.c_str(), 0666), 0);
+	PtyLogger logger;
+	LoggerStart start{run.program.path, run.args(logger), {}, {}};
+	if (geteuid() == 0) {  // root writes any folder: nobody's run, the folder root's
+		lendPortToOtherUser(logger);
+		ASSERT_EQ(chmod(run.dir.path.c_str(), 0777), 0);
+		std::string why;
+		if (!startAsOtherUser(run, &start, &why))
+			GTEST_SKIP() << why;
+	}
+	ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+	startLogger(logger, start);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << whatItDid(logger);
+	const std::string said = run.outputFile + ": the earlier log cannot be kept as " +
+	    run.outputFile + ".~1~ (Permission denied); appending to it";
+	EXPECT_NE(logger.screen.find(said + "\n"), std::string::npos) << logger.screen;
+	EXPECT_EQ(logger.errors, run.message(said));
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	terminate(logger);
+	ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+	std::string file = readFile(run.outputFile);
+	ASSERT_EQ(file.rfind(yesterday, 0), 0u) << file;
+	EXPECT_EQ(fileTexts(run, run.outputFile).back(), expectedText(run.program, numberedLine(1)));
+}
+
+// -a on a log that may be written but not read and whose last line is
+// torn: what its end holds cannot be known, so a line feed goes first,
+// and the record stands on a line of its own.
+void appendToATornWriteOnlyFile(MishapRun &run)
+{
+	const std::string kept = "2026-12-22,06:00:00.000001,morning 1,7\n";
+	const std::string torn = "2026-12-22,06:00:01.00";
+	std::ofstream(run.outputFile, std::ios::binary) << kept + torn;
+	ASSERT_EQ(chmod(run.outputFile.c_str(), 0200), 0);
+	PtyLogger logger;
+	LoggerStart start{run.program.path, run.args(logger, {"-a"}), {}, {}};
+	if (geteuid() == 0) {  // root reads any file: run as a user who cannot
+		lendPortToOtherUser(logger);
+		ASSERT_EQ(chmod(run.dir.path.c_str(), 0777), 0);
+		ASSERT_EQ(chown(run.outputFile.c_str(), otherUser, otherGroup), 0);
+		std::string why;
+		if (!startAsOtherUser(run, &start, &why))
+			GTEST_SKIP() << why;
+	}
+	startLogger(logger, start);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	terminate(logger);
+	ASSERT_EQ(chmod(run.outputFile.c_str(), 0600), 0);
+	std::string file = readFile(run.outputFile);
+	ASSERT_EQ(file.rfind(kept + torn + "\n", 0), 0u) << file;
+	std::vector<std::string> lines = splitLines(file);
+	ASSERT_EQ(lines.size(), 3u) << file;
+	EXPECT_EQ(fileText(run.program, lines[2]), expectedText(run.program, numberedLine(1)));
+}
+
+// A comma in the counter value would make the record's last field two.
+void counterValueWithAComma(MishapRun &run)
+{
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, {"-p", logger.port, "7,8", run.outputFile}, {}, {}});
+	EXPECT_EQ(waitForExit(logger), 1);
+	EXPECT_EQ(logger.errors, "The counter value may not hold a comma.\n");
+	EXPECT_FALSE(std::filesystem::exists(run.outputFile));
+	EXPECT_FALSE(portExclusive(logger));
+}
+
+// A counter value of more than 24 bytes whose 24th byte falls inside a
+// UTF-8 character: cut before that character, never inside it.
+void counterValueCutAtACharacter(MishapRun &run)
+{
+	struct Cut {
+		std::string counter, kept;
+	};
+	const Cut cuts[] = {
+	    {std::string(23, 'c') + "\xc3\xa9" "x", std::string(23, 'c')},         // é at 23-24
+	    {std::string(22, 'c') + "\xf0\x9f\x93\x8d", std::string(22, 'c')},     // a 4-byte one at 22
+	    {std::string(22, 'c') + "\xc3\xa9" "x", std::string(22, 'c') + "\xc3\xa9"},  // fits
+	};
+	for (const Cut &cut : cuts) {
+		PtyLogger logger;
+		startLogger(logger, {run.program.path, {"-p", logger.port, cut.counter, run.outputFile},
+		    {}, {}});
+		ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+		sendBytes(logger, numberedLine(1));
+		ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+		terminate(logger);
+		std::vector<std::string> lines = run.fileLines();
+		ASSERT_EQ(lines.size(), 1u);
+		EXPECT_TRUE(lines[0].ends_with("line 01," + cut.kept)) << lines[0];
+		ASSERT_EQ(unlink(run.outputFile.c_str()), 0);
+	}
+}
+
+// Reads the terminal's master side until it shows text; false at the
+// deadline.
+bool readTerminalUntil(int master, std::string &shown, const std::string &text)
+{
+	auto end = Clock::now() + std::chrono::milliseconds(deadlineMs);
+	while (shown.find(text) == std::string::npos) {
+		if (Clock::now() >= end)
+			return false;
+		pollfd ready = {master, POLLIN, 0};
+		poll(&ready, 1, 50);
+		char buf[4096];
+		ssize_t n;
+		while ((n = read(master, buf, sizeof buf)) > 0)
+			shown.append(buf, static_cast<std::size_t>(n));
+	}
+	return true;
+}
+
+// Standard output and standard error one terminal, as in the operator's
+// shell: each notice shows once.
+void noticeOnceOnATerminal(MishapRun &run)
+{
+	const std::string yesterday = "2026-12-21,16:00:00.000001,evening 1,7\n";
+	std::ofstream(run.outputFile, std::ios::binary) << yesterday;
+	int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+	char terminal[128];
+	ASSERT_TRUE(master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0 &&
+	    ptsname_r(master, terminal, sizeof terminal) == 0);
+	struct Closer {
+		int fd;
+		~Closer() { close(fd); }
+	} closeMaster{master};
+	int screen = open(terminal, O_RDWR | O_NOCTTY | O_CLOEXEC);
+	ASSERT_GE(screen, 0);
+	termios t;
+	ASSERT_EQ(tcgetattr(screen, &t), 0);
+	t.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // lines as written, without CR
+	ASSERT_EQ(tcsetattr(screen, TCSANOW, &t), 0);
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger), {}, {}},
+	    Descriptors{screen, {}, screen});
+	close(screen);
+	std::string shown;
+	ASSERT_TRUE(readTerminalUntil(master, shown, headingRule)) << shown << whatItDid(logger);
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(readTerminalUntil(master, shown, screenNumber(1))) << shown;
+	terminate(logger);
+	const std::string notice = "held an earlier log: kept as";
+	std::size_t first = shown.find(notice);
+	ASSERT_NE(first, std::string::npos) << shown;
+	EXPECT_EQ(shown.find(notice, first + 1), std::string::npos) << shown;
+}
+
+// The clock gives a time the stamp cannot hold (a year past 9999, as a
+// clock set wrong or a 32-bit clock past 2038 may): the record is said
+// with its text, never written without a stamp.
+void stampCannotBeMade(MishapRun &run)
+{
+	std::string shift = run.dir.file("clock-shift");
+	std::ofstream(shift) << "300000000000\n";  // about 9,500 years on
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger), clockShiftEnvironment(shift), {}});
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	sendBytes(logger, numberedLine(1));
+	const std::string said = run.message("no time stamp can be made (the clock gives a year "
+	    "outside 1000-9999): a record not written:  line 01");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	std::ofstream(shift) << "0\n";
+	sendBytes(logger, numberedLine(2));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	terminate(logger);
+	EXPECT_EQ(logger.errors, said);
+	EXPECT_EQ(fileTexts(run, run.outputFile),
+	    std::vector<std::string>{expectedText(run.program, numberedLine(2))});
+}
+
+// The log saved in place by an editor while records came: nano reads it,
+// a record is written, nano saves (O_TRUNC, then what it read and a note
+// longer than that record).  Or a truncate and a longer write.  The
+// logger finds its last record gone from where it wrote it, says so, and
+// appends after what the file holds now.
+template <bool truncateFirst>
+void logRewrittenInPlace(MishapRun &run)
+{
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	const std::string read = readFile(run.outputFile);
+	sendBytes(logger, numberedLine(2));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;
+	ASSERT_TRUE(waitFor([&] { return run.fileLines().size() == 2; }, logger));
+	const std::string saved = read + "NOTE " + std::string(read.size() + 20, 'n') + "\n";
+	if (truncateFirst) {
+		ASSERT_EQ(truncate(run.outputFile.c_str(), 0), 0);
+	}
+	int fd = open(run.outputFile.c_str(), O_WRONLY | (truncateFirst ? 0 : O_TRUNC) | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(write(fd, saved.data(), saved.size()), static_cast<ssize_t>(saved.size()));
+	close(fd);
+	sendBytes(logger, numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+	terminate(logger);
+	const std::string said = run.outputFile + ": rewritten by another program (its last "
+	    "record is no longer where it was written); appending after what it holds now";
+	EXPECT_EQ(logger.errors, run.message(said));
+	EXPECT_NE(logger.screen.find(said + "\n"), std::string::npos) << logger.screen;
+	std::string file = readFile(run.outputFile);
+	ASSERT_EQ(file.rfind(saved, 0), 0u) << file;
+	EXPECT_EQ(fileText(run.program, splitLines(file).back()),
+	    expectedText(run.program, numberedLine(3)));
+	EXPECT_EQ(splitLines(file).size(), splitLines(saved).size() + 1);
+}
+
+const std::string cannotReopen = ": no longer names the log (deleted, replaced or moved) and "
+    "cannot be opened again (";
+
+// The log's folder removed, then made again: the lines wait in memory and
+// reach the new log, each once.
+void logFolderRemoved(MishapRun &run)
+{
+	const std::string folder = run.dir.file("day");
+	ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+	run.outputFile = folder + "/out.txt";
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	std::filesystem::remove_all(folder);
+	sendBytes(logger, numberedLine(2));
+	const std::string said = run.message(run.outputFile + cannotReopen + "No such file or "
+	    "directory); the lines wait in memory, and the name is tried again every 3 s");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;
+	ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+	const std::string again = run.message(run.outputFile + ": opened again, appending");
+	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
+	sendBytes(logger, numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+	terminate(logger);
+	EXPECT_EQ(logger.errors, said + again);
+	EXPECT_EQ(fileTexts(run, run.outputFile), (std::vector<std::string>{
+	    expectedText(run.program, numberedLine(2)), expectedText(run.program, numberedLine(3))}));
+}
+
+// The log's folder moved (renamed on the card): the lines go on to the
+// moved file until the name can be opened again, then to the new log.
+void logFolderMoved(MishapRun &run)
+{
+	const std::string folder = run.dir.file("day");
+	ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+	run.outputFile = folder + "/out.txt";
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	ASSERT_EQ(rename(folder.c_str(), (folder + ".moved").c_str()), 0);
+	const std::string moved = folder + ".moved/out.txt";
+	const std::string said = run.message(run.outputFile + cannotReopen + "No such file or "
+	    "directory); the lines go on to the file it named, and the name is tried again every 3 s");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	sendBytes(logger, numberedLine(2));
+	ASSERT_TRUE(waitFor([&] { return splitLines(readFile(moved)).size() == 2; }, logger))
+	    << readFile(moved);
+	ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+	const std::string again = run.message(run.outputFile + ": opened again, appending");
+	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
+	sendBytes(logger, numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+	terminate(logger);
+	EXPECT_EQ(logger.errors, said + again);
+	EXPECT_EQ(fileTexts(run, moved), (std::vector<std::string>{
+	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
+	EXPECT_EQ(fileTexts(run, run.outputFile),
+	    std::vector<std::string>{expectedText(run.program, numberedLine(3))});
+}
+
+// The log moved away and another logger started on its name, which it
+// claims with its lock (held here by the test, put in place at one
+// rename): the first goes on into the moved file, and takes the name
+// again once the other has let it go.
+void anotherLoggerTakesTheName(MishapRun &run)
+{
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	const std::string moved = run.outputFile + ".old";
+	const std::string other = run.dir.file("other.txt");
+	int held = open(other.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+	ASSERT_GE(held, 0);
+	ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+	ASSERT_EQ(rename(run.outputFile.c_str(), moved.c_str()), 0);
+	ASSERT_EQ(rename(other.c_str(), run.outputFile.c_str()), 0);
+	const std::string said = run.message(run.outputFile + cannotReopen + "in use by another "
+	    "program); the lines go on to the file it named, and the name is tried again every 3 s");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	sendBytes(logger, numberedLine(2));
+	ASSERT_TRUE(waitFor([&] { return splitLines(readFile(moved)).size() == 2; }, logger))
+	    << readFile(moved);
+	close(held);
+	const std::string again = run.message(run.outputFile + ": opened again, appending");
+	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
+	sendBytes(logger, numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+	terminate(logger);
+	EXPECT_EQ(logger.errors, said + again);
+	EXPECT_EQ(fileTexts(run, moved), (std::vector<std::string>{
+	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
+	EXPECT_EQ(fileTexts(run, run.outputFile),
+	    std::vector<std::string>{expectedText(run.program, numberedLine(3))});
+}
+
+// The program that read the FIFO leaves and another comes: what came
+// meanwhile waits, and the next reader gets it.
+void fifoWhoseReaderLeft(MishapRun &run)
+{
+	ASSERT_EQ(mkfifo(run.outputFile.c_str(), 0600), 0);
+	int reader = open(run.outputFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	auto readLine = [&](int fd) {
+		std::string got;
+		waitFor([&] {
+			char buf[256];
+			ssize_t n = read(fd, buf, sizeof buf);
+			if (n > 0)
+				got.append(buf, static_cast<std::size_t>(n));
+			return got.ends_with("\n");
+		}, logger);
+		return got.substr(0, got.size() - (got.ends_with("\n") ? 1 : 0));
+	};
+	EXPECT_EQ(fileText(run.program, readLine(reader)), expectedText(run.program, numberedLine(1)));
+	close(reader);
+	sendBytes(logger, numberedLine(2));
+	const std::string said = run.message(run.outputFile + ": cannot write (Broken pipe); its "
+	    "lines wait in memory (up to 16 MiB) and are written once it takes them, tried every 3 s");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	reader = open(run.outputFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
+	EXPECT_EQ(fileText(run.program, readLine(reader)), expectedText(run.program, numberedLine(2)));
+	terminate(logger);
+	close(reader);
+	EXPECT_EQ(logger.errors, said + run.message(run.outputFile +
+	    ": written again; the lines that waited are in it"));
+}
+
+// The card answers a sync with an I/O error: said once, tried again, and
+// said when it takes one; every record is in the file once.
+void syncFailsWithAnIoError(MishapRun &run)
+{
+	std::vector<std::string> environment = fileSpyEnvironment(run.dir.file("syncs.log"));
+	environment.push_back("SYNC_SPY_FAILURES=1");
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger), environment, {}});
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
+	std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the first line syncs at once
+	sendBytes(logger, numberedLine(1));
+	const std::string said = run.message(run.outputFile + ": cannot sync (Input/output "
+	    "error): its lines may not be on the disk yet; tried again every 3 s");
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	sendBytes(logger, numberedLine(2));
+	const std::string again = run.message(run.outputFile + ": synced again");
+	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;
+	terminate(logger);
+	EXPECT_EQ(logger.errors, said + again);
+	EXPECT_EQ(fileTexts(run, run.outputFile), (std::vector<std::string>{
+	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
+}
+
+// The stamp of a line read as the UTC seconds it gives.
+double stampSeconds(const std::string &line)
+{
+	int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, microsecond = 0;
+	std::sscanf(line.c_str(), "%d-%d-%d,%d:%d:%d.%d", &year, &month, &day, &hour, &minute,
+	    &second, &microsecond);
+	return static_cast<double>(utc(year, month, day, hour, minute, second)) + microsecond / 1e6;
+}
+
+double realNow()
+{
+	timespec now;
+	clock_gettime(CLOCK_REALTIME, &now);
+	return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+// A card whose every sync takes 3 s: the lines that come meanwhile are
+// read and stamped as they come, never after the sync.  The test's own
+// clock reading before each send bounds the stamp from below; the bound
+// above is generous, for a loaded machine, and far below the sync.
+void slowSyncHoldsUpNoStamp(MishapRun &run)
+{
+	std::vector<std::string> environment = fileSpyEnvironment(run.dir.file("syncs.log"));
+	environment.push_back("SYNC_SPY_DELAY_MS=3000");
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger), environment, {}});
+	ASSERT_TRUE(waitUntilReading(logger)) << logger.errors;
+	constexpr int lines = 40;  // four seconds, ten a second
+	std::vector<double> sent;
+	for (int i = 1; i <= lines; i++) {
+		sent.push_back(realNow());
+		sendBytes(logger, numberedLine(i));
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(lines))) << logger.screen;
+	terminate(logger);
+	std::vector<std::string> written = run.fileLines();
+	ASSERT_EQ(written.size(), static_cast<std::size_t>(lines));
+	double latest = 0;
+	for (int i = 0; i < lines; i++) {
+		double late = stampSeconds(written[static_cast<std::size_t>(i)]) -
+		    sent[static_cast<std::size_t>(i)];
+		EXPECT_GE(late, 0) << written[static_cast<std::size_t>(i)];
+		latest = std::max(latest, late);
+	}
+	EXPECT_LT(latest, 0.5) << "stamped after the sync";
+	testing::Test::RecordProperty("latest_stamp_ms", static_cast<int>(latest * 1000));
+	std::printf("under a 3 s sync the latest stamp came %.3f ms after its line was sent\n",
+	    latest * 1e3);
+	// Nothing said as late by the sync; a loaded machine may hold the
+	// loop up for some milliseconds, which is said with its size.
+	for (const std::string &line : splitLines(logger.errors)) {
+		std::size_t at = line.find("may be stamped up to ");
+		if (at != std::string::npos) {
+			EXPECT_LT(std::stod(line.substr(at + 21)), 0.5) << line;
+		}
+	}
+}
+
+// The log moved away while the card takes 3 s a sync: the file given up
+// is synced behind the reading, which goes on into the new log at once;
+// every record is in one of the two files, once, none stamped late.
+void logMovedDuringASlowSync(MishapRun &run)
+{
+	std::vector<std::string> environment = fileSpyEnvironment(run.dir.file("syncs.log"));
+	environment.push_back("SYNC_SPY_DELAY_MS=3000");
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger), environment, {}});
+	ASSERT_TRUE(waitUntilReading(logger)) << logger.errors;
+	constexpr int lines = 50;  // five seconds, ten a second
+	std::vector<double> sent;
+	for (int i = 1; i <= lines; i++) {
+		if (i == 12) {
+			ASSERT_EQ(rename(run.outputFile.c_str(), (run.outputFile + ".old").c_str()), 0);
+		}
+		sent.push_back(realNow());
+		sendBytes(logger, numberedLine(i));
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(lines))) << logger.screen;
+	terminate(logger);
+	std::vector<std::string> written = splitLines(readFile(run.outputFile + ".old"));
+	for (const std::string &line : run.fileLines())
+		written.push_back(line);
+	ASSERT_EQ(written.size(), static_cast<std::size_t>(lines)) << logger.errors;
+	double latest = 0;
+	for (int i = 0; i < lines; i++) {
+		const std::string &line = written[static_cast<std::size_t>(i)];
+		EXPECT_EQ(fileText(run.program, line), expectedText(run.program, numberedLine(i + 1)));
+		latest = std::max(latest, stampSeconds(line) - sent[static_cast<std::size_t>(i)]);
+	}
+	EXPECT_LT(latest, 0.5) << "stamped after a sync";
+	EXPECT_NE(logger.errors.find(run.outputFile + ": no longer names the log (deleted, "
+	    "replaced or moved); opened again, appending\n"), std::string::npos) << logger.errors;
+}
+
+// Stopped (SIGSTOP, as a suspended job) while the instrument goes on, then
+// continued: the lines that waited are logged, and their records said
+// with how late their stamps may be.
+void stoppedWhileLinesCame(MishapRun &run)
+{
+	PtyLogger logger;
+	ASSERT_NO_FATAL_FAILURE(startWithOneRecord(run, logger));
+	ASSERT_TRUE(waitUntilReading(logger));
+	kill(logger.pid, SIGSTOP);
+	auto stopped = Clock::now();
+	for (int i = 2; i <= 21; i++) {
+		sendBytes(logger, numberedLine(i));
+		std::this_thread::sleep_for(std::chrono::milliseconds(100));
+	}
+	double stop = std::chrono::duration<double>(Clock::now() - stopped).count();
+	kill(logger.pid, SIGCONT);
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(21))) << logger.screen;
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	sendBytes(logger, numberedLine(22));  // read after a wait: the late stretch is over
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(22))) << logger.screen;
+	terminate(logger);
+	// A loaded machine may hold the loop up too, which is said as well.
+	const std::string prefix = "feedwatch: records 2 to 21 may be stamped up to ";
+	const std::string suffix = " s late: the logger was stopped";
+	std::vector<std::string> said = splitLines(logger.errors);
+	auto told = std::find_if(said.begin(), said.end(), [&](const std::string &line) {
+		return line.starts_with(prefix) && line.ends_with(suffix);
+	});
+	ASSERT_NE(told, said.end()) << logger.errors;
+	double late = std::stod(told->substr(prefix.size()));
+	EXPECT_GE(late, stop) << logger.errors;
+	EXPECT_LT(late, stop + 1.5) << logger.errors;  // the last moment known before the stop
+	EXPECT_EQ(run.fileLines().size(), 22u);
+}
+
+// Standard error a pipe that nobody reads, full already: the messages
+// wait, the logging goes on, and they come out in order once it is read.
+void standardErrorNotRead(MishapRun &run)
+{
+	int errors[2];
+	ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+	int filler = open(("/proc/self/fd/" + std::to_string(errors[1])).c_str(),
+	    O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(filler, 0);
+	const std::string page(4096, '.');
+	long filled = 0;
+	for (ssize_t n; (n = write(filler, page.data(), page.size())) > 0;)
+		filled += n;
+	close(filler);
+	PtyLogger logger;
+	startLogger(logger, {run.program.path, run.args(logger, {"-b", "110"}), {}, {}},
+	    Descriptors{-1, {}, errors[1]});
+	close(errors[1]);
+	ASSERT_TRUE(waitForScreen(logger, headingRule)) << whatItDid(logger);
+	sendBytes(logger, numberedLine(1));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	ASSERT_TRUE(waitFor([&] { return run.fileLines().size() == 1; }, logger));
+	ASSERT_EQ(truncate(run.outputFile.c_str(), 0), 0);
+	sendBytes(logger, numberedLine(2) + numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+
+	std::string said;
+	char buf[4096];
+	long drained = 0;
+	while (drained < filled) {
+		ssize_t n = read(errors[0], buf, sizeof buf);
+		ASSERT_GT(n, 0);
+		drained += n;
+		if (drained > filled)
+			said.append(buf + (n - (drained - filled)), static_cast<std::size_t>(drained - filled));
+	}
+	fcntl(errors[0], F_SETFL, O_NONBLOCK);
+	std::string warning = run.message(std::string("110 baud is not a speed ") + run.program.name +
+	    " takes; it runs at " + (isDownload(run.program) ? "9600" : "2400") + " baud");
+	std::string cut = std::string(run.program.name) + ": " + run.outputFile + ": cut from ";
+	ASSERT_TRUE(waitFor([&] {
+		ssize_t n;
+		while ((n = read(errors[0], buf, sizeof buf)) > 0)
+			said.append(buf, static_cast<std::size_t>(n));
+		return said.find(" to 0 bytes by another program\n") != std::string::npos;
+	}, logger)) << said;
+	terminate(logger);
+	close(errors[0]);
+	EXPECT_EQ(said.rfind(warning + cut, 0), 0u) << said;
+	EXPECT_EQ(fileTexts(run, run.outputFile), (std::vector<std::string>{
+	    expectedText(run.program, numberedLine(2)), expectedText(run.program, numberedLine(3))}));
+}
+
+// Waits until the program has set the port up (raw, no line editing).
+bool waitUntilSetUp(PtyLogger &logger)
+{
+	auto end = Clock::now() + std::chrono::milliseconds(deadlineMs);
+	while (portSettings(logger).c_lflag & ICANON) {
+		if (Clock::now() >= end || !running(logger))
+			return false;
+		std::this_thread::sleep_for(std::chrono::microseconds(200));
+	}
+	return true;
+}
+
+// The instrument in the middle of a line when feedwatch starts, nothing
+// of it waiting yet (what a real UART gives): the bytes come at once after
+// the set-up, so the first line is the rest of one begun before; it is
+// dropped and said, and the next is logged.
+void firstLineCutByTheStart(MishapRun &run)
+{
+	PtyLogger logger;
+	run.start(logger, {"-b", "300"});  // two characters take 67 ms
+	ASSERT_TRUE(waitUntilSetUp(logger)) << whatItDid(logger);
+	sendBytes(logger, "002 mGal\n" + numberedLine(2));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
+	terminate(logger);
+	EXPECT_NE(logger.screen.find("(the line that was coming at the start dropped: it began "
+	    "before it)\n"), std::string::npos) << logger.screen;
+	EXPECT_EQ(fileTexts(run, run.outputFile),
+	    std::vector<std::string>{expectedText(run.program, numberedLine(2))});
+}
+
+// Lines that come after the set-up while the start goes on (here, while
+// the output FIFO waits for its reader) are kept: download keeps every
+// byte and says how many came, feedwatch every line that began after two
+// quiet character times.
+void linesDuringTheStartKept(MishapRun &run)
+{
+	ASSERT_EQ(mkfifo(run.outputFile.c_str(), 0600), 0);
+	PtyLogger logger;
+	run.start(logger);
+	const std::string waiting = run.message(run.outputFile + ": waiting for a reader");
+	ASSERT_TRUE(waitForErrors(logger, waiting)) << logger.errors;
+	const std::string sent = numberedLine(1) + numberedLine(2);
+	sendBytes(logger, sent);
+	tcdrain(logger.master);  // in the port's input, before the reader lets the start go on
+	int reader = open(run.outputFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+	ASSERT_GE(reader, 0);
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;
+	std::string got;
+	ASSERT_TRUE(waitFor([&] {
+		char buf[256];
+		ssize_t n = read(reader, buf, sizeof buf);
+		if (n > 0)
+			got.append(buf, static_cast<std::size_t>(n));
+		return splitLines(got).size() == 2;
+	}, logger)) << got;
+	terminate(logger);
+	close(reader);
+	std::vector<std::string> lines = splitLines(got);
+	EXPECT_EQ(fileText(run.program, lines[0]), expectedText(run.program, numberedLine(1)));
+	EXPECT_EQ(fileText(run.program, lines[1]), expectedText(run.program, numberedLine(2)));
+	if (isDownload(run.program)) {
+		EXPECT_NE(logger.screen.find("(" + std::to_string(sent.size()) +
+		    " bytes that came during the start kept)\n"), std::string::npos) << logger.screen;
+	}
+}
+
 const MishapCase mishaps[] = {
     {"CtrlCThenRunByAnotherUser", stoppedThenRunByAnotherUser<SIGINT>, false},
     {"KilledThenRunByAnotherUser", stoppedThenRunByAnotherUser<SIGTERM>, false},
@@ -1106,6 +1849,28 @@ const MishapCase mishaps[] = {
     {"OverlongLineWithABlankStart", overlongLineWithABlankStart, false},
     {"ClockSteppedDuringTheRun", clockSteppedDuringTheRun, false, true},
     {"CounterValueWithALineFeed", counterValueWithALineFeed, false, true},
+    {"BackupNumberTooLarge", backupNumberTooLarge, false},
+    {"BackupInAFolderThatCannotBeListed", backupInAFolderThatCannotBeListed, false},
+    {"SymlinkedLog", symlinkedLog, false},
+    {"FolderRefusesTheBackup", folderRefusesTheBackup, false},
+    {"AppendToATornWriteOnlyFile", appendToATornWriteOnlyFile, false},
+    {"CounterValueWithAComma", counterValueWithAComma, false, true},
+    {"CounterValueCutAtACharacter", counterValueCutAtACharacter, false, true},
+    {"NoticeOnceOnATerminal", noticeOnceOnATerminal, false},
+    {"StampCannotBeMade", stampCannotBeMade, false, true},
+    {"LogSavedInPlaceByAnEditor", logRewrittenInPlace<false>, false},
+    {"LogTruncatedAndWrittenLonger", logRewrittenInPlace<true>, false},
+    {"LogFolderRemoved", logFolderRemoved, false},
+    {"LogFolderMoved", logFolderMoved, false},
+    {"AnotherLoggerTakesTheName", anotherLoggerTakesTheName, false},
+    {"FifoWhoseReaderLeft", fifoWhoseReaderLeft, false},
+    {"SyncFailsWithAnIoError", syncFailsWithAnIoError, false},
+    {"SlowSyncHoldsUpNoStamp", slowSyncHoldsUpNoStamp, false, true},
+    {"StoppedWhileLinesCame", stoppedWhileLinesCame, false, true},
+    {"LogMovedDuringASlowSync", logMovedDuringASlowSync, false, true},
+    {"StandardErrorNotRead", standardErrorNotRead, false},
+    {"FirstLineCutByTheStart", firstLineCutByTheStart, false, true},
+    {"LinesDuringTheStartKept", linesDuringTheStartKept, false},
 };
 
 struct MishapParam {

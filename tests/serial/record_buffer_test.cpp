@@ -249,7 +249,7 @@ TEST(ReceiveLoop, EndsAtTheEot)
 	RecordBuffer buffer = {};
 	SerialPort port = descriptorPort(pipe.read);
 	Collected got;
-	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{true, false}, collect, &got, nullptr),
+	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{true, false, nullptr}, collect, &got, nullptr),
 	    ReceiveEnd::transmission);
 	EXPECT_EQ(got.lines, (Lines{"one", "two", " after"}));
 }
@@ -262,7 +262,7 @@ TEST(ReceiveLoop, CanEndAtEndOfFileKeepingTheLastLine)
 	RecordBuffer buffer = {};
 	SerialPort port = descriptorPort(pipe.read);
 	Collected got;
-	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{false, true}, collect, &got, nullptr),
+	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{false, true, nullptr}, collect, &got, nullptr),
 	    ReceiveEnd::endOfFile);
 	EXPECT_EQ(got.lines, (Lines{"one", " two", "three"}));
 }
@@ -286,11 +286,33 @@ TEST(ReceiveLoop, MarksTheLaterPiecesOfAnOverlongLine)
 	RecordBuffer buffer = {};
 	SerialPort port = descriptorPort(pipe.read);
 	Pieces got;
-	receiveLines(&port, &buffer, ReceiveMode{false, true}, collectPiece, &got, nullptr);
+	receiveLines(&port, &buffer, ReceiveMode{false, true, nullptr}, collectPiece, &got, nullptr);
 	// 1023 characters and their line feed fill the buffer exactly: one line.
 	EXPECT_EQ(got.lines, (Lines{repeat(1023, 'L'), repeat(1023, 'L'), repeat(454, 'L'),
 	    "short", repeat(1023, 'M'), "end"}));
 	EXPECT_EQ(got.continued, (std::vector<bool>{false, true, true, false, false, false}));
+}
+
+// Many kilobytes waiting at once, as a pseudo-terminal or a USB adapter
+// gives them (the loop reads 16 KiB ahead of the buffer): the lines are
+// those that reads of the buffer's free tail cut, pieces included.
+TEST(ReceiveLoop, ReadAheadCutsTheLinesThatReadsOfTheBufferCut)
+{
+	std::string bytes;
+	for (int i = 0; bytes.size() < 40000; i++)
+		bytes += "L" + std::to_string(i) + " " + repeat(static_cast<std::size_t>(i * 37 % 1500), 'x') +
+		    "\n";
+	Split expected = split({bytes}, false);
+	ASSERT_GT(expected.lines.size(), 50u);
+	Pipe pipe;
+	pipe.put(bytes);
+	pipe.closeWrite();
+	RecordBuffer buffer = {};
+	SerialPort port = descriptorPort(pipe.read);
+	Collected got;
+	EXPECT_EQ(receiveLines(&port, &buffer, ReceiveMode{false, true, nullptr}, collect, &got, nullptr),
+	    ReceiveEnd::endOfFile);
+	EXPECT_EQ(got.lines, expected.lines);
 }
 
 TEST(ReceiveBytes, ReportsAnErrorOnceUntilBytesArrive)

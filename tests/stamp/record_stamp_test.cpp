@@ -145,6 +145,33 @@ TEST(WriteRecordStamp, WritesTheStampAndTheReaderReadsItBack)
 
 // Years of more or fewer than four digits: no stamp rather than one that
 // is not a stamp.
+// Records come many a second, and the date and time of a second are kept
+// from one stamp to the next: each stamp still has its own microseconds,
+// and the next second (a new day here) its own date.
+TEST(WriteRecordStamp, StampsOfOneSecondAndTheNext)
+{
+	struct Case {
+		timespec utc;
+		const char *stamp;
+	};
+	const Case cases[] = {
+	    {{1798761599, 1000}, "2026-12-31,23:59:59.000001,"},
+	    {{1798761599, 999999999}, "2026-12-31,23:59:59.999999,"},
+	    {{1798761599, 500000000}, "2026-12-31,23:59:59.500000,"},
+	    {{1798761600, 0}, "2027-01-01,00:00:00.000000,"},
+	    {{1798761599, 42000}, "2026-12-31,23:59:59.000042,"},
+	};
+	for (const Case &c : cases) {
+		char stamp[recordStampLength + 1];
+		ASSERT_TRUE(writeRecordStamp(stamp, c.utc)) << c.stamp;
+		EXPECT_STREQ(stamp, c.stamp);
+	}
+	char stamp[recordStampLength + 1];
+	EXPECT_FALSE(writeRecordStamp(stamp, {1798761599, 1000000000}));
+	EXPECT_FALSE(writeRecordStamp(stamp, {1798761599, -1}));
+	EXPECT_STREQ(stamp, "");
+}
+
 TEST(WriteRecordStamp, WritesNothingBeyondTheYear9999OrBeforeTheYear1000)
 {
 	const std::time_t outside[] = {

@@ -3,8 +3,12 @@
 // logged there, one a line: "write MS SIZE", "fdatasync MS SIZE" or
 // "fsync MS SIZE" for a file and "fsync MS dir" for a folder, MS the
 // monotonic clock in milliseconds and SIZE the file's size after the call.
+// It plays a slow or failing card too: with SYNC_SPY_DELAY_MS each
+// fdatasync takes that long, and with SYNC_SPY_FAILURES=N the first N
+// fail with EIO.
 #include "next_function.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +80,20 @@ extern "C" int fdatasync(int fd)
 {
 	using Real = int (*)(int);
 	static Real fdatasyncReal = nextFunction<Real>("fdatasync");
+	static std::atomic<long> failures{[] {
+		const char *n = std::getenv("SYNC_SPY_FAILURES");
+		return n != nullptr ? std::atol(n) : 0L;
+	}()};
+	if (const char *delay = std::getenv("SYNC_SPY_DELAY_MS")) {
+		long ms = std::atol(delay);
+		timespec pause = {ms / 1000, ms % 1000 * 1000000L};
+		while (nanosleep(&pause, &pause) < 0 && errno == EINTR)
+			;
+	}
+	if (failures.fetch_sub(1) > 0) {
+		errno = EIO;
+		return -1;
+	}
 	int result = fdatasyncReal(fd);
 	if (result == 0)
 		logCall("fdatasync", fd);

@@ -220,8 +220,9 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 		int screen = descriptors.stdoutFd >= 0 ? descriptors.stdoutFd :
 		    start.stdoutPath.empty() ? out[1] :
 		    open(start.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		int errors = descriptors.stderrFd >= 0 ? descriptors.stderrFd : err[1];
 		if (in < 0 || screen < 0 || dup2(in, 0) < 0 || dup2(screen, 1) < 0 ||
-		    dup2(err[1], 2) < 0)
+		    dup2(errors, 2) < 0)
 			_exit(126);
 		for (int fd : descriptors.closed)
 			close(fd);

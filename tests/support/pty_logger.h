@@ -74,6 +74,7 @@ void plugBack(PtyLogger &logger);
 struct Descriptors {
 	int stdoutFd = -1;              // standard output, when not -1
 	std::vector<int> closed;        // descriptors 0-2 that the program starts without
+	int stderrFd = -1;              // standard error, when not -1 (not the test's pipe)
 };
 
 // Starts the program in a session of its own (so it has no controlling

@@ -34,7 +34,7 @@ sys.path.insert(0, os.path.join(build, "kel"))
 import kel  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
-loading_file = os.path.join(here, "..", "tests", "kel", "mtpl_gravity.blq")
+loading_file = os.path.join(here, "..", "examples", "montpellier.blq")
 station = (3.8657, 43.6289, 50.0)  # the file's station, Montpellier
 start = (2026, 6, 15, 0, 0, 0)
 

@@ -1,5 +1,6 @@
 #include "interval_argument.h"
 
+#include "civil_time.h"
 #include "printable_text.h"
 
 #include <charconv>
@@ -15,7 +16,7 @@ static const char *readInterval(std::string_view s, int32_t *seconds)
 	};
 	// "min" before "m" and "s", which it ends with and contains.
 	static constexpr Unit units[] = {{"min", 60}, {"s", 1}, {"m", 60},
-	    {"h", 3600}, {"d", 86400}};
+	    {"h", 3600}, {"d", secondsPerDay}};
 	int64_t unit = 1;
 	for (const Unit &u : units) {
 		if (s.ends_with(u.name)) {

@@ -1,6 +1,7 @@
 #include "model_options.h"
 
 #include "printable_text.h"
+#include "station_files.h"
 
 #include <err.h>
 
@@ -33,23 +34,15 @@ TidePreparedStation *prepareChosenStation(const ModelChoice &choice, double long
 		warnx("--mean-pole needs an Earth-orientation file (-p)");
 		return nullptr;
 	}
-	TidePreparedStation *station = tideStationNew(choice.model, longitude,
-	    latitude, elevation);
-	if (station == nullptr) {
-		warnx("no memory for the station");
-		return nullptr;
-	}
 	char message[1024];
-	if ((choice.loadingPath == nullptr || tideStationSetLoading(station,
-	    choice.loadingPath, message, sizeof message) == 0) &&
-	    (choice.orientationPath == nullptr || tideStationSetEarthOrientation(
-	    station, choice.orientationPath, message, sizeof message) == 0) &&
-	    (choice.meanPole == nullptr || tideStationSetMeanPole(station,
-	    choice.meanPole, message, sizeof message) == 0))
-		return station;
-	warnx("%s", printable(message).c_str());
-	tideStationFree(station);
-	return nullptr;
+	TidePreparedStation *station = stationFromFiles(choice.model, longitude,
+	    latitude, elevation, {choice.loadingPath, choice.orientationPath,
+	    choice.meanPole}, message, sizeof message);
+	if (station == nullptr && message[0] == '\0')
+		warnx("no memory for the station");
+	else if (station == nullptr)
+		warnx("%s", printable(message).c_str());
+	return station;
 }
 
 bool chosenSpanCovered(const TidePreparedStation *station, int32_t year,

@@ -41,7 +41,7 @@ struct TakenOption {
 };
 
 struct TideProgram {
-	const char *name;  // for --version: "tideseries 1.1.0"
+	const char *name;  // for --version: "tideseries " SUITE_VERSION
 	std::span<const OwnOption> ownOptions;
 	// The operands that must be given, as the refusal names them
 	// ("END"); more may follow, for the program to judge.

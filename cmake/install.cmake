@@ -6,25 +6,30 @@
 # so that all targets are known; a program is installed only when it is
 # built.
 
-# The programs; each one's page lies next to its source as NAME.1.
-set(FIELDSURVEY_PROGRAMS tidetable jobscan feedwatch download degsplit degjoin
-	tidecorrect tideseries gravadjust)
-foreach(program IN LISTS FIELDSURVEY_PROGRAMS)
+# The programs and the scripts, each named by its manual page, which lies
+# next to its source as NAME.1; the checks of the installed suite
+# (tests/install) take their pages from these lists, with kel's page.
+set(FIELDSURVEY_PROGRAM_PAGES tidetable/tidetable.1 jobscan/jobscan.1
+	feedwatch/feedwatch.1 download/download.1 angles/degsplit.1
+	angles/degjoin.1 tidecorrect/tidecorrect.1 tideseries/tideseries.1
+	gravadjust/gravadjust.1)
+# The scripts: tideplot, made into the build tree with the suite's
+# version (tideplot/CMakeLists.txt).
+set(FIELDSURVEY_SCRIPT_PAGES tideplot/tideplot.1)
+foreach(page IN LISTS FIELDSURVEY_PROGRAM_PAGES)
+	get_filename_component(program ${page} NAME_WE)
 	if(TARGET ${program})
-		get_target_property(source_dir ${program} SOURCE_DIR)
 		install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
 			COMPONENT programs)
-		suite_manual_page(${source_dir}/${program}.1 programs)
+		suite_manual_page(${PROJECT_SOURCE_DIR}/${page} programs)
 	endif()
 endforeach()
-
-# The programs that are scripts, with their pages: tideplot, made into the
-# build tree with the suite's version (tideplot/CMakeLists.txt).
-set(FIELDSURVEY_SCRIPTS tideplot)
-foreach(script IN LISTS FIELDSURVEY_SCRIPTS)
-	install(PROGRAMS ${PROJECT_BINARY_DIR}/${script}/${script}
+foreach(page IN LISTS FIELDSURVEY_SCRIPT_PAGES)
+	get_filename_component(script ${page} NAME_WE)
+	get_filename_component(folder ${page} DIRECTORY)
+	install(PROGRAMS ${PROJECT_BINARY_DIR}/${folder}/${script}
 		DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-	suite_manual_page(${PROJECT_SOURCE_DIR}/${script}/${script}.1 programs)
+	suite_manual_page(${PROJECT_SOURCE_DIR}/${page} programs)
 endforeach()
 
 # The sample files of the pages and the README: the job file of jobscan,

@@ -17,13 +17,16 @@ function(suite_gzip name source output)
 endfunction()
 
 # suite_manual_page(PAGE COMPONENT): the manual page PAGE (a file named
-# NAME.SECTION), compressed into <build>/man/manSECTION, the manual tree
-# that env.sh puts on MANPATH, and installed from there into COMPONENT.
+# NAME.SECTION), with the suite's version where it says @PROJECT_VERSION@,
+# compressed into <build>/man/manSECTION, the manual tree that env.sh puts
+# on MANPATH, and installed from there into COMPONENT.
 function(suite_manual_page page component)
 	get_filename_component(name "${page}" NAME)
 	string(REGEX REPLACE ".*\\.([1-9])[^.]*$" "\\1" section "${name}")
 	set(output "${PROJECT_BINARY_DIR}/man/man${section}/${name}.gz")
-	suite_gzip(manual_page_${name} "${page}" "${output}")
+	set(versioned "${PROJECT_BINARY_DIR}/man/versioned/${name}")
+	configure_file("${page}" "${versioned}" @ONLY)
+	suite_gzip(manual_page_${name} "${versioned}" "${output}")
 	install(FILES "${output}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section}
 		COMPONENT ${component})
 endfunction()

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -202,9 +203,12 @@ static void noteLateness(const LateRead *late, void *context)
 	if (!log->late.active)
 		return;
 	log->late.active = false;
+	// Rounded up to the millisecond shown, so that the figure stays a
+	// bound.
 	if (log->records >= log->late.first)
 		tellOperator(log->screen, "records %d to %d may be stamped up to %.3f s late: %s",
-		    log->late.first, log->records, log->late.seconds, log->late.cause);
+		    log->late.first, log->records, std::ceil(log->late.seconds * 1000) / 1000,
+		    log->late.cause);
 }
 
 // The record's line: the UTC date and time of now to the microsecond, the

@@ -1,11 +1,11 @@
 // Occupations, ties, datums and the adjustment of one survey.
 #include "network.h"
 
+#include "civil_time.h"
 #include "csv_table.h"
 #include "printable_text.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <cmath>
@@ -13,9 +13,6 @@
 #include <numeric>
 
 namespace {
-
-// The drift polynomials take days; the calendar library says how long one is.
-constexpr double secondsPerDay = std::chrono::days::period::num;
 
 // Atmospheric pressure correction (Hinze et al. 2005; the standard
 // atmosphere of ISO 2533 for the normal pressure at a height).
@@ -437,6 +434,7 @@ bool adjustSurvey(const std::string &survey, const std::vector<Occupation> &occu
 		terms.push_back({stationIndex[t.to], 1});
 		if (lsq) {
 			const double start = loopStart[t.loop];
+			// The drift polynomials take days.
 			const double from = (t.tFrom - start) / secondsPerDay,
 			    to = (t.tTo - start) / secondsPerDay;
 			for (int k = 1; k <= rules.ties.degree; k++)

@@ -197,6 +197,49 @@ std::string_view endText(const char *out, Text t)
 	return {out, static_cast<std::size_t>(t.next - out)};
 }
 
+// The code lookups: the text of one code character, "Unknown" for any
+// character outside the table; the header's columns 40 to 45 and the
+// position and vector records' 84 and 85.
+const char *getAngleUnit(char code)
+{
+	return lookup(angleUnits, code).data();
+}
+
+const char *getDistanceUnit(char code)
+{
+	return lookup(distanceUnits, code).data();
+}
+
+const char *getPressureUnit(char code)
+{
+	return lookup(pressureUnits, code).data();
+}
+
+const char *getTemperatureUnit(char code)
+{
+	return lookup(temperatureUnits, code).data();
+}
+
+const char *getCoordOrder(char code)
+{
+	return lookup(coordOrders, code).data();
+}
+
+const char *getAngleDirection(char code)
+{
+	return lookup(angleDirections, code).data();
+}
+
+const char *getGPSMethod(char code)
+{
+	return lookup(gpsMethods, code).data();
+}
+
+const char *getClassification(char code)
+{
+	return lookup(classifications, code).data();
+}
+
 // Position and vector records share their layout and differ only in the
 // prefix and in the conversion of the two "+-" numbers.
 std::string_view formatPoint(char (&out)[1024], std::string_view prefix,
@@ -221,9 +264,9 @@ std::string_view formatPoint(char (&out)[1024], std::string_view prefix,
 	t = append(t, ", ");
 	t = appendNumber(t, data, 102, form);
 	t = append(t, ") method:");
-	t = append(t, lookup(gpsMethods, codeAt(data, 84)));
+	t = append(t, getGPSMethod(codeAt(data, 84)));
 	t = append(t, " class:");
-	t = append(t, lookup(classifications, codeAt(data, 85)));
+	t = append(t, getClassification(codeAt(data, 85)));
 	t = append(t, " feat:[");
 	t = appendColumns<16>(t, data, 68);
 	t = append(t, "]");
@@ -320,44 +363,4 @@ const char *getDerivation(std::string_view line)
 	d[1] = codeAt(data, 3);
 	d[2] = '\0';
 	return d;
-}
-
-const char *getAngleUnit(char code)
-{
-	return lookup(angleUnits, code).data();
-}
-
-const char *getDistanceUnit(char code)
-{
-	return lookup(distanceUnits, code).data();
-}
-
-const char *getPressureUnit(char code)
-{
-	return lookup(pressureUnits, code).data();
-}
-
-const char *getTemperatureUnit(char code)
-{
-	return lookup(temperatureUnits, code).data();
-}
-
-const char *getCoordOrder(char code)
-{
-	return lookup(coordOrders, code).data();
-}
-
-const char *getAngleDirection(char code)
-{
-	return lookup(angleDirections, code).data();
-}
-
-const char *getGPSMethod(char code)
-{
-	return lookup(gpsMethods, code).data();
-}
-
-const char *getClassification(char code)
-{
-	return lookup(classifications, code).data();
 }

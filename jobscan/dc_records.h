@@ -78,17 +78,4 @@ unsigned subString(char *dst, std::string_view src, unsigned start, unsigned len
  * by all callers. */
 const char *getDerivation(std::string_view line);
 
-/*
- * Code lookups: the text of one code character, "Unknown" for any
- * character outside the table.
- */
-const char *getAngleUnit(char code);        /* header column 40 */
-const char *getDistanceUnit(char code);     /* header column 41 */
-const char *getPressureUnit(char code);     /* header column 42 */
-const char *getTemperatureUnit(char code);  /* header column 43 */
-const char *getCoordOrder(char code);       /* header column 44 */
-const char *getAngleDirection(char code);   /* header column 45 */
-const char *getGPSMethod(char code);        /* position and vector column 84 */
-const char *getClassification(char code);   /* position and vector column 85 */
-
 #endif

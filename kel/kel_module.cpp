@@ -31,6 +31,7 @@
 
 #include "suite_version.h"
 #include "printable_text.h"
+#include "station_files.h"
 #include "tide.h"
 #include "tide_bounds.h"
 #include "tide_station.h"
@@ -41,8 +42,8 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -652,21 +653,17 @@ static const TidePreparedStation *prepareElasticStation(const ElasticRequest &re
 		return nullptr;
 	tideStationFree(kept.station);
 	kept = PreparedStation{};
-	TidePreparedStation *station = tideStationNew(elasticModel,
-	    request.longitude, request.latitude, request.elevation);
-	if (station == nullptr) {
+	char message[PATH_MAX + 128];
+	TidePreparedStation *station = stationFromFiles(elasticModel,
+	    request.longitude, request.latitude, request.elevation,
+	    {request.loadingFile, request.eopFile, meanPole}, message, sizeof message);
+	if (station == nullptr && message[0] == '\0') {
 		PyErr_NoMemory();
 		return nullptr;
 	}
-	char message[PATH_MAX + 128];
-	if ((request.loadingFile != nullptr && tideStationSetLoading(station,
-	    request.loadingFile, message, sizeof message) != 0) ||
-	    (request.eopFile != nullptr && tideStationSetEarthOrientation(station,
-	    request.eopFile, message, sizeof message) != 0) ||
-	    tideStationSetMeanPole(station, meanPole, message, sizeof message) != 0) {
+	if (station == nullptr) {
 		// A file that opened and is refused for what it holds.
 		raiseValueError(message);
-		tideStationFree(station);
 		return nullptr;
 	}
 	kept.station = station;
@@ -754,21 +751,19 @@ struct SeriesStart {
 	int year, month, day, hour, minute, second;
 };
 
-static constexpr int64_t secondsPerDay = 86400;
-
 // The day (counted on from the month's first) and the second of the day
 // of the moment offset seconds after start's day and second; false when
 // the day leaves 32 bits.
 static bool countedOn(const SeriesStart &start, int64_t offset,
                       int32_t *day, int32_t *second)
 {
-	int64_t seconds = start.second + offset;
-	int64_t days = seconds / secondsPerDay - (seconds % secondsPerDay < 0);
-	int64_t counted = start.day + days;
+	const std::chrono::seconds seconds{start.second + offset};
+	const std::chrono::days days = std::chrono::floor<std::chrono::days>(seconds);
+	int64_t counted = start.day + days.count();
 	if (counted < INT32_MIN || counted > INT32_MAX)
 		return false;
 	*day = static_cast<int32_t>(counted);
-	*second = static_cast<int32_t>(seconds - days * secondsPerDay);
+	*second = static_cast<int32_t>((seconds - days).count());
 	return true;
 }
 
@@ -812,9 +807,8 @@ static bool seriesArguments(const SeriesStart &start, int interval,
 	return true;
 }
 
-// An array.array('d') of count values of the prepared station's model,
-// made through the array module (the stable interface of Python 3.6
-// lends no buffer to write into); null with the exception set.
+// n values of the station's model into values, from the series' start
+// with its day and second counted on: for either kind of station.
 static void seriesValues(const TideStation &station, const SeriesStart &start,
                          int32_t day, int32_t second, int interval, size_t n,
                          double *values)
@@ -831,6 +825,9 @@ static void seriesValues(const TidePreparedStation &station,
 	    start.minute, second, interval, n, values);
 }
 
+// An array.array('d') of count values of the prepared station's model,
+// made through the array module (the stable interface of Python 3.6
+// lends no buffer to write into); null with the exception set.
 template <typename Station>
 static PyObject *seriesArray(const Station &station,
                              const SeriesStart &start, int interval,

@@ -43,13 +43,27 @@ int byteSizeArgument(const char *text)
 	std::exit(finishStandardOutput());
 }
 
-}  // namespace
-
+// The long options, for getopt_long with the program's short ones.
 const option loggerLongOptions[] = {
 	{"help", no_argument, nullptr, helpOption},
 	{"version", no_argument, nullptr, versionOption},
 	{nullptr, 0, nullptr, 0},
 };
+
+// Writes the usage text to out.
+void printLoggerUsage(std::FILE *out, const LoggerCommandLine &command)
+{
+	std::fprintf(out, "usage:\n  %s [options] %s\n", command.name,
+	    command.operands);
+	std::fputs("options:\n", out);
+	for (const OptionRow &row : optionRows)
+		if (std::strchr(command.shortOptions, row.letter) != nullptr)
+			std::fputs(row.usage, out);
+	std::fputs("\n", out);
+	std::fputs(command.notes, out);
+}
+
+}  // namespace
 
 void answerLongOptions(int argc, char *argv[], const LoggerCommandLine &command)
 {
@@ -114,18 +128,6 @@ void readLoggerOptions(int argc, char *argv[], const LoggerCommandLine &command,
 			loggerUsage(command);
 		}
 	}
-}
-
-void printLoggerUsage(std::FILE *out, const LoggerCommandLine &command)
-{
-	std::fprintf(out, "usage:\n  %s [options] %s\n", command.name,
-	    command.operands);
-	std::fputs("options:\n", out);
-	for (const OptionRow &row : optionRows)
-		if (std::strchr(command.shortOptions, row.letter) != nullptr)
-			std::fputs(row.usage, out);
-	std::fputs("\n", out);
-	std::fputs(command.notes, out);
 }
 
 void loggerUsage(const LoggerCommandLine &command)

@@ -48,13 +48,10 @@ struct LoggerSettings {
 	bool append;           // -a: add to the output file, never set it aside
 };
 
-/* The long options, for getopt_long with the program's short ones. */
-extern const option loggerLongOptions[];
-
 /*
  * Reads the command line once with getopt_long and the program's short
  * options, silently, and answers the first --help (the usage text on
- * standard output) or --version ("feedwatch 1.1.0 (version 1.0special)":
+ * standard output) or --version ("feedwatch SUITE_VERSION (version 1.0special)":
  * the name, the suite's version and the program's own) with exit status 0
  * (1 when standard output cannot be written).  Otherwise returns with
  * getopt reset, so the program reads its options as if nothing had
@@ -73,9 +70,6 @@ void answerLongOptions(int argc, char *argv[], const LoggerCommandLine &command)
  */
 void readLoggerOptions(int argc, char *argv[], const LoggerCommandLine &command,
                        LoggerSettings *settings);
-
-/* Writes the usage text to out. */
-void printLoggerUsage(std::FILE *out, const LoggerCommandLine &command);
 
 /*
  * Writes the usage text to standard error, after what standard output

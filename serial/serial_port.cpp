@@ -118,7 +118,14 @@ void initSerialPort(SerialPort *port, speed_t speed, int byteSize)
 		failWith(port->name, std::strerror(errno), "Cannot open port.\n");
 }
 
-void makeraw(termios *attributes, int byteSize)
+/*
+ * Raw mode in place: no break or parity marking, no eighth-bit stripping,
+ * no CR/NL translation, no software flow control, no output processing, no
+ * echo, line editing or signal characters, no parity.  The size field is
+ * CS7 for byteSize 7, CS8 for 8, and left empty (CS5) for any other value.
+ * Every other bit keeps its value.
+ */
+static void makeraw(termios *attributes, int byteSize)
 {
 	attributes->c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK |
 	    ISTRIP | INLCR | IGNCR | ICRNL | IXON);

@@ -70,12 +70,12 @@ void openSerialPort(SerialPort *port, const char *name);
 
 /*
  * Sets the line to raw mode with speed for input and output and byteSize
- * data bits (see makeraw), the modem lines ignored (CLOCAL) and the
- * receiver on (CREAD).  The change takes effect at once, and at the same
- * instant what waits in the port from before is read and dropped
- * (discardWaitingInput, into staleBytes and staleTorn), so that every byte
- * that comes after the set-up is kept, however long the rest of the start
- * takes.  VMIN, VTIME and the other control characters keep the values
+ * data bits (7 or 8; CS5 for any other value), the modem lines ignored
+ * (CLOCAL) and the receiver on (CREAD).  The change takes effect at once,
+ * and at the same instant what waits in the port from before is read and
+ * dropped (discardWaitingInput, into staleBytes and staleTorn), so that
+ * every byte that comes after the set-up is kept, however long the rest of
+ * the start takes.  VMIN, VTIME and the other control characters keep the values
  * found on the device.
  * Failures: "Can't get terminal attributes.\n", "Can't set input baud
  * rate.\n", "Can't set output baud rate.\n", "Can't set port attributes.\n".
@@ -87,15 +87,6 @@ void openSerialPort(SerialPort *port, const char *name);
  * the run goes on.
  */
 void initSerialPort(SerialPort *port, speed_t speed, int byteSize);
-
-/*
- * Raw mode in place: no break or parity marking, no eighth-bit stripping,
- * no CR/NL translation, no software flow control, no output processing, no
- * echo, line editing or signal characters, no parity.  The size field is
- * CS7 for byteSize 7, CS8 for 8, and left empty (CS5) for any other value.
- * Every other bit keeps its value.
- */
-void makeraw(termios *attributes, int byteSize);
 
 /*
  * Reads and drops what waits in the port already: bytes that the device

@@ -1,5 +1,7 @@
 #include "record_stamp.h"
 
+#include "civil_time.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -88,16 +90,7 @@ bool readRecordStamp(std::string_view line, RecordStamp *stamp)
 
 RecordStamp carriedMinute(const RecordStamp &stamp)
 {
-	cal::sys_seconds next = cal::sys_days{dateOf(stamp)} +
-	    cal::hours{stamp.hour} + cal::minutes{stamp.minute} +
-	    cal::seconds{stamp.second};
-	cal::sys_days day = cal::floor<cal::days>(next);
-	cal::year_month_day date{day};
-	cal::hh_mm_ss time{next - day};
-	return {static_cast<int32_t>(date.year()),
-	    static_cast<int32_t>(static_cast<unsigned>(date.month())),
-	    static_cast<int32_t>(static_cast<unsigned>(date.day())),
-	    static_cast<int32_t>(time.hours().count()),
-	    static_cast<int32_t>(time.minutes().count()),
-	    static_cast<int32_t>(time.seconds().count()), 0};
+	const CivilTime t = civilTime(civilInstant({stamp.year, stamp.month,
+	    stamp.day, stamp.hour, stamp.minute, stamp.second}));
+	return {t.year, t.month, t.day, t.hour, t.minute, t.second, 0};
 }

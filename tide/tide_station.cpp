@@ -27,11 +27,22 @@ union ModelRun {
 };
 
 /*
+ * What a station's models keep of it: its place and what each model
+ * prepares once (the elastic model its ElasticStation).  The library's
+ * own layout, behind the handle TidePreparedStation, so that a model added
+ * later keeps its state here without changing the interface; the fixed
+ * TideStation of prepareTideStation's callers is filled from it, and read
+ * back into it, for the models it has room for.
+ */
+struct ModelState {
+	double longitude = NAN, latitude = NAN, elevation = NAN;  // NaN: at no place
+	ElasticStation elastic{};
+};
+
+/*
  * A model as a station runs it: one entry each, in TideModel's order, so
  * that every function below dispatches through the table and a model
  * added later is an entry here (and its enumerator in tide_station.h).
- * The station's state is the fixed layout of TideStation; a model keeps
- * there what it prepares once (the elastic model its ElasticStation).
  */
 struct StationModel {
 	TideModel model;
@@ -40,35 +51,35 @@ struct StationModel {
 	bool takesLoading;
 	// Fills what the model keeps of a station whose place is set, with the
 	// loading when given.
-	void (*prepare)(TideStation &station, const OceanLoading *loading);
+	void (*prepare)(ModelState &station, const OceanLoading *loading);
 	// stationTide and stationTideSeries for a station of the model.
-	double (*tide)(const TideStation &station, int32_t year, int32_t month, int32_t day,
+	double (*tide)(const ModelState &station, int32_t year, int32_t month, int32_t day,
 	               int32_t hour, int32_t minute, double second);
-	void (*series)(const TideStation &station, int32_t year, int32_t month, int32_t day,
+	void (*series)(const ModelState &station, int32_t year, int32_t month, int32_t day,
 	               int32_t hour, int32_t minute, int32_t second, int32_t stepSeconds,
 	               size_t count, double *values);
 	// A sequence's first state, and its tide at a clock time.
-	void (*startRun)(const TideStation &station, ModelRun &run);
-	double (*runTide)(ModelRun &run, const TideStation &station, int32_t year, int32_t month,
+	void (*startRun)(const ModelState &station, ModelRun &run);
+	double (*runTide)(ModelRun &run, const ModelState &station, int32_t year, int32_t month,
 	                  int32_t day, int32_t hour, int32_t minute, int32_t second);
 	// The same at a moment of the time scale that carries UT1 - UTC, for the
 	// Earth's orientation: the tide, count values within the moment's UTC
 	// day, a sequence's tide.  nullptr for a model that takes no orientation
 	// (the message names the elastic model, the one that does).
-	double (*tideAt)(const TideStation &station, const tide::Moment &m);
-	void (*daySeries)(const TideStation &station, const tide::Moment &m, int32_t stepSeconds,
+	double (*tideAt)(const ModelState &station, const tide::Moment &m);
+	void (*daySeries)(const ModelState &station, const tide::Moment &m, int32_t stepSeconds,
 	                  size_t count, double *values);
-	double (*runTideAt)(ModelRun &run, const TideStation &station, const tide::Moment &m);
+	double (*runTideAt)(ModelRun &run, const ModelState &station, const tide::Moment &m);
 };
 
 // The classical model: TamEarthTide, held to the bounds here, since the
 // model itself checks nothing.
 
-void prepareClassical(TideStation &, const OceanLoading *)
+void prepareClassical(ModelState &, const OceanLoading *)
 {
 }
 
-double classicalTide(const TideStation &s, int32_t year, int32_t month, int32_t day,
+double classicalTide(const ModelState &s, int32_t year, int32_t month, int32_t day,
                      int32_t hour, int32_t minute, double second)
 {
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
@@ -81,7 +92,7 @@ double classicalTide(const TideStation &s, int32_t year, int32_t month, int32_t 
 	                            0.0);
 }
 
-void classicalSeries(const TideStation &s, int32_t year, int32_t month, int32_t day,
+void classicalSeries(const ModelState &s, int32_t year, int32_t month, int32_t day,
                      int32_t hour, int32_t minute, int32_t second, int32_t stepSeconds,
                      size_t count, double *values)
 {
@@ -97,12 +108,12 @@ void classicalSeries(const TideStation &s, int32_t year, int32_t month, int32_t 
 	});
 }
 
-void startClassicalRun(const TideStation &s, ModelRun &run)
+void startClassicalRun(const ModelState &s, ModelRun &run)
 {
 	run.classical = tide::classicalRun(s.longitude, s.latitude, s.elevation);
 }
 
-double classicalRunTide(ModelRun &run, const TideStation &, int32_t year, int32_t month,
+double classicalRunTide(ModelRun &run, const ModelState &, int32_t year, int32_t month,
                         int32_t day, int32_t hour, int32_t minute, int32_t second)
 {
 	return tide::classicalRunTide(run.classical, year, month, day, hour, minute, second);
@@ -110,19 +121,19 @@ double classicalRunTide(ModelRun &run, const TideStation &, int32_t year, int32_
 
 // The elastic model, which holds itself to the bounds.
 
-void prepareElastic(TideStation &s, const OceanLoading *loading)
+void prepareElastic(ModelState &s, const OceanLoading *loading)
 {
 	elasticStation(&s.elastic, s.longitude, s.latitude, s.elevation, wahrDehantFactors,
 	               loading);
 }
 
-double elasticTide(const TideStation &s, int32_t year, int32_t month, int32_t day,
+double elasticTide(const ModelState &s, int32_t year, int32_t month, int32_t day,
                    int32_t hour, int32_t minute, double second)
 {
 	return tide::elasticTideAt(s.elastic, year, month, day, hour, minute, second);
 }
 
-void elasticSeries(const TideStation &s, int32_t year, int32_t month, int32_t day,
+void elasticSeries(const ModelState &s, int32_t year, int32_t month, int32_t day,
                    int32_t hour, int32_t minute, int32_t second, int32_t stepSeconds,
                    size_t count, double *values)
 {
@@ -130,30 +141,30 @@ void elasticSeries(const TideStation &s, int32_t year, int32_t month, int32_t da
 	                  values);
 }
 
-void startElasticRun(const TideStation &, ModelRun &run)
+void startElasticRun(const ModelState &, ModelRun &run)
 {
 	tide::startElasticRun(run.elastic);
 }
 
-double elasticRunTide(ModelRun &run, const TideStation &s, int32_t year, int32_t month,
+double elasticRunTide(ModelRun &run, const ModelState &s, int32_t year, int32_t month,
                       int32_t day, int32_t hour, int32_t minute, int32_t second)
 {
 	return tide::elasticRunTide(run.elastic, s.elastic, year, month, day, hour, minute,
 	                            second);
 }
 
-double elasticTideAt(const TideStation &s, const tide::Moment &m)
+double elasticTideAt(const ModelState &s, const tide::Moment &m)
 {
 	return tide::elasticTideAt(s.elastic, m);
 }
 
-void elasticDaySeries(const TideStation &s, const tide::Moment &m, int32_t stepSeconds,
+void elasticDaySeries(const ModelState &s, const tide::Moment &m, int32_t stepSeconds,
                       size_t count, double *values)
 {
 	tide::elasticDaySeries(s.elastic, m, stepSeconds, count, values);
 }
 
-double elasticRunTideAt(ModelRun &run, const TideStation &s, const tide::Moment &m)
+double elasticRunTideAt(ModelRun &run, const ModelState &s, const tide::Moment &m)
 {
 	return tide::elasticRunTide(run.elastic, s.elastic, m);
 }
@@ -181,6 +192,44 @@ const StationModel *stationModel(TideModel model)
 	return n < std::size(stationModels) ? &stationModels[n] : nullptr;
 }
 
+// Prepares state for the model of entry, as prepareTideStation does:
+// refused, the state is left at no place, where every model answers NaN,
+// so that a caller who goes on is never given a number.
+int prepareState(ModelState *state, const StationModel &entry, double longitude,
+                 double latitude, double elevation, const char *loadingPath, char *message,
+                 size_t size)
+{
+	*state = ModelState{};
+	entry.prepare(*state, nullptr);
+	if (tideCheckStation(longitude, latitude, elevation, message, size) != 0)
+		return -1;
+	if (loadingPath != nullptr && !entry.takesLoading) {
+		std::snprintf(message, size, "%s: ocean loading needs the elastic model",
+		              loadingPath);
+		return -1;
+	}
+	OceanLoading loading;
+	if (loadingPath != nullptr &&
+	    readOceanLoading(loadingPath, longitude, latitude, &loading, message, size) != 0)
+		return -1;
+	state->longitude = longitude;
+	state->latitude = latitude;
+	state->elevation = elevation;
+	entry.prepare(*state, loadingPath != nullptr ? &loading : nullptr);
+	return 0;
+}
+
+// The state in a TideStation's fixed layout.
+ModelState stateOf(const TideStation &station)
+{
+	ModelState state;
+	state.longitude = station.longitude;
+	state.latitude = station.latitude;
+	state.elevation = station.elevation;
+	state.elastic = station.elastic;
+	return state;
+}
+
 }  // namespace
 
 extern "C" int prepareTideStation(TideStation *station, TideModel model,
@@ -201,26 +250,14 @@ extern "C" int prepareTideStation(TideStation *station, TideModel model,
 		std::snprintf(message, size, "no tide model %d", static_cast<int>(model));
 		return -1;
 	}
-	// A station that is refused is left at no place, where every model
-	// answers NaN, so that a caller who goes on is never given a number.
-	station->longitude = station->latitude = station->elevation = NAN;
-	entry->prepare(*station, nullptr);
-	if (tideCheckStation(longitude, latitude, elevation, message, size) != 0)
-		return -1;
-	if (loadingPath != nullptr && !entry->takesLoading) {
-		std::snprintf(message, size, "%s: ocean loading needs the elastic model",
-		              loadingPath);
-		return -1;
-	}
-	OceanLoading loading;
-	if (loadingPath != nullptr &&
-	    readOceanLoading(loadingPath, longitude, latitude, &loading, message, size) != 0)
-		return -1;
-	station->longitude = longitude;
-	station->latitude = latitude;
-	station->elevation = elevation;
-	entry->prepare(*station, loadingPath != nullptr ? &loading : nullptr);
-	return 0;
+	ModelState state;
+	const int result = prepareState(&state, *entry, longitude, latitude, elevation,
+	                                loadingPath, message, size);
+	station->longitude = state.longitude;
+	station->latitude = state.latitude;
+	station->elevation = state.elevation;
+	station->elastic = state.elastic;
+	return result;
 }
 
 extern "C" double stationTide(const TideStation *station, int32_t year,
@@ -230,7 +267,7 @@ extern "C" double stationTide(const TideStation *station, int32_t year,
 	const StationModel *entry = station != nullptr ? stationModel(station->model) : nullptr;
 	if (entry == nullptr)
 		return NAN;
-	return entry->tide(*station, year, month, day, hour, minute, second);
+	return entry->tide(stateOf(*station), year, month, day, hour, minute, second);
 }
 
 extern "C" void stationTideSeries(const TideStation *station, int32_t year,
@@ -246,14 +283,14 @@ extern "C" void stationTideSeries(const TideStation *station, int32_t year,
 		std::fill(values, values + count, NAN);
 		return;
 	}
-	entry->series(*station, year, month, day, hour, minute, second, stepSeconds, count,
-	              values);
+	entry->series(stateOf(*station), year, month, day, hour, minute, second, stepSeconds,
+	              count, values);
 }
 
 struct TidePreparedStation {
-	// The model, the place, the ocean loading; at no place when the place
-	// given is beyond the bounds.
-	TideStation station;
+	// The models' state: the place, the ocean loading; at no place when
+	// the place given is beyond the bounds.
+	ModelState state;
 	const StationModel *model;  // the entry of the model
 	double longitude, latitude, elevation;  // the place as given
 	bool hasOrientation;
@@ -268,9 +305,7 @@ namespace {
 // fraction, where it has one, to the microsecond).
 void formatMoment(int64_t mjd, double secondOfDay, bool withSeconds, char (&text)[64])
 {
-	using namespace std::chrono;
-	// MJD 40587 is 1970 January 1, the clock's epoch.
-	year_month_day date{sys_days{days{mjd - 40587}}};
+	const std::chrono::year_month_day date = dateOfMjd(mjd);
 	long second = static_cast<long>(secondOfDay);
 	double fraction = secondOfDay - static_cast<double>(second);
 	if (withSeconds) {
@@ -345,6 +380,17 @@ DayCubic rotationThroughDay(const TidePreparedStation &s, int64_t mjd)
 	return {v[0], d1[0], d2[0] / 2, (d2[1] - d2[0]) / 6};
 }
 
+// A setter's refusal of no station or of nothing to set: "no station", or
+// missing, which names what was not given.
+bool refusedMissing(const TidePreparedStation *station, const char *given, const char *missing,
+                    char *message, size_t size)
+{
+	if (station != nullptr && given != nullptr)
+		return false;
+	std::snprintf(message, size, "%s", station == nullptr ? "no station" : missing);
+	return true;
+}
+
 }  // namespace
 
 extern "C" TidePreparedStation *tideStationNew(TideModel model, double longitude,
@@ -362,7 +408,8 @@ extern "C" TidePreparedStation *tideStationNew(TideModel model, double longitude
 	s->elevation = elevation;
 	// Beyond the bounds the station answers NaN, and tideStationSetLoading
 	// names what is wrong with the place.
-	prepareTideStation(&s->station, model, longitude, latitude, elevation, nullptr, nullptr, 0);
+	char none[1];
+	prepareState(&s->state, *entry, longitude, latitude, elevation, nullptr, none, sizeof none);
 	s->rotation = tide::rotationFactors(latitude, longitude);
 	return s;
 }
@@ -377,15 +424,13 @@ extern "C" int tideStationSetLoading(TidePreparedStation *station, const char *p
 {
 	char none[1];
 	message = tide::messageRoom(message, size, none);
-	if (station == nullptr || path == nullptr) {
-		std::snprintf(message, size, "%s", station == nullptr ? "no station" : "no BLQ file named");
+	if (refusedMissing(station, path, "no BLQ file named", message, size))
 		return -1;
-	}
-	TideStation prepared;
-	if (prepareTideStation(&prepared, station->model->model, station->longitude,
-	                       station->latitude, station->elevation, path, message, size) != 0)
+	ModelState prepared;
+	if (prepareState(&prepared, *station->model, station->longitude, station->latitude,
+	                 station->elevation, path, message, size) != 0)
 		return -1;
-	station->station = prepared;
+	station->state = prepared;
 	return 0;
 }
 
@@ -394,11 +439,8 @@ extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, cons
 {
 	char none[1];
 	message = tide::messageRoom(message, size, none);
-	if (station == nullptr || path == nullptr) {
-		std::snprintf(message, size, "%s",
-		              station == nullptr ? "no station" : "no Earth-orientation file named");
+	if (refusedMissing(station, path, "no Earth-orientation file named", message, size))
 		return -1;
-	}
 	if (station->model->tideAt == nullptr) {
 		std::snprintf(message, size, "%s: Earth orientation needs the elastic model", path);
 		return -1;
@@ -416,11 +458,9 @@ extern "C" int tideStationSetMeanPole(TidePreparedStation *station, const char *
 {
 	char none[1];
 	message = tide::messageRoom(message, size, none);
-	if (station == nullptr || name == nullptr) {
-		std::snprintf(message, size, "%s", station == nullptr ? "no station"
-		                                   : "no mean pole named: iers2018 or reference");
+	if (refusedMissing(station, name, "no mean pole named: iers2018 or reference", message,
+	                   size))
 		return -1;
-	}
 	if (std::strcmp(name, "reference") == 0) {
 		station->meanPole = tide::MeanPole::reference;
 		return 0;
@@ -487,9 +527,9 @@ extern "C" double tideStationTide(const TidePreparedStation *station, int32_t ye
 {
 	if (station == nullptr)
 		return NAN;
-	const TideStation &s = station->station;
+	const ModelState &s = station->state;
 	if (!station->hasOrientation)
-		return stationTide(&s, year, month, day, hour, minute, second);
+		return station->model->tide(s, year, month, day, hour, minute, second);
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53))
 		return NAN;
 	tide::Moment m = tide::utcMoment(year, month, day, hour, minute, second);
@@ -510,10 +550,10 @@ extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t ye
 		                  values);
 		return;
 	}
-	const TideStation &s = station->station;
+	const ModelState &s = station->state;
 	if (!station->hasOrientation || month < 1 || month > 12 || stepSeconds <= 0) {
-		stationTideSeries(&s, year, month, day, hour, minute, second, stepSeconds, count,
-		                  values);
+		station->model->series(s, year, month, day, hour, minute, second, stepSeconds, count,
+		                       values);
 		return;
 	}
 	// A UTC day at a time, as the elastic series goes: UT1 - UTC moves
@@ -574,10 +614,10 @@ extern "C" TideSequence *tideSequenceNew(const TidePreparedStation *station)
 	if (sequence == nullptr)
 		return nullptr;
 	sequence->station = station;
-	const TideStation &s = station->station;
+	const ModelState &s = station->state;
 	sequence->placeWithinBounds = tide::stationWithinBounds(s.longitude, s.latitude, s.elevation);
 	sequence->datedYear = sequence->datedMonth = sequence->datedDay = 0;
-	station->model->startRun(station->station, sequence->run);
+	station->model->startRun(station->state, sequence->run);
 	return sequence;
 }
 
@@ -592,7 +632,7 @@ extern "C" double tideSequenceTide(TideSequence *sequence, int32_t year, int32_t
 	if (sequence == nullptr)
 		return NAN;
 	const TidePreparedStation &p = *sequence->station;
-	const TideStation &s = p.station;
+	const ModelState &s = p.state;
 	if (month < 1 || month > 12 || !sequence->placeWithinBounds)
 		return NAN;
 	bool withinItsDay = hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 &&

@@ -2,7 +2,8 @@
  * tidecorrect: appends the earth-tide gravity value to every record of a
  * feedwatch log, for the instant of the record's UTC stamp at one
  * station; by default from TamEarthTide, with -e from the elastic-Earth
- * model, with -l and the station's ocean loading besides.
+ * model, with -l and the station's ocean loading besides, with -p and the
+ * pole tide and length-of-day term of an Earth-orientation file besides.
  */
 #include "decimal_text.h"
 #include "log_records.h"

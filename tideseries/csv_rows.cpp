@@ -58,7 +58,6 @@ bool putRows(RowWriter *writer, std::chrono::sys_seconds first, int32_t step,
     std::size_t count, const double *values, int32_t offset,
     std::string_view zone)
 {
-	constexpr int64_t secondsPerDay = 86400;
 	if (zone.size() > 16)
 		zone = zone.substr(0, 16);
 	int64_t local = first.time_since_epoch().count() + offset;
@@ -67,12 +66,11 @@ bool putRows(RowWriter *writer, std::chrono::sys_seconds first, int32_t step,
 		    !flushRows(writer))
 			return false;
 		// Days before 1970 count down: the floor, not the quotient.
-		int64_t day = local / secondsPerDay;
-		if (local % secondsPerDay < 0)
-			day--;
-		if (day != writer->dateDay)
-			writeDate(writer, day);
-		const unsigned second = static_cast<unsigned>(local - day * secondsPerDay);
+		const std::chrono::seconds clock{local};
+		const days day = std::chrono::floor<days>(clock);
+		if (day.count() != writer->dateDay)
+			writeDate(writer, day.count());
+		const unsigned second = static_cast<unsigned>((clock - day).count());
 		char *p = writer->block + writer->used;
 		for (char c : writer->date)
 			*p++ = c;

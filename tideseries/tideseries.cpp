@@ -2,8 +2,11 @@
  * tideseries: the earth-tide gravity at one station from a start to an end
  * at a fixed interval, as CSV of time and value for spreadsheets, plotting
  * programs and scripts; by default from TamEarthTide, with -e from the
- * elastic-Earth model, with -l and the station's ocean loading besides.
+ * elastic-Earth model, with -l and the station's ocean loading besides,
+ * with -p and the pole tide and length-of-day term of an Earth-orientation
+ * file besides.
  */
+#include "civil_time.h"
 #include "csv_rows.h"
 #include "interval_argument.h"
 #include "local_time.h"
@@ -37,7 +40,6 @@ constexpr int64_t maximumRows = 100'000'000;
 
 // Instants of one UTC day at the finest interval, 1 s: the most the model
 // is asked for at once, so that memory stays the same for any span.
-constexpr int64_t secondsPerDay = 86400;
 static std::array<double, secondsPerDay> values;
 
 [[noreturn]] static void usage(std::FILE *to, int status);
@@ -98,15 +100,10 @@ int main(int argc, char *argv[])
 	    latitude, elevation);
 	if (station == nullptr)
 		return 1;
-	const std::chrono::year_month_day startDate(std::chrono::floor<days>(start));
-	const std::chrono::hh_mm_ss startClock(start - std::chrono::floor<days>(start));
-	if (!chosenSpanServed(station, static_cast<int>(startDate.year()),
-	    static_cast<int32_t>(static_cast<unsigned>(startDate.month())),
-	    static_cast<int32_t>(static_cast<unsigned>(startDate.day())),
-	    static_cast<int32_t>(startClock.hours().count()),
-	    static_cast<int32_t>(startClock.minutes().count()),
-	    static_cast<int32_t>(startClock.seconds().count()),
-	    (rows - 1) * interval, nullptr)) {
+	const CivilTime startFields = civilTime(start);
+	if (!chosenSpanServed(station, startFields.year, startFields.month,
+	    startFields.day, startFields.hour, startFields.minute,
+	    startFields.second, (rows - 1) * interval, nullptr)) {
 		tideStationFree(station);
 		return 1;
 	}
@@ -126,14 +123,9 @@ int main(int argc, char *argv[])
 		const sys_days day = std::chrono::floor<days>(at);
 		const int64_t inDay = ((day + days(1) - at).count() - 1) / interval + 1;
 		const int64_t count = std::min(rows - done, inDay);
-		const std::chrono::year_month_day date(day);
-		const std::chrono::hh_mm_ss clock(at - day);
-		tideStationSeries(station, static_cast<int>(date.year()),
-		    static_cast<int32_t>(static_cast<unsigned>(date.month())),
-		    static_cast<int32_t>(static_cast<unsigned>(date.day())),
-		    static_cast<int32_t>(clock.hours().count()),
-		    static_cast<int32_t>(clock.minutes().count()),
-		    static_cast<int32_t>(clock.seconds().count()), interval,
+		const CivilTime fields = civilTime(at);
+		tideStationSeries(station, fields.year, fields.month, fields.day,
+		    fields.hour, fields.minute, fields.second, interval,
 		    static_cast<std::size_t>(count), values.data());
 		writeRows(&writer, zone, at, interval, count, values.data());
 		done += count;

@@ -1,6 +1,7 @@
 #include "dc_lines.h"
 #include "expected_usage.h"
 #include "run_program.h"
+#include "suite_version.h"
 
 #include <gtest/gtest.h>
 
@@ -90,20 +91,10 @@ ScreenRun runOnTerminal(const std::vector<std::string> &argv, const char *locale
 		ADD_FAILURE() << "openpty failed";
 		return run;
 	}
-	pid_t pid = fork();
-	if (pid == 0) {
-		if (locale != nullptr)
-			setenv("LC_ALL", locale, 1);
-		dup2(slave, STDOUT_FILENO);
-		close(master);
-		close(slave);
-		std::vector<char *> args;
-		for (const std::string &a : argv)
-			args.push_back(const_cast<char *>(a.c_str()));
-		args.push_back(nullptr);
-		execv(args[0], args.data());
-		_exit(127);
-	}
+	ProgramSpawn spawn{.argv = argv, .out = slave, .closed = {master}};
+	if (locale != nullptr)
+		spawn.environment.push_back(std::string("LC_ALL=") + locale);
+	pid_t pid = spawnProgram(spawn);
 	close(slave);
 	char buf[4096];
 	ssize_t n;
@@ -111,9 +102,7 @@ ScreenRun runOnTerminal(const std::vector<std::string> &argv, const char *locale
 	while ((n = read(master, buf, sizeof buf)) > 0)
 		run.text.append(buf, static_cast<std::size_t>(n));
 	close(master);
-	int status;
-	if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-		run.status = WEXITSTATUS(status);
+	run.status = waitProgram(pid);
 	return run;
 }
 
@@ -319,8 +308,8 @@ TEST_F(Jobscan, HelpAndVersion)
 		{{"--help"}, usageText},
 		{{"--help", "-p", "no such.dc"}, usageText},
 		{{"-p", "--help"}, usageText},
-		{{"--version"}, "jobscan 1.1.0\n"},
-		{{"--version", "no such.dc"}, "jobscan 1.1.0\n"},
+		{{"--version"}, "jobscan " SUITE_VERSION "\n"},
+		{{"--version", "no such.dc"}, "jobscan " SUITE_VERSION "\n"},
 	};
 	for (const Case &c : cases) {
 		ProgramResult r = scan(c.args);

@@ -96,9 +96,10 @@ SIGNATURES = [("tide", ARGUMENT_NAMES),
               ("tide_elastic_series", ELASTIC_SERIES_ARGUMENT_NAMES)]
 
 # A real gravity loading record as the loading service sends it (station
-# MTPL, Montpellier; nm/s2 and degrees), and its station.
-MTPL_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                         "mtpl_gravity.blq")
+# MTPL, Montpellier; nm/s2 and degrees): the suite's sample, and its
+# station.
+MTPL_FILE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+    os.path.abspath(__file__)))), "examples", "montpellier.blq")
 MTPL = (3.8657, 43.6289, 50.0)
 
 # Earth-orientation files as the IERS and ETERNA publish them.
@@ -889,7 +890,7 @@ class FloatSecond(unittest.TestCase):
 def changed_loading(text):
     """The loading file with its M2 gravity amplitude doubled, in a file
     of the same size."""
-    changed = text.replace("  22.970 ", "  45.940 ", 1)
+    changed = text.replace("\n   22.97 ", "\n   45.94 ", 1)
     assert changed != text and len(changed) == len(text)
     return changed
 

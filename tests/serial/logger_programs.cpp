@@ -2,6 +2,7 @@
 
 #include "expected_usage.h"
 #include "run_program.h"
+#include "suite_version.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ const LoggerProgram feedwatchProgram{"feedwatch", FEEDWATCH_PATH,
     "Feedwatch Program\n Version 1.0special\n",
     expectedUsage("feedwatch"),
     "LINE   RECORD \n---- ----------\n",
-    "feedwatch 1.1.0 (version 1.0special)\n",
+    "feedwatch " SUITE_VERSION " (version 1.0special)\n",
     {"7"}, {}};
 
 // A pseudo-terminal keeps 8 data bits and refuses download's default 7.
@@ -17,7 +18,7 @@ const LoggerProgram downloadProgram{"download", DOWNLOAD_PATH,
     "G856 Download Program\n Version 1.1\n",
     expectedUsage("download"),
     "LINE    DATA\n---- ----------\n",
-    "download 1.1.0 (version 1.1)\n",
+    "download " SUITE_VERSION " (version 1.1)\n",
     {}, {"-B", "8"}};
 
 ProgramResult runLogger(const LoggerProgram &program, std::vector<std::string> args)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,45 @@ void fail(const char *what)
 
 }  // namespace
 
+pid_t spawnProgram(const ProgramSpawn &spawn)
+{
+	// Made before the fork: the program's child may call no allocator.
+	std::vector<char *> args;
+	for (const std::string &a : spawn.argv)
+		args.push_back(const_cast<char *>(a.c_str()));
+	args.push_back(nullptr);
+	pid_t pid = fork();
+	if (pid < 0)
+		fail("fork");
+	if (pid != 0)
+		return pid;
+	std::signal(SIGPIPE, spawn.ignorePipeSignal ? SIG_IGN : SIG_DFL);
+	for (const std::string &setting : spawn.environment)
+		putenv(const_cast<char *>(setting.c_str()));
+	const int streams[3] = {spawn.in, spawn.out, spawn.err};
+	for (int target = 0; target < 3; target++)
+		if (streams[target] >= 0 && streams[target] != target)
+			dup2(streams[target], target);
+	for (int fd : streams)
+		if (fd > STDERR_FILENO)
+			close(fd);
+	for (int fd : spawn.closed)
+		if (fd > STDERR_FILENO)
+			close(fd);
+	execv(args[0], args.data());
+	_exit(127);
+}
+
+int waitProgram(pid_t pid, struct rusage *usage)
+{
+	int status;
+	struct rusage ignored;
+	while (wait4(pid, &status, 0, usage != nullptr ? usage : &ignored) < 0)
+		if (errno != EINTR)
+			fail("wait4");
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 ProgramResult runProgram(const ProgramRun &run)
 {
 	int in[2], out[2], err[2];
@@ -26,35 +66,21 @@ ProgramResult runProgram(const ProgramRun &run)
 		fail("pipe");
 	if (run.stdoutReaderGone)
 		close(out[0]);
-
-	pid_t pid = fork();
-	if (pid < 0)
-		fail("fork");
-	if (pid == 0) {
-		if (run.stdoutReaderGone)
-			std::signal(SIGPIPE, SIG_IGN);
-		dup2(in[0], STDIN_FILENO);
-		if (run.stdoutPath.empty()) {
-			dup2(out[1], STDOUT_FILENO);
-		} else {
-			int fd = open(run.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-			if (fd < 0)
-				_exit(126);
-			dup2(fd, STDOUT_FILENO);
-			close(fd);
-		}
-		dup2(err[1], STDERR_FILENO);
-		for (int fd : {in[0], in[1], out[1], err[0], err[1]})
-			close(fd);
-		if (!run.stdoutReaderGone)
-			close(out[0]);
-		std::vector<char *> args;
-		for (const std::string &a : run.argv)
-			args.push_back(const_cast<char *>(a.c_str()));
-		args.push_back(nullptr);
-		execv(args[0], args.data());
-		_exit(127);
+	int stdoutFd = out[1];
+	if (!run.stdoutPath.empty()) {
+		stdoutFd = open(run.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (stdoutFd < 0)
+			fail(run.stdoutPath.c_str());
 	}
+	ProgramSpawn spawn{.argv = run.argv, .in = in[0], .out = stdoutFd, .err = err[1],
+	    .closed = {in[1], err[0]}, .ignorePipeSignal = run.stdoutReaderGone};
+	if (!run.stdoutReaderGone)
+		spawn.closed.push_back(out[0]);
+	if (stdoutFd != out[1])
+		spawn.closed.push_back(out[1]);
+	pid_t pid = spawnProgram(spawn);
+	if (stdoutFd != out[1])
+		close(stdoutFd);
 
 	close(in[0]);
 	close(out[1]);
@@ -110,11 +136,7 @@ ProgramResult runProgram(const ProgramRun &run)
 		}
 	}
 
-	int status;
-	while (waitpid(pid, &status, 0) < 0)
-		if (errno != EINTR)
-			fail("waitpid");
-	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	result.status = waitProgram(pid);
 	return result;
 }
 

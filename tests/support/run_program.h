@@ -3,6 +3,7 @@
 #define TESTS_RUN_PROGRAM_H
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ProgramResult {
@@ -21,6 +22,30 @@ struct ProgramRun {
 };
 
 ProgramResult runProgram(const ProgramRun &run);
+
+// A program started with its standard streams where the test wants them,
+// for the tests that talk to it while it runs (a pipe read in part, a
+// pseudo-terminal, a pipeline fed line by line); runProgram starts its
+// programs so too.
+struct ProgramSpawn {
+	std::vector<std::string> argv;  // argv[0] is the program's path
+	// Its standard input, output and error: these descriptors, the
+	// test's own where -1.  Closed in the program once in place.
+	int in = -1, out = -1, err = -1;
+	std::vector<int> closed = {};               // the test's ends, closed in the program
+	std::vector<std::string> environment = {};  // "NAME=value", added to the test's
+	// SIGPIPE ignored in the program, as a shell or a supervisor may leave
+	// it; at its default action otherwise.
+	bool ignorePipeSignal = false;
+};
+
+// The program's process; the test run stops when it cannot be started.
+// A program that cannot be executed exits with status 127.
+pid_t spawnProgram(const ProgramSpawn &spawn);
+
+// Waits for the process: its exit status, or 128 + signal number, and its
+// use of resources in *usage when given.
+int waitProgram(pid_t pid, struct rusage *usage = nullptr);
 
 // Shorthand: run with arguments and no input.
 ProgramResult runProgram(const std::vector<std::string> &argv,

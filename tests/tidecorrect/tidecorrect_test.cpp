@@ -393,19 +393,10 @@ Pipeline startTidecorrect(const std::vector<std::string> &args)
 	if (pipe(in) != 0 || pipe(out) != 0)
 		std::abort();
 	Pipeline p;
-	p.pid = fork();
-	if (p.pid == 0) {
-		dup2(in[0], STDIN_FILENO);
-		dup2(out[1], STDOUT_FILENO);
-		for (int fd : {in[0], in[1], out[0], out[1]})
-			close(fd);
-		std::vector<char *> argv = {const_cast<char *>(tidecorrect.c_str())};
-		for (const std::string &a : args)
-			argv.push_back(const_cast<char *>(a.c_str()));
-		argv.push_back(nullptr);
-		execv(argv[0], argv.data());
-		_exit(127);
-	}
+	std::vector<std::string> argv = {tidecorrect};
+	argv.insert(argv.end(), args.begin(), args.end());
+	p.pid = spawnProgram({.argv = argv, .in = in[0], .out = out[1],
+	    .closed = {in[1], out[0]}});
 	close(in[0]);
 	close(out[1]);
 	p.in = in[1];
@@ -432,14 +423,6 @@ std::string readLines(int fd, std::string *text, std::size_t lines)
 	return *text;
 }
 
-int waitStatus(pid_t pid)
-{
-	int status;
-	if (waitpid(pid, &status, 0) != pid)
-		return -1;
-	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 TEST(Tidecorrect, LiveLogShowsEachRecordWhileTheInputStaysOpen)
 {
 	Pipeline p = startTidecorrect(montrealArgs);
@@ -452,7 +435,7 @@ TEST(Tidecorrect, LiveLogShowsEachRecordWhileTheInputStaysOpen)
 	close(p.in);
 	EXPECT_EQ(readLines(p.out, &out, 4), corrected1 + "\nnote\n" + corrected2 + "\n");
 	close(p.out);
-	EXPECT_EQ(waitStatus(p.pid), 1);
+	EXPECT_EQ(waitProgram(p.pid), 1);
 }
 
 // A line of 96 MiB without a line feed, which getline would hold whole:
@@ -497,10 +480,8 @@ TEST(Tidecorrect, LineLongerThanMemoryAllowsIsCopiedInBoundedMemory)
 			}
 		}
 	}
-	int status;
 	rusage usage;
-	ASSERT_EQ(wait4(p.pid, &status, 0, &usage), p.pid);
-	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+	EXPECT_EQ(waitProgram(p.pid, &usage), 1);
 	EXPECT_EQ(sent, lineSize);
 	EXPECT_EQ(received, lineSize + 1);  // the line, completed
 	EXPECT_FALSE(sawOther);

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,15 +20,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char **environ;
 
 namespace {
 
@@ -839,34 +835,12 @@ Spawned spawnSeries(const std::vector<std::string> &args, int lines,
 	int out[2], err[2];
 	EXPECT_EQ(pipe(out), 0);
 	EXPECT_EQ(pipe(err), 0);
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-	posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-	for (int fd : {out[0], out[1], err[0], err[1]})
-		posix_spawn_file_actions_addclose(&actions, fd);
-	posix_spawnattr_t attributes;
-	posix_spawnattr_init(&attributes);
-	sigset_t pipeSignal;
-	sigemptyset(&pipeSignal);
-	sigaddset(&pipeSignal, SIGPIPE);
-	posix_spawnattr_setsigdefault(&attributes, &pipeSignal);
-	posix_spawnattr_setflags(&attributes, ignorePipeSignal ? 0 : POSIX_SPAWN_SETSIGDEF);
-	// An ignored signal stays ignored across exec.
-	void (*before)(int) = std::signal(SIGPIPE, ignorePipeSignal ? SIG_IGN : SIG_DFL);
-
-	std::vector<std::string> argv = concat({tideseries}, args);
-	std::vector<char *> pointers;
-	for (std::string &a : argv)
-		pointers.push_back(a.data());
-	pointers.push_back(nullptr);
-	pid_t pid;
-	EXPECT_EQ(posix_spawn(&pid, pointers[0], &actions, &attributes,
-	    pointers.data(), environ), 0);
-	std::signal(SIGPIPE, before == SIG_ERR ? SIG_IGN : before);
-	posix_spawn_file_actions_destroy(&actions);
-	posix_spawnattr_destroy(&attributes);
+	const int nothing = open("/dev/null", O_RDONLY);
+	EXPECT_GE(nothing, 0);
+	pid_t pid = spawnProgram({.argv = concat({tideseries}, args), .in = nothing,
+	    .out = out[1], .err = err[1], .closed = {out[0], err[0]},
+	    .ignorePipeSignal = ignorePipeSignal});
+	close(nothing);
 	close(out[1]);
 	close(err[1]);
 
@@ -887,10 +861,8 @@ Spawned spawnSeries(const std::vector<std::string> &args, int lines,
 	while ((got = read(err[0], buffer, sizeof buffer)) > 0)
 		result.err.append(buffer, static_cast<std::size_t>(got));
 	close(err[0]);
-	int status;
 	rusage usage;
-	EXPECT_EQ(wait4(pid, &status, 0, &usage), pid);
-	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+	result.status = waitProgram(pid, &usage);
 	result.maximumKilobytes = usage.ru_maxrss;
 	return result;
 }

@@ -1,6 +1,7 @@
 // The bounds of every station and moment the models are asked for.
 #include "bounds/bounds.h"
 
+#include "civil_time.h"
 #include "tide_bounds.h"
 #include "time/calendar.h"
 
@@ -12,14 +13,12 @@
 
 namespace {
 
-constexpr int64_t secondsPerDay = 86400;
 // Modified Julian Days of the first day of the dates and of the day after
 // the last.
 constexpr int64_t firstDayOfDates =
     modifiedJulianDay(tideFirstYear, tideFirstMonth, tideFirstDay);
 constexpr int64_t dayAfterDates =
     modifiedJulianDay(tideLastYear, tideLastMonth, tideLastDay) + 1;
-constexpr int64_t mjdOfUnixEpoch = 40587;  // 1970 January 1
 // The dates in seconds from MJD 0, the second end excluded.
 constexpr int64_t low = firstDayOfDates * secondsPerDay, high = dayAfterDates * secondsPerDay;
 
@@ -36,16 +35,6 @@ int64_t wholeSeconds(int32_t year, int32_t month, int32_t day, int32_t hour, int
 	       int64_t{minute} * 60 + static_cast<int64_t>(std::floor(second));
 }
 
-bool isLeapYear(int64_t year)
-{
-	return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-}
-
-int monthLength(int32_t year, int32_t month)
-{
-	static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-	return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
-}
 
 // A double as the shortest text that reads back as it, for the messages;
 // whole numbers of a few digits in full (100000, not 1e+05).
@@ -61,9 +50,9 @@ struct Shown {
 			std::snprintf(text, sizeof text, "%.0f", x);
 			return;
 		}
-		// The fewest digits that read back, with the C library alone (a
-		// C program links the static library without the C++ runtime,
-		// which std::to_chars of a double needs).
+		// The fewest digits that read back, in printf's %g form (an
+		// exponent of two digits at least, as "1e+20"), the form of every
+		// number in the library's messages.
 		for (int digits = 1; digits <= 17; digits++) {
 			std::snprintf(text, sizeof text, "%.*g", digits, x);
 			if (!std::isfinite(x) || std::strtod(text, nullptr) == x)
@@ -99,16 +88,10 @@ bool withinOrRefused(const char *name, double x, double low, double high,
 	return true;
 }
 
-std::chrono::year_month_day dateOfDay(int64_t mjd)
-{
-	return std::chrono::year_month_day(std::chrono::sys_days(
-	    std::chrono::days(mjd - mjdOfUnixEpoch)));
-}
-
 // "date 2100-03-01 is not within 1900-03-01 to 2100-02-28".
 int refuseDate(int64_t mjd, const char *scale, char *message, size_t size)
 {
-	std::chrono::year_month_day date = dateOfDay(mjd);
+	std::chrono::year_month_day date = dateOfMjd(mjd);
 	return refuse(message, size, "date %04d-%02u-%02u%s is not within %04d-%02d-%02d to %04d-%02d-%02d",
 	              static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
 	              static_cast<unsigned>(date.day()), scale, tideFirstYear, tideFirstMonth,
@@ -126,7 +109,7 @@ int checkClock(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t m
 		              tideFirstYear, tideLastYear);
 	if (month < 1 || month > 12)
 		return refuse(message, size, "month %d is not within 1 to 12", static_cast<int>(month));
-	if (day < 1 || day > monthLength(year, month))
+	if (day < 1 || day > daysInMonth(year, month))
 		return refuse(message, size, "day %d is not a day of %04d-%02d", static_cast<int>(day),
 		              static_cast<int>(year), static_cast<int>(month));
 	if (hour < 0 || hour > 23)
@@ -202,7 +185,7 @@ int tide::checkSpanWithinDates(int32_t year, int32_t month, int32_t day, int32_t
 		// counted on farther has no date worth showing.
 		if (static_cast<double>(at) >= static_cast<double>(low) - nearby &&
 		    static_cast<double>(at) < static_cast<double>(high) + nearby)
-			return refuseDate((at - (at < 0 ? secondsPerDay - 1 : 0)) / secondsPerDay, "",
+			return refuseDate(std::chrono::floor<std::chrono::days>(std::chrono::seconds{at}).count(), "",
 			                  message, size);
 		return refuse(message, size, "the moment is not within %04d-%02d-%02d to %04d-%02d-%02d",
 		              tideFirstYear, tideFirstMonth, tideFirstDay, tideLastYear, tideLastMonth,
@@ -225,8 +208,6 @@ void tide::seriesWithinDates(int32_t year, int32_t month, int32_t day, int32_t h
 	// Seconds from MJD 0; every int32_t field keeps this far within int64_t.
 	const int64_t at = modifiedJulianDay(year, month, day) * secondsPerDay +
 	                   int64_t{hour} * 3600 + int64_t{minute} * 60 + second;
-	const int64_t low = firstDayOfDates * secondsPerDay;
-	const int64_t high = dayAfterDates * secondsPerDay;  // not included
 	if (at >= high)
 		return;
 	const int64_t step = stepSeconds;
@@ -235,13 +216,8 @@ void tide::seriesWithinDates(int32_t year, int32_t month, int32_t day, int32_t h
 	*end = to < count ? static_cast<std::size_t>(to) : count;
 	*first = from < *end ? static_cast<std::size_t>(from) : *end;
 	const int64_t t = at + static_cast<int64_t>(*first) * step;
-	const int64_t mjd = t / secondsPerDay;  // t >= 0 here
-	const int64_t inDay = t - mjd * secondsPerDay;
-	const std::chrono::year_month_day date = dateOfDay(mjd);
-	*start = {static_cast<int>(date.year()), static_cast<int32_t>(static_cast<unsigned>(date.month())),
-	          static_cast<int32_t>(static_cast<unsigned>(date.day())),
-	          static_cast<int32_t>(inDay / 3600), static_cast<int32_t>(inDay / 60 % 60),
-	          static_cast<int32_t>(inDay % 60)};
+	*start = civilTime(std::chrono::sys_seconds{
+	    std::chrono::seconds{t - mjdOfUnixEpoch * secondsPerDay}});
 }
 
 extern "C" int tideCheckStation(double longitude, double latitude, double elevation,

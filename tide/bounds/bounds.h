@@ -6,6 +6,8 @@
 #ifndef TIDE_BOUNDS_BOUNDS_H
 #define TIDE_BOUNDS_BOUNDS_H
 
+#include "civil_time.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -58,9 +60,7 @@ inline char *messageRoom(char *message, std::size_t &size, char (&none)[1])
 }
 
 // A moment of UTC, its fields in their ranges.
-struct CivilMoment {
-	int32_t year, month, day, hour, minute, second;
-};
+using CivilMoment = CivilTime;
 
 /*
  * The values of a series (count values, stepSeconds > 0 apart, from the

@@ -31,6 +31,7 @@ using tide::d2r;
 using tide::daysPerCentury;
 using tide::elasticFactor;
 using tide::equatorialRadius;
+using tide::microgalPerMs2;
 using tide::secondsPerDay;
 using tide::StationPlace;
 using tide::BodiesAt;
@@ -51,7 +52,6 @@ static_assert(radiusSecondOrder == 1.5 * radiusFlattening);
 
 constexpr double moonGM = 4.902794e12;  // m^3 s^-2
 constexpr double sunGM = 1.327124e20;   // m^3 s^-2 (IAU 1.32712440e20)
-constexpr double microgalPerMs2 = 1e8;
 
 constexpr double secondsPerCentury = 3155760000.0;
 static_assert(secondsPerCentury == secondsPerDay * daysPerCentury);

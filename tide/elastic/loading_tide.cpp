@@ -1,17 +1,15 @@
 // The ocean loading's eleven waves with their nodal modulation.
 #include "loading_tide.h"
 
+#include "model_constants.h"
 #include "phasor.h"
 #include "tide_catalogue.h"
 
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 
 namespace tide {
 namespace {
-
-constexpr double degree = std::numbers::pi / 180;
 
 // The eleven loading waves: Doodson's numbers for tau, s, h, p and the
 // phase in degrees, in the column order of a BLQ file.

@@ -30,7 +30,7 @@ using tide::FundamentalArguments;
 using tide::Moment;
 using tide::Phasor;
 using tide::secondsPerDay;
-constexpr double degree = std::numbers::pi / 180;
+using tide::degree;
 
 // GRS80 (its semi-major axis is tide::equatorialRadius).
 constexpr double eccentricitySquared = 6.69438002290e-3;

@@ -6,19 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace tide {
 namespace {
-
-constexpr double arcsecond = std::numbers::pi / (180 * 3600);  // radians
 
 // The Earth's mean angular velocity, rad/s (IERS Conventions 2010,
 // table 1.1; GRS80), and the gravimetric factor of the rotational
 // deformation, the 1.16 of the Conventions' 7.1.4 and of gravimetry.
 constexpr double earthRotationRate = 7.292115e-5;
 constexpr double rotationalFactor = 1.16;
-constexpr double microgal = 1e8;  // per m s^-2
 
 // The secular pole of the IERS Conventions (2010, 7.1.4, as updated in
 // 2018): milliarcseconds and their yearly rates, from 2000.0.
@@ -75,9 +71,8 @@ Orientation orientationAt(const EarthOrientation &eop, MeanPole pole, int64_t mj
 
 RotationFactors rotationFactors(double latitude, double longitude)
 {
-	constexpr double degree = std::numbers::pi / 180;
 	constexpr double scale = rotationalFactor * earthRotationRate * earthRotationRate *
-	                         equatorialRadius * microgal;
+	                         equatorialRadius * microgalPerMs2;
 	double phi = latitude * degree, lambda = longitude * degree;
 	double cosPhi = std::cos(phi);
 	return {-scale * std::sin(2 * phi) * std::cos(lambda),

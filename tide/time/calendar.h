@@ -3,6 +3,8 @@
 #ifndef TIDE_TIME_CALENDAR_H
 #define TIDE_TIME_CALENDAR_H
 
+#include "civil_time.h"
+
 #include <cstdint>
 
 // Modified Julian Day (days from 1858 November 17, 0 h) of a Gregorian
@@ -18,8 +20,8 @@ constexpr int64_t modifiedJulianDay(int32_t year, int32_t month, int32_t day)
 	int64_t yearOfEra = y - era * 400;
 	int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5;
 	int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-	// 719468 days from 0000 March 1 to 1970 January 1; MJD 40587 is 1970 January 1.
-	return era * 146097 + dayOfEra - 719468 + 40587 + (static_cast<int64_t>(day) - 1);
+	// 719468 days from 0000 March 1 to 1970 January 1.
+	return era * 146097 + dayOfEra - 719468 + mjdOfUnixEpoch + (static_cast<int64_t>(day) - 1);
 }
 
 static_assert(modifiedJulianDay(2000, 1, 1) == 51544);

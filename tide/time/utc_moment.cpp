@@ -4,6 +4,7 @@
 #include "calendar.h"
 #include "model_constants.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace tide {
@@ -14,12 +15,13 @@ Moment utcMoment(int32_t year, int32_t month, int32_t day, int32_t hour,
 	// Whole seconds in integers, so that the day and the second of the day
 	// are exact however far the clock counts on; the fraction joins last.
 	double wholeSecond = std::floor(second);
-	int64_t seconds = static_cast<int64_t>(hour) * 3600 + static_cast<int64_t>(minute) * 60 +
-	                  static_cast<int64_t>(wholeSecond) + later;
-	int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+	const std::chrono::seconds seconds{static_cast<int64_t>(hour) * 3600 +
+	                                   static_cast<int64_t>(minute) * 60 +
+	                                   static_cast<int64_t>(wholeSecond) + later};
+	const std::chrono::days days = std::chrono::floor<std::chrono::days>(seconds);
 	Moment m;
-	m.mjd = modifiedJulianDay(year, month, day) + days;
-	m.secondOfDay = static_cast<double>(seconds - days * 86400) + (second - wholeSecond);
+	m.mjd = modifiedJulianDay(year, month, day) + days.count();
+	m.secondOfDay = static_cast<double>((seconds - days).count()) + (second - wholeSecond);
 	m.ttMinusUtc = ttMinusUtcOfDay(m.mjd, m.secondOfDay / secondsPerDay);
 	m.t = (static_cast<double>(m.mjd) - j2000Mjd + (m.secondOfDay + m.ttMinusUtc) / secondsPerDay) /
 	      daysPerCentury;

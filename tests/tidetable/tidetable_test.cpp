@@ -1,6 +1,7 @@
 #include "expected_usage.h"
 #include "run_program.h"
 #include "scratch_dir.h"
+#include "suite_version.h"
 
 #include <gtest/gtest.h>
 
@@ -440,7 +441,7 @@ TEST(Tidetable, HelpAndVersion)
 	EXPECT_NE(help.out.find("-l FILE"), std::string::npos);
 	ProgramResult version = table({"--version"});
 	EXPECT_EQ(version.status, 0);
-	EXPECT_EQ(version.out, "tidetable 1.1.0\n");
+	EXPECT_EQ(version.out, "tidetable " SUITE_VERSION "\n");
 	ProgramResult unknown = table({"-x", "45", "0", "0", "2005", "6", "15"});
 	EXPECT_EQ(unknown.status, 1);
 	EXPECT_EQ(unknown.out, "");

@@ -1,0 +1,34 @@
+/*
+ * A prepared station from the files a front end was given: the one way
+ * the tide programs (through prepareChosenStation) and kel make their
+ * stations, so that the files are read and checked alike and in the same
+ * order.  Each front end says what goes wrong in its own way: a program
+ * with warnx(3), kel with a Python exception.
+ */
+#ifndef CLI_STATION_FILES_H
+#define CLI_STATION_FILES_H
+
+#include "tide_station.h"
+
+#include <cstddef>
+
+// What a station is made from; nullptr where not given.
+struct StationFiles {
+	const char *loading = nullptr;      // a BLQ file of ocean loading
+	const char *orientation = nullptr;  // an IERS or ETERNA Earth-orientation file
+	const char *meanPole = nullptr;     // "iers2018" or "reference"
+};
+
+/*
+ * The station of model at longitude and latitude (decimal degrees,
+ * positive east and north) and elevation (metres), with the ocean loading,
+ * the Earth's orientation and the mean pole of files, taken in that order.
+ * Returns nullptr on failure, with the reader's message, which names the
+ * file, in message (size bytes), or message empty when there was no memory
+ * for the station.  Free it with tideStationFree.
+ */
+TidePreparedStation *stationFromFiles(TideModel model, double longitude,
+    double latitude, double elevation, const StationFiles &files,
+    char *message, std::size_t size);
+
+#endif

@@ -1,10 +1,11 @@
-# Convenience front end to CMake.  `make run` installs what the build
-# needs, builds the programs, kel and the library, and prints a sample tide
-# table; `make test` installs what the tests need too, builds the tests and
-# benchmarks as well and runs every test; `make package` makes the Debian
-# packages with dpkg-buildpackage, which leaves them in the folder above
-# the source tree, and checks them with lintian; `make fuzz` runs every
-# fuzz target for FUZZ_SECONDS each (clang, in build-fuzz).
+# Convenience front end to CMake, through tools/setup, which needs no
+# make.  `make run` installs what the build needs, builds the programs,
+# kel and the library, and prints a sample tide table; `make test`
+# installs what the tests need too, builds the tests and benchmarks as
+# well and runs every test; `make package` makes the Debian packages with
+# dpkg-buildpackage, which leaves them in the folder above the source
+# tree, and checks them with lintian; `make fuzz` runs every fuzz target
+# for FUZZ_SECONDS each (clang, in build-fuzz).
 BUILD ?= build
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
@@ -13,47 +14,30 @@ FUZZ_SECONDS ?= 600
 # Only CMake's own progress lines from the builds: no directory lines from
 # the makes that cmake --build runs.
 MAKEFLAGS += --no-print-directory
+SETUP = BUILD='$(BUILD)' CMAKE_FLAGS='$(CMAKE_FLAGS)' JOBS='$(JOBS)' sh tools/setup
 
-# What tools/install-deps checks for: the build's needs, and for the
-# targets below that need more, theirs (make hands a target's value on to
-# what it depends on).
-DEPS_STEP = build
-test bench: DEPS_STEP = test
-package: DEPS_STEP = package
-# Whether the tests and the benchmarks are built with the default target
-# (CTest's BUILD_TESTING and our BUILD_BENCHMARKS): off for `make run`, so
-# that it stays quick, on for `make test`; CMAKE_FLAGS comes after them
-# and has the last word.
-SUITE_FLAGS =
-run: SUITE_FLAGS = -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=OFF
-test bench: SUITE_FLAGS = -DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON
+.PHONY: all run test bench package fuzz clean
 
-.PHONY: all deps configure run test bench package fuzz clean
+all:
+	@$(SETUP) build
 
-all: configure
-	cmake --build $(BUILD) -j $(JOBS)
+run:
+	@$(SETUP) run
 
-deps:
-	@tools/install-deps $(DEPS_STEP)
-
-configure: deps
-	cmake -S . -B $(BUILD) --log-level=NOTICE $(SUITE_FLAGS) $(CMAKE_FLAGS)
-
-run: all
-	$(BUILD)/tidetable/tidetable 45 0 0 2005 6 15
-
-test: all
-	ctest --test-dir $(BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+test:
+	@$(SETUP) test
 
 # debian/rules builds and tests in a folder of its own (obj-*); the
 # packages, the .buildinfo and the .changes file go to the folder above.
-package: deps
+package:
+	@sh tools/install-deps package
 	DEB_BUILD_OPTIONS="parallel=$(JOBS) $${DEB_BUILD_OPTIONS:-}" \
 		dpkg-buildpackage -us -uc -b
 	lintian --fail-on error \
 		../$$(dpkg-parsechangelog -S Source)_$$(dpkg-parsechangelog -S Version)_$$(dpkg-architecture -q DEB_HOST_ARCH).changes
 
-bench: all
+bench:
+	@$(SETUP) suite
 	$(BUILD)/bench/tide_bench
 	$(BUILD)/bench/elastic_bench
 	$(BUILD)/bench/tidetable_run
@@ -67,7 +51,7 @@ bench: all
 	python3 bench/kel_bench.py $(BUILD)
 
 fuzz:
-	@tools/install-deps test clang libclang-rt-14-dev
+	@sh tools/install-deps test clang libclang-rt-14-dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 		-DFUZZ=ON -DBUILD_BENCHMARKS=OFF -DFUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers

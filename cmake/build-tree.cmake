@@ -31,7 +31,10 @@ endforeach()
 # The Python 2.7 that kel.so is built for, which may be on no PATH (a
 # pyenv version that is not selected): env.sh makes it python2.7 through a
 # link in <build>/python2.
-set(suite_python2_note "")
+set(suite_python2_note "
+# No Python 2.7 was found, so none is put on PATH: Debian 12 has none;
+# pyenv install 2.7.18 makes one, an older distribution has one, and
+# configuring again finds it.")
 if(TARGET kel2)
 	get_target_property(python2 kel2 KEL_PYTHON)
 	if(python2 AND python2 MATCHES "python2")

@@ -74,3 +74,18 @@ include(\"${CMAKE_CURRENT_LIST_DIR}/installed-readme.cmake\")
 " COMPONENT programs)
 install(FILES ${FIELDSURVEY_EXAMPLES} ${installed_readme}
 	DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+
+# Programs find the shared library by its soname through ld.so's cache:
+# installed by root into the system (no DESTDIR, which a package build
+# sets, and dpkg's trigger runs ldconfig there), the cache is made anew
+# here.  Under a prefix of a user's, LD_LIBRARY_PATH names the folder.
+install(CODE [[
+if("$ENV{DESTDIR}" STREQUAL "")
+	execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+	find_program(SUITE_LDCONFIG ldconfig PATHS /sbin /usr/sbin)
+	if(uid STREQUAL "0" AND SUITE_LDCONFIG)
+		message(STATUS "Running ldconfig")
+		execute_process(COMMAND "${SUITE_LDCONFIG}")
+	endif()
+endif()
+]] COMPONENT libtide)

@@ -10,6 +10,11 @@
 # without a step: the ticks are labelled with the zone's clock, and the
 # moment the clock changes is marked.
 set -eu
+# Numbers to gnuplot with a decimal point, and the tools' reasons in
+# English as the suite's programs give theirs, whatever the caller's
+# locale (a German one writes 23,9667, which gnuplot refuses).
+LC_ALL=C
+export LC_ALL
 
 version='@PROJECT_VERSION@'
 

@@ -97,6 +97,10 @@ def check(fields, env_file, samples):
 def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
+    # A problem may quote what a program wrote, which the caller's
+    # locale may have no character for (a Latin-1 one): shown escaped.
+    if hasattr(sys.stdout, "reconfigure"):
+        sys.stdout.reconfigure(errors="backslashreplace")
     env_file = os.path.abspath(sys.argv[1])
     samples = [os.path.abspath(d) for d in sys.argv[2].split(":") if d]
     have_gnuplot = shutil.which("gnuplot") is not None

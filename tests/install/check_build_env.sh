@@ -38,7 +38,7 @@ for page in $(echo "$pages" | tr , ' '); do
 	# The page as man shows it starts with its title, NAME(SECTION).
 	title=$(man "$section" "$name" 2>/dev/null | sed -n 1p)
 	case $title in
-	*"$(echo "$name" | tr '[:lower:]' '[:upper:]')($section)"*) ;;
+	*"$(echo "$name" | LC_ALL=C tr a-z A-Z)($section)"*) ;;
 	*) fail "$page: man shows '$title' first";;
 	esac
 done

@@ -331,11 +331,13 @@ TEST_F(Jobscan, HelpAndVersion)
 TEST_F(Jobscan, TerminalShowsControlBytesAsQuestionMarks)
 {
 	// The same note to a terminal and to a pipe.
-	// C1's CSI too, as a byte and in UTF-8.
+	// C1's CSI too, as a byte and in UTF-8, which a UTF-8 terminal takes
+	// for a letter and a CSI; the caller's locale is set aside (C.UTF-8
+	// is on every glibc system), the single-byte case is below.
 	std::string note = "\x1b]0;owned\x07 ok \x9b" "1m \xc2\x9b" "1m caf\xc3\xa9";
 	std::string file = writeFile("escape.dc", "13  " + note + "\n");
 	std::string tail(60 - note.size(), ' ');
-	ScreenRun screen = runOnTerminal({jobscan, "-n", file});
+	ScreenRun screen = runOnTerminal({jobscan, "-n", file}, "C.UTF-8");
 	EXPECT_EQ(screen.status, 0);
 	EXPECT_EQ(screen.text, "NOTE ?]0;owned? ok ?1m ?1m caf\xc3\xa9" + tail + "\n");
 	EXPECT_EQ(list("-n", fileText(file)), (Lines{"NOTE " + note + tail}));

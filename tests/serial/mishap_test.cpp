@@ -293,6 +293,8 @@ void anotherReaderHoldsThePort(MishapRun &run)
 // the logging goes on.
 void anotherReaderOpensThePortWhileLogging(MishapRun &run)
 {
+	if (geteuid() != 0)
+		GTEST_SKIP() << "only root's cat gets past the exclusive claim on the port";
 	PtyLogger logger;
 	run.start(logger);
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;

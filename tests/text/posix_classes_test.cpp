@@ -37,7 +37,8 @@ TEST(PosixClasses, TheCallersLocaleChangesNothing)
 	std::string keptName = kept != nullptr ? kept : "C";
 	if (std::setlocale(LC_CTYPE, "tr_TR.ISO-8859-9") == nullptr &&
 	    std::setlocale(LC_CTYPE, "tr_TR.UTF-8") == nullptr)
-		GTEST_SKIP() << "no Turkish locale on this machine";
+		GTEST_SKIP() << "no Turkish locale on this machine (tools/install-deps test makes "
+		                "tr_TR.UTF-8 with locale-gen as root)";
 	EXPECT_TRUE(startsWithNoCase("AMPLITUDES", "amplitudes"));
 	EXPECT_TRUE(containsNoCase("DISPLACEMENT", "displacement"));
 	for (int c = 0; c < 256; c++)

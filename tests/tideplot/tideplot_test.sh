@@ -44,7 +44,9 @@ cd "$work"
 # their order; 03:00 of the clock comes 4 hours after 00:00, and the
 # change is marked where 02:58 CEST is followed by 02:00 CET.
 spy -l "$blq" -z Europe/Paris $mtpl 2026-10-25 > out.txt || fail "spy run"
-awk 'NR > 1 && $1 <= last { print "x goes back at line " NR ": " last " then " $1; bad = 1 }
+# The data's numbers have a decimal point, which awk reads as one only in
+# a locale that writes numbers so: the C locale, whatever the caller's.
+LC_ALL=C awk 'NR > 1 && $1 <= last { print "x goes back at line " NR ": " last " then " $1; bad = 1 }
     NR > 1 && ($2 - prior > 5 || prior - $2 > 5) { print "jump at line " NR; bad = 1 }
     { last = $1; prior = $2 } END { exit bad }' spy/day.dat || fail "not drawn against the instants"
 [ "$(wc -l < spy/day.dat)" -eq 750 ] || fail "$(wc -l < spy/day.dat) instants, not 25 hours at 2 minutes"
@@ -79,6 +81,15 @@ if "$tideplot" -z Europe/Pariss 45 0 0 2026-06-17 > /dev/null 2> err.txt; then
 fi
 grep -q 'zone "Europe/Pariss" is not a time zone' err.txt || fail "message: $(cat err.txt)"
 [ ! -e tide-2026-06-17.png ] || fail "a picture of a refused run"
+# In a locale that writes numbers with a decimal comma (a Turkish one,
+# which tools/install-deps test makes), the picture is drawn all the same.
+if locale -a 2>/dev/null | grep -qx tr_TR.utf8; then
+	LC_ALL=tr_TR.UTF-8 "$tideplot" -o comma.png $mtpl 2026-06-15 > /dev/null 2> err.txt ||
+		fail "in a locale of decimal commas: $(cat err.txt)"
+	is_png comma.png || fail "no picture in a locale of decimal commas"
+else
+	echo "tideplot: no Turkish locale, so no run in a locale of decimal commas"
+fi
 written=$(find "$source" -name '*.png' -newer started)
 [ -z "$written" ] || fail "wrote into the source tree: $written"
 echo "tideplot: the rows drawn, and pictures in the current folder and with -o"

@@ -16,16 +16,32 @@ constexpr double secondsPerDegree = 3600.0;
  */
 constexpr double secondsThatPrintAs60 = 59.9999995;
 
+/*
+ * x rounded to a double.  The x87 of 32-bit x86 keeps intermediates in
+ * 80-bit registers and rounds them only when it stores them, where the
+ * compiler chooses; a test on the wider value can then disagree with the
+ * double that is printed, or the result differ from every other
+ * machine's in the last bit.  A store to a volatile is kept, so each
+ * step is rounded as IEEE double arithmetic rounds it; elsewhere (SSE2,
+ * ARM, s390x) the store changes nothing.
+ */
+static double stored(double x)
+{
+	volatile double rounded = x;
+	return rounded;
+}
+
 bool splitAngle(double angle, DegreesMinutesSeconds *dms)
 {
 	bool negative = angle < 0;
 	double x = negative ? -angle : angle;
 
 	double degrees = std::trunc(x);
-	double fraction = x - degrees;
+	double fraction = stored(x - degrees);
 	// 60 * fraction rounds to at most 60 - 2^-47, so minutes stay below 60.
-	auto minutes = static_cast<int32_t>(minutesPerDegree * fraction);
-	double seconds = (fraction - minutes / minutesPerDegree) * secondsPerDegree;
+	auto minutes = static_cast<int32_t>(stored(minutesPerDegree * fraction));
+	double seconds = stored(stored(fraction - stored(minutes / minutesPerDegree)) *
+	    secondsPerDegree);
 
 	// Where 60 * fraction rounds up to a whole number the seconds come out
 	// a few units in the last place below zero; they are zero.
@@ -56,7 +72,8 @@ double joinAngle(double degrees, double minutes, double seconds)
 	bool negative = std::signbit(degrees);
 	double d = negative ? -degrees : degrees;
 
-	double r = (seconds / minutesPerDegree + minutes) / minutesPerDegree + d;
+	double r = stored(stored(stored(stored(seconds / minutesPerDegree) + minutes) /
+	    minutesPerDegree) + d);
 	if (negative)
 		r = -r;
 	// An angle of zero has no sign, whatever the degrees were written with.

@@ -140,6 +140,11 @@ const char *readZone(const char *text, Zone *zone)
 	return nullptr;
 }
 
+// The models' span, 1900 to 2100, lies beyond a 32-bit time_t on both
+// sides; the build asks for the C library's 64-bit one where it is not
+// the default (_TIME_BITS=64 on armhf and i386).
+static_assert(sizeof(std::time_t) >= 8, "the zones' offsets need a 64-bit time_t");
+
 int32_t zoneOffset(const Zone &zone, sys_seconds at)
 {
 	if (zone.name == nullptr)

@@ -206,12 +206,18 @@ TEST(Download, GivesUpItsClaimOnThePortAtTheEnd)
 	int port = open(logger.port.c_str(), O_RDONLY | O_NOCTTY);  // root may, despite the claim
 	if (port < 0)
 		GTEST_SKIP() << "the claimed port cannot be opened by this user to check it";
-	ASSERT_EQ(ioctl(port, TIOCGEXCL, &exclusive), 0);
-	EXPECT_EQ(exclusive, 1);
+	// Without TIOCGEXCL (qemu-user), an open without CAP_SYS_ADMIN tells;
+	// the descriptor held here keeps the line as it is meanwhile.
+	auto claimed = [&] {
+		if (portClaimUnseen() != nullptr)
+			return portExclusive(logger);
+		EXPECT_EQ(ioctl(port, TIOCGEXCL, &exclusive), 0);
+		return exclusive != 0;
+	};
+	EXPECT_TRUE(claimed());
 	sendBytes(logger, "\x04");
 	EXPECT_EQ(waitForExit(logger), 0);
-	ASSERT_EQ(ioctl(port, TIOCGEXCL, &exclusive), 0);
-	EXPECT_EQ(exclusive, 0);
+	EXPECT_FALSE(claimed());
 	close(port);
 }
 

@@ -1,14 +1,18 @@
 #include "logger_programs.h"
 #include "pty_logger.h"
 #include "run_program.h"
+#include "utc_time.h"
 
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <fcntl.h>
 #include <ctime>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/time.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -246,6 +250,78 @@ TEST(Feedwatch, StampsAreUtcWhateverTheTimeZone)
 		EXPECT_LE(first, second) << zone;
 		EXPECT_LE(second, after + 1e-6) << zone << " " << logged.fileLines[1];
 	}
+}
+
+// A clock past 2038-01-19 03:14:07, where a 32-bit time_t ends (the
+// leap day of 2040 at noon, moved there by a preload): each record is
+// stamped with that clock's time, whatever the architecture.
+TEST(Feedwatch, StampsPastTheYear2038)
+{
+	ScratchDir dir;
+	const double noon = static_cast<double>(utc(2040, 2, 29, 12));
+	const std::string shift = dir.file("clock-shift");
+	const double before = now();
+	{
+		std::ofstream file(shift);
+		file.precision(17);
+		file << noon - before << "\n";
+	}
+	PtyLogger logger;
+	startLogger(logger, {feedwatch, {"-p", logger.port, "40", dir.file("out.txt")},
+	    clockShiftEnvironment(shift), {}});
+	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	sendBytes(logger, "01 leap day\n02 past 2038\n");
+	ASSERT_TRUE(waitForScreen(logger, "   2:")) << whatItDid(logger);
+	const double elapsed = now() - before;
+	terminate(logger);
+	EXPECT_EQ(logger.errors, "");
+	std::vector<std::string> lines = splitLines(readFile(dir.file("out.txt")));
+	ASSERT_EQ(lines.size(), 2u) << readFile(dir.file("out.txt"));
+	for (const std::string &line : lines) {
+		EXPECT_EQ(line.rfind("2040-02-29,12:", 0), 0u) << line;
+		EXPECT_GE(stampSeconds(line), noon - 1e-3) << line;
+		EXPECT_LE(stampSeconds(line), noon + elapsed + 1e-3) << line;
+	}
+	EXPECT_EQ(afterStamp(lines[0]), "leap day,40");
+	EXPECT_EQ(afterStamp(lines[1]), "past 2038,40");
+}
+
+// -a on a log just short of 2 GiB, where a 32-bit off_t ends (armhf,
+// i386): the records go on past it.  The log is a hole and a line feed,
+// and takes no room on the disk.
+TEST(Feedwatch, AppendsPastTwoGibibytes)
+{
+	ScratchDir dir;
+	const std::string log = dir.file("out.txt");
+	const long long start = (2LL << 30) - 100;
+	int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	ASSERT_GE(fd, 0) << log;
+	ASSERT_EQ(lseek(fd, static_cast<off_t>(start - 1), SEEK_SET), static_cast<off_t>(start - 1));
+	ASSERT_EQ(write(fd, "\n", 1), 1);
+	ASSERT_EQ(close(fd), 0);
+
+	PtyLogger logger;
+	startLogger(logger, {feedwatch, {"-a", "-p", logger.port, "9", log}, {}, {}});
+	ASSERT_TRUE(waitForScreen(logger, headings)) << logger.errors;
+	sendBytes(logger, "01 first reading\n02 second reading\n03 third reading\n");
+	ASSERT_TRUE(waitForScreen(logger, "   3:")) << whatItDid(logger);
+	terminate(logger);
+	EXPECT_EQ(logger.errors, "");
+
+	struct stat st;
+	ASSERT_EQ(stat(log.c_str(), &st), 0);
+	ASSERT_GT(static_cast<long long>(st.st_size), 2LL << 30);
+	std::string appended(static_cast<std::size_t>(st.st_size - start), '\0');
+	fd = open(log.c_str(), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	EXPECT_EQ(pread(fd, appended.data(), appended.size(), static_cast<off_t>(start)),
+	    static_cast<ssize_t>(appended.size()));
+	close(fd);
+	std::vector<std::string> lines = splitLines(appended);
+	ASSERT_EQ(lines.size(), 3u) << appended;
+	EXPECT_EQ(afterStamp(lines[0]), "first reading,9");
+	EXPECT_EQ(afterStamp(lines[1]), "second reading,9");
+	EXPECT_EQ(afterStamp(lines[2]), "third reading,9");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // nobody reads, a pseudo-terminal for a port, a power cut, the log
 // changed under the logger, a stepped clock.  The test plays the instrument on a pseudo-terminal and
 // writes at its own pace; every wait is for a condition.
+#include "child_process.h"
 #include "logger_programs.h"
 #include "pty_logger.h"
 #include "run_program.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
@@ -137,8 +139,10 @@ struct Cat {
 	explicit Cat(const std::string &port)
 	{
 		std::fflush(nullptr);
+		pid_t test = getpid();
 		pid = fork();
 		if (pid == 0) {
+			endWithTest(test);
 			int null = open("/dev/null", O_RDWR);
 			if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0)
 				_exit(126);
@@ -469,8 +473,10 @@ void runJobShell(const std::string &terminal, const LoggerStart &start, int errF
 	for (int s : {SIGUSR1, SIGTERM, SIGCHLD})
 		sigaddset(&waited, s);
 	sigprocmask(SIG_BLOCK, &waited, nullptr);
+	pid_t shell = getpid();
 	pid_t job = fork();
 	if (job == 0) {
+		endWithTest(shell);
 		sigprocmask(SIG_UNBLOCK, &waited, nullptr);
 		setpgid(0, 0);
 		int in = open("/dev/null", O_RDONLY);
@@ -512,9 +518,12 @@ void backgroundJobOnAStoppingTerminal(MishapRun &run)
 	ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
 	ASSERT_EQ(pipe2(report, O_CLOEXEC), 0);
 	std::fflush(nullptr);
+	pid_t test = getpid();
 	shell.shell = fork();
-	if (shell.shell == 0)
+	if (shell.shell == 0) {
+		endWithTest(test);
 		runJobShell(terminal, {run.program.path, run.args(logger), {}, {}}, err[1], report[1]);
+	}
 	close(err[1]);
 	close(report[1]);
 	ASSERT_EQ(read(report[0], &shell.job, sizeof shell.job),
@@ -1072,13 +1081,25 @@ void clockSteppedDuringTheRun(MishapRun &run)
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(4))) << logger.screen;
 	terminate(logger);
 
+	// The step as measured: the shift, less the time between the program's
+	// readings of its two clocks, which the preload lengthens by a read of
+	// the shift's file (milliseconds under qemu-user).
+	const std::string stepped = "the system clock stepped by ";
+	auto step = [&](const std::string &text, std::size_t at) {
+		return at == std::string::npos ? 0.0 :
+		    std::strtod(text.c_str() + at + stepped.size(), nullptr);
+	};
 	std::vector<std::string> said = splitLines(logger.errors);
 	ASSERT_EQ(said.size(), 2u) << logger.errors;
-	EXPECT_EQ(said[0].rfind("feedwatch: the system clock stepped by -3600.0", 0), 0u) << said[0];
-	EXPECT_EQ(said[1].rfind("feedwatch: the system clock stepped by +86400.0", 0), 0u) << said[1];
+	EXPECT_EQ(said[0].rfind("feedwatch: " + stepped + "-", 0), 0u) << said[0];
+	EXPECT_NEAR(step(said[0], said[0].find(stepped)), -3600, 0.05) << said[0];
+	EXPECT_EQ(said[1].rfind("feedwatch: " + stepped + "+", 0), 0u) << said[1];
+	EXPECT_NEAR(step(said[1], said[1].find(stepped)), 86400, 0.05) << said[1];
 	for (const std::string &line : said)
 		EXPECT_TRUE(line.ends_with(" s; the stamps follow it")) << line;
-	EXPECT_NE(logger.screen.find("(the system clock stepped by -3600.0"), std::string::npos);
+	const std::size_t onScreen = logger.screen.find("(" + stepped + "-");
+	ASSERT_NE(onScreen, std::string::npos) << logger.screen;
+	EXPECT_NEAR(step(logger.screen, onScreen + 1), -3600, 0.05) << logger.screen;
 
 	// The stamps: the first three a step apart, as the clock was.
 	std::vector<std::string> lines = run.fileLines();

@@ -3,6 +3,8 @@
 // slave as well (socat does), is not.
 #include "port_holders.h"
 
+#include "child_process.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -20,8 +22,10 @@ pid_t holdSlave(const char *slave, int master, bool keepMaster)
 	int ready[2];
 	if (pipe(ready) != 0)
 		return -1;
+	pid_t test = getpid();
 	pid_t pid = fork();
 	if (pid == 0) {
+		endWithTest(test);
 		if (!keepMaster)
 			close(master);
 		close(ready[0]);

@@ -10,6 +10,7 @@
 // too but is one more package to install.
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
@@ -51,15 +52,49 @@ void shift(timespec *t)
 
 }  // namespace
 
+// Where time_t is 32 bits by default (armhf, i386), a program built with
+// _TIME_BITS=64 calls the C library's 64-bit clock under its own name,
+// which the declarations here then carry too.
+#if defined(__USE_TIME_BITS64) && __TIMESIZE == 32
+constexpr const char *clockFunction = "__clock_gettime64";
+#else
+constexpr const char *clockFunction = "clock_gettime";
+#endif
+
 extern "C" int clock_gettime(clockid_t clock, timespec *t)
 {
 	using Real = int (*)(clockid_t, timespec *);
-	static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "clock_gettime"));
+	static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, clockFunction));
 	int r = real(clock, t);
 	if (r == 0 && (clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE))
 		shift(t);
 	return r;
 }
+
+#if defined(__USE_TIME_BITS64) && __TIMESIZE == 32
+// The 32-bit clock, for code built without _TIME_BITS=64 (a library's):
+// the shifted moment, or EOVERFLOW past 2038 as the C library's own does.
+struct timespec32 {
+	int32_t tv_sec;
+	int32_t tv_nsec;
+};
+
+extern "C" int clockGettime32(clockid_t clock, timespec32 *t) __asm__("clock_gettime");
+extern "C" int clockGettime32(clockid_t clock, timespec32 *t)
+{
+	timespec wide;
+	int r = clock_gettime(clock, &wide);
+	if (r != 0)
+		return r;
+	if (wide.tv_sec != static_cast<int32_t>(wide.tv_sec)) {
+		errno = EOVERFLOW;
+		return -1;
+	}
+	t->tv_sec = static_cast<int32_t>(wide.tv_sec);
+	t->tv_nsec = static_cast<int32_t>(wide.tv_nsec);
+	return 0;
+}
+#endif
 
 extern "C" int gettimeofday(timeval *tv, void *)
 {

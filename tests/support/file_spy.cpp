@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +24,22 @@
 
 namespace {
 
-long monotonicMs()
+long long monotonicMs()
 {
-	timespec now;
+	// The system call's own layout: two longs, or two 64-bit numbers
+	// where the 32-bit architectures have clock_gettime64 besides.
+#ifdef SYS_clock_gettime64
+	struct {
+		int64_t tv_sec, tv_nsec;
+	} now;
+	syscall(SYS_clock_gettime64, CLOCK_MONOTONIC, &now);
+#else
+	struct {
+		long tv_sec, tv_nsec;
+	} now;
 	syscall(SYS_clock_gettime, CLOCK_MONOTONIC, &now);
-	return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+#endif
+	return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 // Appends one line to the log, with system calls of its own, so that
@@ -41,8 +53,8 @@ void logCall(const char *call, int fd)
 	    S_ISDIR(st.st_mode))) {
 		char line[128];
 		int n = S_ISDIR(st.st_mode) ?
-		    std::snprintf(line, sizeof line, "%s %ld dir\n", call, monotonicMs()) :
-		    std::snprintf(line, sizeof line, "%s %ld %lld\n", call, monotonicMs(),
+		    std::snprintf(line, sizeof line, "%s %lld dir\n", call, monotonicMs()) :
+		    std::snprintf(line, sizeof line, "%s %lld %lld\n", call, monotonicMs(),
 		        static_cast<long long>(st.st_size));
 		long log = syscall(SYS_openat, AT_FDCWD, path,
 		    O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

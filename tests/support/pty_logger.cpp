@@ -1,5 +1,7 @@
 #include "pty_logger.h"
 
+#include "child_process.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -10,10 +12,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <poll.h>
 #include <sstream>
 #include <grp.h>
+#include <linux/capability.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -123,6 +125,19 @@ bool waitForText(PtyLogger &logger, const std::string &text, const std::string &
 
 }  // namespace
 
+bool underEmulator()
+{
+	// qemu-user answers for /proc/self and /proc/PID of its own process
+	// with the program it runs, not for the entry of its thread.
+	static const bool emulated = [] {
+		std::error_code error;
+		std::filesystem::path exe = std::filesystem::read_symlink("/proc/" +
+		    std::to_string(getpid()) + "/task/" + std::to_string(gettid()) + "/exe", error);
+		return !error && exe.filename().string().rfind("qemu-", 0) == 0;
+	}();
+	return emulated;
+}
+
 int openPtyMaster(std::string &device)
 {
 	int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -211,10 +226,12 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 	if (pipe2(out, O_CLOEXEC) < 0 || pipe2(err, O_CLOEXEC) < 0)
 		fail("pipe2");
 	std::fflush(nullptr);
+	pid_t test = getpid();
 	pid_t pid = fork();
 	if (pid < 0)
 		fail("fork");
 	if (pid == 0) {
+		endWithTest(test);
 		setsid();
 		int in = open("/dev/null", O_RDONLY);
 		int screen = descriptors.stdoutFd >= 0 ? descriptors.stdoutFd :
@@ -238,6 +255,8 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 			    static_cast<int>(start.user), std::strerror(errno));
 			_exit(126);
 		}
+		if (start.user != 0)
+			endWithTest(test);
 		execve(argv[0], argv.data(), envp.data());
 		// Said on the program's standard error, which the test shows.
 		dprintf(2, "startLogger: cannot run %s as user %d: %s\n", argv[0],
@@ -262,6 +281,11 @@ std::vector<std::string> preloadEnvironment(const std::string &library)
 	std::string asan = "ASAN_OPTIONS=verify_asan_link_order=0";
 	if (const char *options = std::getenv("ASAN_OPTIONS"))
 		asan += std::string(":") + options;
+	// Under qemu-user the host's loader would try the library first, and
+	// say on standard error that it cannot: the emulator hands it to the
+	// emulated program's loader alone.
+	if (underEmulator())
+		return {"QEMU_SET_ENV=LD_PRELOAD=" + library, asan};
 	return {"LD_PRELOAD=" + library, asan};
 }
 
@@ -291,7 +315,7 @@ std::vector<SpiedCall> spiedCalls(const std::string &syncLog)
 	std::vector<SpiedCall> calls;
 	std::istringstream in(readFile(syncLog));
 	std::string call, size;
-	long ms;
+	long long ms;
 	while (in >> call >> ms >> size)
 		calls.push_back({call, ms, size == "dir" ? -1 : std::stoll(size)});
 	return calls;
@@ -416,6 +440,17 @@ bool blockedCall(const PtyLogger &logger, long *call)
 	return true;
 }
 
+// Whether the program sleeps in a system call: what /proc/PID/syscall
+// tells of a program under qemu-user, whose numbers there are the host's
+// system calls made for it.
+bool sleepsInCall(const PtyLogger &logger)
+{
+	std::ifstream in("/proc/" + std::to_string(logger.pid) + "/stat");
+	std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+	std::size_t end = stat.rfind(')');
+	return end != std::string::npos && stat.compare(end, 4, ") S ") == 0;
+}
+
 // Whether one of the program's descriptors is the port.
 bool holdsPort(const PtyLogger &logger)
 {
@@ -430,17 +465,39 @@ bool holdsPort(const PtyLogger &logger)
 	return false;
 }
 
-// Waits until the program is blocked in one of calls, and with port set
-// holds the port; false at the deadline or when it has ended.
-bool waitUntilBlocked(PtyLogger &logger, std::initializer_list<long> calls, bool port)
+// The calls in which a program waits for a descriptor: read, and poll or
+// ppoll (the generic system-call table of aarch64, riscv64 and
+// loongarch64 has no poll: the C library's poll is ppoll there).
+bool waitsInRead(long call)
+{
+	return call == SYS_read;
+}
+
+bool waitsInPoll(long call)
+{
+#ifdef SYS_poll
+	if (call == SYS_poll)
+		return true;
+#endif
+	return call == SYS_ppoll;
+}
+
+// Waits until the program is blocked in a call that inCall accepts (under
+// qemu-user: asleep in one), and with port set holds the port; false at
+// the deadline or when it has ended.
+bool waitUntilBlocked(PtyLogger &logger, bool (*inCall)(long), bool port)
 {
 	auto end = deadline();
 	while (Clock::now() < end) {
 		long call;
 		if (!blockedCall(logger, &call))
 			return false;
-		if (std::find(calls.begin(), calls.end(), call) != calls.end() &&
-		    (!port || holdsPort(logger)))
+		// Asleep under qemu-user may be before the program has set up the
+		// line, whose flush would drop what is sent: there, also its
+		// settings raw, as the loggers leave them.
+		if ((underEmulator() ? sleepsInCall(logger) : inCall(call)) &&
+		    (!port || (holdsPort(logger) && (!underEmulator() ||
+		        (portSettings(logger).c_lflag & ICANON) == 0))))
 			return true;
 		collectOutput(logger, 10);
 	}
@@ -454,7 +511,8 @@ bool waitUntilReading(PtyLogger &logger)
 	// Before it opens the port the program may block in reads of its own
 	// (the loader's, the sanitizers'); from then on, the first read or
 	// poll it blocks in waits for the port.
-	return waitUntilBlocked(logger, {SYS_read, SYS_poll, SYS_ppoll}, true);
+	return waitUntilBlocked(logger,
+	    [](long call) { return waitsInRead(call) || waitsInPoll(call); }, true);
 }
 
 bool waitUntilWaitingForDevice(PtyLogger &logger)
@@ -464,7 +522,8 @@ bool waitUntilWaitingForDevice(PtyLogger &logger)
 		long call;
 		if (!blockedCall(logger, &call))
 			return false;
-		if ((call == SYS_poll || call == SYS_ppoll) && !holdsPort(logger))
+		if ((underEmulator() ? sleepsInCall(logger) : waitsInPoll(call)) &&
+		    !holdsPort(logger))
 			return true;
 		collectOutput(logger, 10);
 	}
@@ -477,10 +536,57 @@ bool portExclusive(const PtyLogger &logger)
 	if (fd < 0)
 		return errno == EBUSY;
 	int exclusive = 0;
-	if (ioctl(fd, TIOCGEXCL, &exclusive) < 0)
+	if (ioctl(fd, TIOCGEXCL, &exclusive) == 0) {
+		close(fd);
+		return exclusive != 0;
+	}
+	if (errno != ENOTTY && errno != EINVAL && errno != ENOSYS)
 		fail("TIOCGEXCL");
 	close(fd);
-	return exclusive != 0;
+	// No TIOCGEXCL (qemu-user): open it as root without CAP_SYS_ADMIN,
+	// which the claim refuses as it refuses other users.
+	std::fflush(nullptr);
+	pid_t test = getpid();
+	pid_t pid = fork();
+	if (pid < 0)
+		fail("fork");
+	if (pid == 0) {
+		endWithTest(test);
+		__user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+		__user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3];
+		if (syscall(SYS_capget, &header, data) != 0)
+			_exit(2);
+		data[CAP_TO_INDEX(CAP_SYS_ADMIN)].effective &= ~CAP_TO_MASK(CAP_SYS_ADMIN);
+		if (syscall(SYS_capset, &header, data) != 0)
+			_exit(2);
+		int other = open(logger.device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+		_exit(other < 0 && errno == EBUSY ? 1 : 0);
+	}
+	int status;
+	while (waitpid(pid, &status, 0) < 0)
+		if (errno != EINTR)
+			fail("waitpid");
+	if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+		fail("capset");
+	return WEXITSTATUS(status) == 1;
+}
+
+const char *portClaimUnseen()
+{
+	static const char *reason = [] () -> const char * {
+		std::string device;
+		int master = openPtyMaster(device);
+		int fd = open(device.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+		int exclusive = 0;
+		bool seen = fd >= 0 && ioctl(fd, TIOCGEXCL, &exclusive) == 0;
+		if (fd >= 0)
+			close(fd);
+		close(master);
+		return seen ? nullptr : underEmulator() ?
+		    "qemu-user does not pass TIOCGEXCL on, so the port's claim cannot be seen" :
+		    "this kernel has no TIOCGEXCL, so the port's claim cannot be seen";
+	}();
+	return reason;
 }
 
 void collectOutput(PtyLogger &logger, int ms)

@@ -77,6 +77,10 @@ struct Descriptors {
 	int stderrFd = -1;              // standard error, when not -1 (not the test's pipe)
 };
 
+// Whether the test runs under qemu-user (a cross-built suite): the
+// programs it starts then run under it too.
+bool underEmulator();
+
 // Starts the program in a session of its own (so it has no controlling
 // terminal), standard input from /dev/null.
 void startLogger(PtyLogger &logger, const LoggerStart &start,
@@ -105,7 +109,7 @@ std::vector<std::string> clockShiftEnvironment(const std::string &shiftFile);
 // monotonic milliseconds, the file's size after it (-1 for a folder).
 struct SpiedCall {
 	std::string call;
-	long ms;
+	long long ms;
 	long long size;
 };
 std::vector<SpiedCall> spiedCalls(const std::string &syncLog);
@@ -134,7 +138,8 @@ int terminate(PtyLogger &logger);
 
 // Waits until the program, holding the port, is blocked waiting for it
 // (in read(), or in poll() while its screen has text waiting); false at
-// the deadline.
+// the deadline.  Under qemu-user, which shows the host's system calls,
+// asleep in one and holding the port.
 bool waitUntilReading(PtyLogger &logger);
 
 // Waits until the program, having let go of the port, is waiting for the
@@ -144,6 +149,9 @@ bool waitUntilWaitingForDevice(PtyLogger &logger);
 // Whether another open of the port than the program's would be refused
 // to a user other than root (TIOCEXCL is still set on the line).
 bool portExclusive(const PtyLogger &logger);
+// Why the claim on a port cannot be read with TIOCGEXCL here (qemu-user
+// does not pass it on; portExclusive then tries an open), or nullptr.
+const char *portClaimUnseen();
 
 // Collects whatever output is ready, waiting at most ms milliseconds.
 void collectOutput(PtyLogger &logger, int ms);

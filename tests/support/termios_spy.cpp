@@ -32,10 +32,10 @@ void logOpen(const char *path, int flags)
 	}
 }
 
-int openWith(const char *path, int flags, va_list arguments)
+using OpenFunction = int (*)(const char *, int, ...);
+
+int openWith(OpenFunction openReal, const char *path, int flags, va_list arguments)
 {
-	using Real = int (*)(const char *, int, ...);
-	static Real openReal = nextFunction<Real>("open");
 	mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(arguments, unsigned)) : 0;
 	int fd = openReal(path, flags, mode);
 	if (fd >= 0 && isatty(fd))
@@ -59,28 +59,45 @@ extern "C" int tcsetattr(int fd, int action, const termios *attributes)
 	return tcsetattrReal(fd, action, attributes);
 }
 
-extern "C" int open(const char *path, int flags, ...)
+// Both opens by their symbols' names, whichever of them <fcntl.h> gives
+// the name open (open64 under _FILE_OFFSET_BITS=64 where off_t is 32
+// bits), each passing on to its own: only open64 opens files past 2 GiB
+// there.
+extern "C" int spiedOpen(const char *path, int flags, ...) __asm__("open");
+extern "C" int spiedOpen64(const char *path, int flags, ...) __asm__("open64");
+
+extern "C" int spiedOpen(const char *path, int flags, ...)
 {
+	static OpenFunction openReal = nextFunction<OpenFunction>("open");
 	va_list arguments;
 	va_start(arguments, flags);
-	int fd = openWith(path, flags, arguments);
+	int fd = openWith(openReal, path, flags, arguments);
 	va_end(arguments);
 	return fd;
 }
 
-extern "C" int open64(const char *path, int flags, ...)
+extern "C" int spiedOpen64(const char *path, int flags, ...)
 {
+	static OpenFunction openReal = nextFunction<OpenFunction>("open64");
 	va_list arguments;
 	va_start(arguments, flags);
-	int fd = openWith(path, flags, arguments);
+	int fd = openWith(openReal, path, flags, arguments);
 	va_end(arguments);
 	return fd;
 }
+
+// fstatfs as the programs, built like this library, call it: fstatfs64
+// where off_t is 32 bits by default, which <sys/vfs.h> then names fstatfs.
+#if defined(__USE_FILE_OFFSET64) && !defined(__OFF_T_MATCHES_OFF64_T)
+constexpr const char *fstatfsFunction = "fstatfs64";
+#else
+constexpr const char *fstatfsFunction = "fstatfs";
+#endif
 
 extern "C" int fstatfs(int fd, struct statfs *fs)
 {
 	using Real = int (*)(int, struct statfs *);
-	static Real fstatfsReal = nextFunction<Real>("fstatfs");
+	static Real fstatfsReal = nextFunction<Real>(fstatfsFunction);
 	int result = fstatfsReal(fd, fs);
 	if (result == 0 && std::getenv("TERMIOS_SPY_REAL_PORT") != nullptr &&
 	    fs->f_type == DEVPTS_SUPER_MAGIC)

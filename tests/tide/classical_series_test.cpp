@@ -5,7 +5,9 @@
 // calendar names them, independently of the series, across the ends of a
 // day, a month, a leap day and a year, at steps that keep one T for many
 // values (1 s, 7 s), for few (60 s) and for none (3600 s), on every path of
-// the model's sines and cosines.
+// the model's sines and cosines.  The bits hold on every architecture the
+// suite builds for: both sides are compiled alike, with no fused
+// multiply-add and, on i386, SSE2's rounding rather than the x87's.
 #include "classical/vector_trig.h"
 #include "tide.h"
 #include "tide_station.h"

@@ -9,9 +9,9 @@
 // from 1 s to 1 h, across day ends and a leap second.  The series takes
 // each band's waves together as an envelope interpolated between knots
 // (fewer values in a day, each wave turned on by its phasor), so it may
-// differ by the interpolation's error, which stays below 1e-6 microgal;
-// the test holds it to 1e-4.  Every path gives the same bits as the
-// scalar one.
+// differ by the interpolation's error, a few 1e-6 microgal; the test
+// holds it to 1e-4.  Every path gives the same bits as the scalar one, on
+// every architecture (no fused multiply-add anywhere; SSE2 on i386).
 #include "classical/vector_trig.h"
 #include "elastic/fundamental_arguments.h"
 #include "elastic/gravimetric_factors.h"

@@ -7,6 +7,7 @@
  * small, and over 70 random day tables every "%4.0f" cell is the same.
  * The scalar evaluation is pinned to libm's sin and cos bit for bit, so it
  * is the reference; the figures printed are those the README quotes.
+ * That pin holds on every architecture; the vector paths are x86-64's.
  */
 #include "classical/series.h"
 #include "classical/series_tables.h"

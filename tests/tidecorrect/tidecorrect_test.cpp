@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -487,6 +488,50 @@ TEST(Tidecorrect, LineLongerThanMemoryAllowsIsCopiedInBoundedMemory)
 	EXPECT_FALSE(sawOther);
 	// ru_maxrss is in kilobytes; the line would be 98304.
 	EXPECT_LT(usage.ru_maxrss, 48 * 1024);
+}
+
+// A log past 2 GiB, where a 32-bit off_t ends (armhf, i386): a record, a
+// hole of 3 GiB, which reads as zero bytes, a line that is not a record
+// and is copied, then a record beyond the hole.  The file is read to its
+// end, and takes no room on the disk.
+TEST(Tidecorrect, LogPastTwoGibibytesIsReadToItsEnd)
+{
+	const std::string path = processScratchDir().file("sparse.log");
+	const std::string head = good1 + "\n";
+	const std::string tail = "\n" + good2 + "\n";
+	const long long hole = 3LL << 30;
+	int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	ASSERT_GE(fd, 0) << path;
+	ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+	ASSERT_EQ(lseek(fd, static_cast<off_t>(head.size() + hole), SEEK_SET),
+	    static_cast<off_t>(head.size() + hole)) << "off_t of " << sizeof(off_t) << " bytes";
+	ASSERT_EQ(write(fd, tail.data(), tail.size()), static_cast<ssize_t>(tail.size()));
+	ASSERT_EQ(close(fd), 0);
+
+	Pipeline p = startTidecorrect({"45.5", "-73.6", "40", path});
+	close(p.in);
+	std::string text;  // all but the zero bytes
+	long long zeros = 0;
+	std::vector<char> buffer(1 << 20);
+	ssize_t n;
+	while ((n = read(p.out, buffer.data(), buffer.size())) != 0) {
+		if (n < 0 && errno == EINTR)
+			continue;
+		ASSERT_GT(n, 0) << std::strerror(errno);
+		for (ssize_t i = 0; i < n; i++) {
+			if (buffer[static_cast<std::size_t>(i)] == '\0')
+				zeros++;
+			else
+				text += buffer[static_cast<std::size_t>(i)];
+		}
+	}
+	close(p.out);
+	int status;
+	ASSERT_EQ(waitpid(p.pid, &status, 0), p.pid);
+	std::remove(path.c_str());
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;  // the hole's line
+	EXPECT_EQ(zeros, hole);
+	EXPECT_EQ(text, corrected1 + "\n\n" + corrected2 + "\n");
 }
 
 TEST(Tidecorrect, FilesInOrderWithStandardInputAsDash)

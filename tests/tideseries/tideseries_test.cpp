@@ -487,6 +487,17 @@ TEST(TideseriesZone, EachTimeWithTheOffsetInForce)
 	    {"Europe/Paris", "7s", "2026-03-28Z", "2026-03-30Z", utc(2026, 3, 28), 7, ""},
 	    {"Europe/Paris", "6h", "1900-03-01Z", "1912-01-01Z", utc(1900, 3, 1), 6 * 3600,
 	        "1911-03-11T00:00:00Z"},
+	    // Past 2038, where a 32-bit time_t ends: the rules of the zone's
+	    // file still hold, and in a summer hour the offset is +02:00.
+	    {"Europe/Paris", "10m", "2039-10-29T12:00Z", "2039-10-31T12:00Z",
+	        utc(2039, 10, 29, 12), 600,
+	        "2039-10-30T02:50:00+02:00,"},
+	    {"Europe/Paris", "10m", "2039-10-29T12:00Z", "2039-10-31T12:00Z",
+	        utc(2039, 10, 29, 12), 600,
+	        "\n2039-10-30T02:00:00+01:00,"},
+	    {"Europe/Paris", "1h", "2039-06-30T20:00Z", "2039-07-01T04:00Z",
+	        utc(2039, 6, 30, 20), 3600,
+	        "\n2039-07-01T02:00:00+02:00,"},
 	    {"Pacific/Chatham", "15m", "2026-04-04T12:00Z", "2026-04-04T16:00Z",
 	        utc(2026, 4, 4, 12), 900,
 	        "2026-04-05T03:30:00+13:45,"},

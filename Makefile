@@ -40,7 +40,7 @@ bench:
 	@$(SETUP) suite
 	$(BUILD)/bench/tide_bench
 	$(BUILD)/bench/elastic_bench
-	bench/tidetable_run.sh $(BUILD)
+	$(BUILD)/bench/tidetable_run
 	$(BUILD)/bench/logger_bench
 	$(BUILD)/bench/tidecorrect_bench
 	$(BUILD)/bench/tideseries_bench

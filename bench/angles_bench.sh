@@ -1,10 +1,12 @@
 #!/bin/sh
 # Times degsplit and degjoin on ten million angles each against an awk
 # program that prints the same lines byte for byte (checked with cmp
-# first), in interleaved runs, and prints the median of the ratios
-# awk time / program time.  The goal is 5 or more for each filter.
+# first), in interleaved runs, and prints the ratios
+# awk time / program time as min, median and max over the runs; the goal
+# is 5 or more for each filter, on the median.
 # Usage: bench/angles_bench.sh [degsplit [degjoin [runs]]]
 set -eu
+. "$(dirname "$0")/round_ratios.sh"
 
 degsplit=${1:-build/angles/degsplit}
 degjoin=${2:-build/angles/degjoin}
@@ -114,7 +116,7 @@ median()
 awkName=$(awk -W version 2>/dev/null | head -n 1) || true
 [ -n "$awkName" ] || awkName=$(awk --version 2>/dev/null | head -n 1) || true
 echo "$count angles each way, $runs interleaved runs; awk is ${awkName:-unknown}"
-printf '%-10s %10s %10s %12s\n' "" program awk "awk/program"
+printf '%-10s %10s %10s\n' "" program awk
 for name in degsplit degjoin; do
 	if [ $name = degsplit ]; then
 		input=$work/degrees program=$degsplit script=$work/split.awk
@@ -131,6 +133,6 @@ for name in degsplit degjoin; do
 	done
 	p=$(awk '{ print $1 }' "$work/times" | median)
 	a=$(awk '{ print $2 }' "$work/times" | median)
-	ratio=$(awk '{ print $2 / $1 }' "$work/times" | median)
-	printf '%-10s %8.3f s %8.3f s %12.2f\n' $name "$p" "$a" "$ratio"
+	printf '%-10s %8.3f s %8.3f s (medians)\n' $name "$p" "$a"
+	awk '{ print $2 / $1 }' "$work/times" | print_ratio "awk / $name" at-least 5
 done

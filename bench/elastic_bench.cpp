@@ -1,9 +1,10 @@
 // Cost of the elastic-Earth synthesis against the classical model, each
 // ratio against its own baseline:
 //  - the elastic series per value (a day table of 1440 minutes from one
-//    prepared station, as tideseries -e computes it) against one call of
-//    TamEarthTide with its sines and cosines one libm call at a time, the
-//    plain scalar model; goal: at most 0.10;
+//    prepared station, as tideseries -e computes it, on each path of its
+//    loops this CPU has) against one call of TamEarthTide with its sines
+//    and cosines one libm call at a time, the plain scalar model; goal: at
+//    most 0.03 on every path;
 //  - one elastic value from nothing (the station prepared for every call)
 //    against one TamEarthTide call on the widest path; goal: at most 10;
 //  - the elastic day table against the classical model's own series of
@@ -21,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -58,9 +60,12 @@ void ElasticEarthTide(benchmark::State &state)
 }
 
 // One iteration is a day table of 1440 values from a prepared station.
-void DayTable(benchmark::State &state, TideModel model)
+void DayTable(benchmark::State &state, TideModel model, tide::TrigPath path)
 {
-	tide::useTrigPath(tide::widestTrigPath());
+	if (!tide::useTrigPath(path)) {
+		state.SkipWithError("path not available");
+		return;
+	}
 	TideStation station;
 	char message[256];
 	if (prepareTideStation(&station, model, longitude, latitude, elevation, nullptr,
@@ -104,8 +109,20 @@ int main(int argc, char **argv)
 	benchmark::RegisterBenchmark(scalarName, TamEarthTideOn, tide::TrigPath::scalar);
 	benchmark::RegisterBenchmark(widestName, TamEarthTideOn, tide::widestTrigPath());
 	benchmark::RegisterBenchmark("ElasticEarthTide", ElasticEarthTide);
-	benchmark::RegisterBenchmark("DayTable/elastic", DayTable, elasticModel);
-	benchmark::RegisterBenchmark("DayTable/classical", DayTable, classicalModel);
+	// The elastic day table on every path this CPU has, widest first.
+	const tide::TrigPath widest = tide::widestTrigPath();
+	std::vector<tide::TrigPath> paths;
+	for (tide::TrigPath p : {tide::TrigPath::avx512, tide::TrigPath::avx2,
+	                         tide::TrigPath::sse2, tide::TrigPath::scalar})
+		if (tide::useTrigPath(p))
+			paths.push_back(p);
+	tide::useTrigPath(widest);
+	auto elasticName = [](tide::TrigPath p) {
+		return std::string("DayTable/elastic/") + tide::trigPathName(p);
+	};
+	for (tide::TrigPath p : paths)
+		benchmark::RegisterBenchmark(elasticName(p).c_str(), DayTable, elasticModel, p);
+	benchmark::RegisterBenchmark("DayTable/classical", DayTable, classicalModel, widest);
 
 	benchmark::Initialize(&count, args.data());
 	RatioReporter reporter;
@@ -113,14 +130,17 @@ int main(int argc, char **argv)
 	benchmark::Shutdown();
 	tide::useTrigPath(tide::widestTrigPath());
 
-	std::printf("\nratios within each round (widest path: %s)\n",
-	            tide::trigPathName(tide::widestTrigPath()));
-	printRatio("elastic series per value / scalar TamEarthTide per call",
-	           reporter.roundRatios("DayTable/elastic", scalarName, 1.0 / minutesPerDay),
-	           atMost(0.10));
-	printRatio("elasticEarthTide / TamEarthTide, one value each",
+	std::printf("\nratios within each round (widest path: %s)\n", tide::trigPathName(widest));
+	for (tide::TrigPath p : paths)
+		printRatio(std::string("elastic series per value / scalar TamEarthTide, ") +
+		               tide::trigPathName(p),
+		           reporter.roundRatios(elasticName(p), scalarName, 1.0 / minutesPerDay),
+		           atMost(0.03));
+	printRatio(std::string("elasticEarthTide / TamEarthTide, one value each, ") +
+	               tide::trigPathName(widest),
 	           reporter.roundRatios("ElasticEarthTide", widestName), atMost(10));
-	printRatio("elastic day table / classical day table, both series",
-	           reporter.roundRatios("DayTable/elastic", "DayTable/classical"));
+	printRatio(std::string("elastic day table / classical day table, ") +
+	               tide::trigPathName(widest),
+	           reporter.roundRatios(elasticName(widest), "DayTable/classical"));
 	return 0;
 }

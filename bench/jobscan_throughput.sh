@@ -4,7 +4,8 @@
 # common, and one of positions and vectors only.  The awk output is checked
 # byte for byte against jobscan's first.  The two programs run in turn,
 # each into /dev/null, RUNS times; the script prints the median time of each
-# and the median of the per-round ratios awk / jobscan.
+# and the per-round ratios awk / jobscan as min, median and max, with the
+# goal of the mixed file (5 or more) and whether the median meets it.
 #
 # usage: bench/jobscan_throughput.sh [jobscan [megabytes]]
 #   jobscan    the program to measure (default build/jobscan/jobscan)
@@ -12,6 +13,7 @@
 # AWK names the awk to compare with (default mawk), RUNS the number of
 # rounds (default 7).
 set -eu
+. "$(dirname "$0")/round_ratios.sh"
 
 JOBSCAN=${1:-build/jobscan/jobscan}
 MEGABYTES=${2:-40}
@@ -143,10 +145,15 @@ for f in mixed points; do
 	done
 	js=$(cut -d' ' -f1 < "$work/times" | median)
 	aw=$(cut -d' ' -f2 < "$work/times" | median)
-	ratio=$($AWK '{ print $2 / $1 }' "$work/times" | median)
 	bytes=$(wc -c < "$work/$f.dc")
-	$AWK -v f="$f" -v b="$bytes" -v js="$js" -v aw="$aw" -v r="$ratio" 'BEGIN {
-		printf "%-7s %5.1f MB: jobscan %.3f s, awk %.3f s; jobscan is %.1f times as fast as awk%s\n",
-		    f, b / 1048576, js / 1e9, aw / 1e9, r, f == "mixed" ? " (goal: 5)" : ""
+	$AWK -v f="$f" -v b="$bytes" -v js="$js" -v aw="$aw" 'BEGIN {
+		printf "%-7s %5.1f MB: jobscan %.3f s, awk %.3f s (medians)\n",
+		    f, b / 1048576, js / 1e9, aw / 1e9
 	}'
+	if [ "$f" = mixed ]; then
+		$AWK '{ print $2 / $1 }' "$work/times" |
+			print_ratio "awk / jobscan, $f file" at-least 5
+	else
+		$AWK '{ print $2 / $1 }' "$work/times" | print_ratio "awk / jobscan, $f file"
+	fi
 done

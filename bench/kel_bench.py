@@ -20,6 +20,7 @@ max over the repetitions; the goal is judged on the median.
 
 Usage: bench/kel_bench.py [BUILD [REPETITIONS]]
 """
+import datetime
 import os
 import shutil
 import statistics
@@ -73,9 +74,17 @@ def compare(label, unit, contenders, goal=None):
                                                else "NOT met"))
 
 
+def clock_fields(moment):
+    return (moment.year, moment.month, moment.day, moment.hour, moment.minute,
+            moment.second)
+
+
 def series_against_loop(interval):
     count = 86400
-    moments = [start[:5] + (k * interval,)  # second counts on
+    # Each moment as a clock shows it, every field within its range, so
+    # that the loop runs whether or not the model counts fields on.
+    first = datetime.datetime(*start)
+    moments = [clock_fields(first + datetime.timedelta(seconds=k * interval))
                for k in range(count)]
     for series, single, extra, goal in [
             (kel.tide_series, kel.tide, (0.0, 0.0), 20 if interval == 1 else 1),

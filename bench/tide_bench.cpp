@@ -1,14 +1,17 @@
 // Cost of one TamEarthTide call beside its floor: the same number of
 // libm calls (194 sin/cos, 2 atan2, 2 asin) on arguments of the same size
 // as the model's, one at a time, with nothing else around them.  The model
-// runs with its sines and cosines on each path this CPU has: the widest
-// (chosen at run time, as in production), SSE2, and one libm call at a
-// time (the scalar evaluation).  Beside them, the cost per value of the
-// classical model's station series over a day at one second and over two
-// months at one minute, on the widest path, against the single call.
+// runs with its sines and cosines on each path this CPU has: AVX-512,
+// AVX2, SSE2 and one libm call at a time (the scalar evaluation); goals
+// over the floor: AVX2 at most 0.30, SSE2 at most 0.45.  Beside them, the
+// cost per value of the classical model's station series over a day at
+// one second and over two months at one minute, on the widest path,
+// against the single call, in 2026 and in 1999, whose T the model's
+// single-precision day count changes at almost every second.
 //
-// The benchmarks run interleaved in random order, several repetitions
-// each, and the ratios are those of the median CPU times.
+// The benchmarks run in random interleaving, round after round; each
+// ratio is taken within a round and printed as min, median and max over
+// the rounds, with its goal and whether the median meets it.
 #include "classical/vector_trig.h"
 #include "ratio_reporter.h"
 #include "tide.h"
@@ -64,7 +67,7 @@ void trigFloor(benchmark::State &state)
 constexpr size_t seriesCount = 86400;
 
 // One iteration is one series of seriesCount values.
-void classicalSeries(benchmark::State &state, int32_t stepSeconds)
+void classicalSeries(benchmark::State &state, int32_t stepSeconds, int32_t year)
 {
 	TideStation station;
 	char message[256];
@@ -75,7 +78,7 @@ void classicalSeries(benchmark::State &state, int32_t stepSeconds)
 	}
 	std::vector<double> values(seriesCount);
 	for (auto _ : state) {
-		stationTideSeries(&station, 2026, 6, 15, 0, 0, 0, stepSeconds, seriesCount,
+		stationTideSeries(&station, year, 6, 15, 0, 0, 0, stepSeconds, seriesCount,
 		                  values.data());
 		benchmark::DoNotOptimize(values.data());
 		benchmark::ClobberMemory();
@@ -89,10 +92,11 @@ std::string modelName(tide::TrigPath path)
 }
 
 constexpr int32_t seriesSteps[] = {1, 60};
+constexpr int32_t seriesYears[] = {2026, 1999};
 
-std::string seriesName(int32_t stepSeconds)
+std::string seriesName(int32_t stepSeconds, int32_t year)
 {
-	return "ClassicalSeries/" + std::to_string(stepSeconds) + "s";
+	return "ClassicalSeries/" + std::to_string(stepSeconds) + "s/" + std::to_string(year);
 }
 
 bool hasFlag(int argc, char **argv, const char *flag)
@@ -111,51 +115,49 @@ int main(int argc, char **argv)
 	std::vector<char *> args(argv, argv + argc);
 	char repetitions[] = "--benchmark_repetitions=15";
 	char interleave[] = "--benchmark_enable_random_interleaving=true";
-	char aggregates[] = "--benchmark_report_aggregates_only=true";
 	char minTime[] = "--benchmark_min_time=0.1";
 	if (!hasFlag(argc, argv, "--benchmark_repetitions"))
-		args.insert(args.begin() + 1, {repetitions, interleave, aggregates, minTime});
+		args.insert(args.begin() + 1, {repetitions, interleave, minTime});
 	int count = static_cast<int>(args.size());
 	args.push_back(nullptr);
 
-	std::vector<tide::TrigPath> paths{tide::widestTrigPath()};
-	for (tide::TrigPath p : {tide::TrigPath::sse2, tide::TrigPath::scalar})
-		if (p != paths[0] && tide::useTrigPath(p))
+	std::vector<tide::TrigPath> paths;
+	for (tide::TrigPath p : {tide::TrigPath::avx512, tide::TrigPath::avx2,
+	                         tide::TrigPath::sse2, tide::TrigPath::scalar})
+		if (tide::useTrigPath(p))
 			paths.push_back(p);
-	tide::useTrigPath(paths[0]);
+	const tide::TrigPath widest = tide::widestTrigPath();
+	tide::useTrigPath(widest);
 	for (tide::TrigPath p : paths)
 		benchmark::RegisterBenchmark(modelName(p).c_str(), modelOnPath, p);
 	benchmark::RegisterBenchmark(floorName, trigFloor);
-	for (int32_t step : seriesSteps)
-		benchmark::RegisterBenchmark(seriesName(step).c_str(), classicalSeries, step);
+	for (int32_t year : seriesYears)
+		for (int32_t step : seriesSteps)
+			benchmark::RegisterBenchmark(seriesName(step, year).c_str(), classicalSeries,
+			                             step, year);
 
 	benchmark::Initialize(&count, args.data());
 	RatioReporter reporter;
 	benchmark::RunSpecifiedBenchmarks(&reporter);
 	benchmark::Shutdown();
 
-	if (reporter.cpuTime.count(floorName) == 0)
-		return 0;
-	double overFloor, overScalar;
-	std::printf("\nratios of median CPU times (goal over the floor: AVX2 "
-	            "<= 0.30, SSE2 <= 0.45)\n");
-	std::printf("  %-22s %10s %11s\n", "", "over floor", "over scalar");
+	std::printf("\nratios within each round (widest path: %s)\n", tide::trigPathName(widest));
 	for (tide::TrigPath p : paths) {
-		if (!reporter.ratio(modelName(p), floorName, &overFloor))
-			continue;
-		std::printf("  %-22s %10.3f", modelName(p).c_str(), overFloor);
-		if (reporter.ratio(modelName(p), modelName(tide::TrigPath::scalar), &overScalar))
-			std::printf(" %11.3f", overScalar);
-		std::printf("%s\n", p == paths[0] ? "  (widest: the default)" : "");
+		RatioGoal goal = p == tide::TrigPath::avx2 ? atMost(0.30)
+		                 : p == tide::TrigPath::sse2 ? atMost(0.45)
+		                                             : RatioGoal{};
+		printRatio(modelName(p) + " / floor", reporter.roundRatios(modelName(p), floorName),
+		           goal);
 	}
-	std::printf("\nclassical series, %zu values: cost per value over "
-	            "TamEarthTide per call (%s)\n", seriesCount,
-	            modelName(paths[0]).c_str());
-	for (int32_t step : seriesSteps) {
-		double overCall;
-		if (reporter.ratio(seriesName(step), modelName(paths[0]), &overCall))
-			std::printf("  %-22s %10.3f\n", seriesName(step).c_str(),
-			            overCall / static_cast<double>(seriesCount));
-	}
+	for (tide::TrigPath p : paths)
+		if (p != tide::TrigPath::scalar)
+			printRatio(modelName(p) + " / " + modelName(tide::TrigPath::scalar),
+			           reporter.roundRatios(modelName(p), modelName(tide::TrigPath::scalar)));
+	for (int32_t year : seriesYears)
+		for (int32_t step : seriesSteps)
+			printRatio("series per value, " + std::to_string(step) + " s, " +
+			               std::to_string(year) + " / " + modelName(widest),
+			           reporter.roundRatios(seriesName(step, year), modelName(widest),
+			                                1.0 / static_cast<double>(seriesCount)));
 	return 0;
 }

@@ -1,7 +1,9 @@
 // Cost of tidecorrect on a day's log at 1 Hz (86,400 feedwatch records)
 // against tideseries at one second over the same day, which computes the
 // tide of the same instants and writes a row for each: with the default
-// model (goal: at most 2.0) and with -e for both (goal: at most 2.5).
+// model (goal: at most 1.5) and with -e for both (goal: at most 1.3).
+// Both programs run on the widest path of the model's vector loops, which
+// the header line names.
 // Whole runs of the two programs, with their output discarded, in turn,
 // case after case, round after round, so that a change in the machine's
 // load touches both sides of a ratio alike; each ratio is taken within
@@ -10,6 +12,7 @@
 // processes.
 //
 // usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDESERIES]]
+#include "classical/vector_trig.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
 #include "scratch_dir.h"
@@ -33,8 +36,8 @@ struct Case {
 };
 
 const Case cases[] = {
-	{"tidecorrect, a 1 Hz day / tideseries at 1 s", false, atMost(2.0)},
-	{"tidecorrect -e, a 1 Hz day / tideseries -e at 1 s", true, atMost(2.5)},
+	{"tidecorrect, a 1 Hz day of 2026 / tideseries at 1 s", false, atMost(1.5)},
+	{"tidecorrect -e, a 1 Hz day of 2026 / tideseries -e at 1 s", true, atMost(1.3)},
 };
 
 // A reading a second through 2026 December 22, as a logger stamps it: the
@@ -86,7 +89,8 @@ int main(int argc, char *argv[])
 	ScratchDir dir;
 	std::string log = dir.file("aliod.log");
 	writeLog(log);
-	std::printf("log of %d records, a day at 1 Hz; %d rounds\n", records, rounds);
+	std::printf("log of %d records, a day at 1 Hz; %d rounds, path %s\n", records, rounds,
+	    tide::trigPathName(tide::widestTrigPath()));
 
 	std::vector<std::string> correct = {tidecorrect}, series = {tideseries, "-i", "1s"};
 	correct.insert(correct.end(), std::begin(station), std::end(station));

@@ -8,9 +8,15 @@
 // touches both sides of a ratio alike; each ratio is taken within its
 // round and printed as min, median and max over the rounds, with its goal
 // beside it.  Times are CPU time (user and system), of the child process
-// for the program.
+// for the program.  Beside the ratios, the CPU seconds of tideseries -e
+// over the year at one minute, whose goal is 0.015 of what ETERNA 3.4's
+// PREDICT took for the same span (4.94 s, measured on an AVX2 machine:
+// there is no ETERNA here, so the figure is this machine's seconds
+// against that).  The programs run on the widest path of the model's
+// vector loops, which the header line names.
 //
 // usage: tideseries_bench [ROUNDS [TIDESERIES]]
+#include "classical/vector_trig.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
 #include "tide_station.h"
@@ -35,10 +41,10 @@ struct Case {
 };
 
 const Case cases[] = {
-	{"tideseries, a year at 60 s / the series alone", classicalModel, 60, 365, {}},
-	{"tideseries -e, a year at 60 s / the series alone", elasticModel, 60, 365, {}},
-	{"tideseries, a week at 1 s / the series alone", classicalModel, 1, 7, atMost(2.0)},
-	{"tideseries -e, a week at 1 s / the series alone", elasticModel, 1, 7, {}},
+	{"tideseries, 2026 at 60 s / the series alone", classicalModel, 60, 365, {}},
+	{"tideseries -e, 2026 at 60 s / the series alone", elasticModel, 60, 365, {}},
+	{"tideseries, a week of 2026 at 1 s / the series alone", classicalModel, 1, 7, atMost(2.0)},
+	{"tideseries -e, a week of 2026 at 1 s / the series alone", elasticModel, 1, 7, {}},
 };
 
 std::chrono::sys_days firstDay(const Case &c)
@@ -110,9 +116,10 @@ int main(int argc, char *argv[])
 		std::fputs("usage: tideseries_bench [ROUNDS [TIDESERIES]]\n", stderr);
 		return 1;
 	}
-	std::printf("%d rounds\n", rounds);
+	std::printf("%d rounds, path %s\n", rounds, tide::trigPathName(tide::widestTrigPath()));
 
-	std::vector<std::vector<double>> ratios(std::size(cases));
+	std::vector<std::vector<double>> ratios(std::size(cases)), yearSeconds;
+	yearSeconds.resize(1);
 	for (int round = 1; round <= rounds; round++) {
 		for (std::size_t i = 0; i < std::size(cases); i++) {
 			const Case &c = cases[i];
@@ -122,10 +129,15 @@ int main(int argc, char *argv[])
 			std::printf("round %d, %s: %.0f rows/s (%.3f us/row), series %.3f us/value\n",
 			    round, c.label, rows / program, program / rows * 1e6, series / rows * 1e6);
 			ratios[i].push_back(program / series);
+			if (c.model == elasticModel && c.step == 60)
+				yearSeconds[0].push_back(program);
 		}
 	}
 	std::printf("\nratios within each round\n");
 	for (std::size_t i = 0; i < std::size(cases); i++)
 		printRatio(cases[i].label, ratios[i], cases[i].goal);
+	constexpr double eternaSeconds = 4.94;
+	printRatio("tideseries -e, 2026 at 60 s, CPU s (ETERNA 3.4: 4.94 s)", yearSeconds[0],
+	    atMost(0.015 * eternaSeconds));
 	return 0;
 }

@@ -45,25 +45,34 @@ TidePreparedStation *prepareChosenStation(const ModelChoice &choice, double long
 	return station;
 }
 
-bool chosenSpanServed(const TidePreparedStation *station, int32_t year,
+bool chosenSpanCovered(const TidePreparedStation *station, int32_t year,
     int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
-    int64_t seconds, const char *context)
+    int64_t seconds, char *message, std::size_t size)
 {
 	// Said once in a run, however many moments the predictions serve.
 	static bool predictedSaid;
-	char message[1024];
 	int served = tideStationCovers(station, year, month, day, hour, minute,
-	    second, seconds, message, sizeof message);
-	if (served < 0) {
-		if (context != nullptr)
-			warnx("%s: %s", context, printable(message).c_str());
-		else
-			warnx("%s", printable(message).c_str());
+	    second, seconds, message, size);
+	if (served < 0)
 		return false;
-	}
 	if (served == 1 && !predictedSaid) {
 		predictedSaid = true;
 		warnx("%s", printable(message).c_str());
 	}
 	return true;
+}
+
+bool chosenSpanServed(const TidePreparedStation *station, int32_t year,
+    int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+    int64_t seconds, const char *context)
+{
+	char message[1024];
+	if (chosenSpanCovered(station, year, month, day, hour, minute, second,
+	    seconds, message, sizeof message))
+		return true;
+	if (context != nullptr)
+		warnx("%s: %s", context, printable(message).c_str());
+	else
+		warnx("%s", printable(message).c_str());
+	return false;
 }

@@ -16,6 +16,7 @@
 
 #include "tide_station.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // The getopt letters of the model options, to be spliced into a program's.
@@ -78,5 +79,12 @@ TidePreparedStation *prepareChosenStation(const ModelChoice &choice, double long
 bool chosenSpanServed(const TidePreparedStation *station, int32_t year,
     int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
     int64_t seconds, const char *context);
+
+// The same, the message of a span not served left in message (size
+// bytes) for the caller to write, as a reader of many moments gathers
+// them into one; the predicted values' note is said as above.
+bool chosenSpanCovered(const TidePreparedStation *station, int32_t year,
+    int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second,
+    int64_t seconds, char *message, std::size_t size);
 
 #endif

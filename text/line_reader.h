@@ -23,7 +23,9 @@ struct LineReader {
 	std::span<char> buffer;   // more than longest bytes
 	std::size_t longest;      // the longest piece, line feed included
 	// Called before every read, which may wait for the input to grow
-	// (a live log, a terminal): to write out what is held back.
+	// (a live log, a terminal): to write out what is held back.  The
+	// pieces handed out since the last read are still in place while it
+	// runs, so it may write pieces it was given.
 	void (*beforeRead)(void *context) = nullptr;
 	void *context = nullptr;
 	std::size_t start = 0;    // the unread part of the buffer

@@ -1185,7 +1185,9 @@ class EarthOrientation(unittest.TestCase):
         # A handler that asks for another station while a series runs
         # leaves the series its own station and values.
         station = self.JUNE_2020[6:]
-        year = (2020, 1, 1, 0, 0, 0, 60, 200000) + station + (None, C04_FILE)
+        # Long enough (694 days at one minute) for the timer to go off
+        # within it, at the series' few nanoseconds a value.
+        year = (2020, 1, 1, 0, 0, 0, 60, 1000000) + station + (None, C04_FILE)
         calls = []
 
         def alarm(signum, frame):
@@ -1194,7 +1196,7 @@ class EarthOrientation(unittest.TestCase):
 
         previous = signal.signal(signal.SIGALRM, alarm)
         self.addCleanup(signal.signal, signal.SIGALRM, previous)
-        signal.setitimer(signal.ITIMER_REAL, 0.005, 0.005)
+        signal.setitimer(signal.ITIMER_REAL, 0.002, 0.002)
         try:
             series = kel.tide_elastic_series(*year)
         finally:

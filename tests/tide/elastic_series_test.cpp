@@ -1,30 +1,38 @@
-// The elastic model's series on every path of its wave loop against the
-// sum that defines it, taken here directly: at the n-th value of a day,
-// each of the catalogue's waves with its weight and its amplitude at the
-// first moment, at its argument there advanced n steps at the day's rates
-// (one cosine and one sine per wave and value, nothing carried from the
-// value before), and the ocean loading at the arguments so advanced.
-// The series turns phasors instead, and adds the waves in partial sums,
-// so it may differ in rounding only: 1e-9 microgal, over a whole day at
-// one second too.  Every path gives the same bits as the scalar one, on
+// The elastic model's series on every path against the sums that define
+// it.  First against the sum taken here directly: at the n-th value of a
+// day, each of the catalogue's waves with its weight and its amplitude at
+// the first moment, at its argument there advanced n steps at the day's
+// rates (one cosine and one sine per wave and value, nothing carried from
+// the value before), and the ocean loading at the arguments so advanced.
+// Then against the model's own sum of every wave at each instant
+// (elasticTide), at every value of spans over the model's years, steps
+// from 1 s to 1 h, across day ends and a leap second.  The series takes
+// each band's waves together as an envelope interpolated between knots
+// (fewer values in a day, each wave turned on by its phasor), so it may
+// differ by the interpolation's error, a few 1e-6 microgal; the test
+// holds it to 1e-4.  Every path gives the same bits as the scalar one, on
 // every architecture (no fused multiply-add anywhere; SSE2 on i386).
 #include "classical/vector_trig.h"
 #include "elastic/fundamental_arguments.h"
 #include "elastic/gravimetric_factors.h"
 #include "elastic/loading_tide.h"
+#include "elastic/synthesis.h"
 #include "elastic/tide_catalogue.h"
 #include "model_constants.h"
 #include "tide_elastic.h"
+#include "tide_station.h"
 #include "time/time_scale.h"
 #include "trig_path_scope.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <numbers>
 #include <string>
@@ -34,7 +42,7 @@ namespace {
 
 using tide::TrigPath;
 
-constexpr double tolerance = 1e-9;  // microgal
+constexpr double tolerance = 1e-4;  // microgal
 
 struct Station {
 	const char *name;
@@ -62,6 +70,7 @@ constexpr Span spans[] = {
 	{"the leap-second day at 60 s", 2016, 12, 31, 0, 0, 0, 60, 1440, 1},
 	{"past T = 0 at 7 s", 2000, 1, 1, 2, 30, 5, 7, 11000, 11},
 	{"a day at 1 h", 1999, 3, 1, 0, 0, 0, 3600, 24, 1},
+	{"a day at 2 h, each wave turned", 2026, 6, 16, 0, 0, 0, 7200, 12, 1},
 };
 
 OceanLoading someLoading()
@@ -202,11 +211,118 @@ TEST_P(ElasticSeriesPath, EqualsTheDirectSumOfItsWaves)
 	}
 }
 
+// Spans of any length, as elasticTideSeries takes them: over days, the
+// leap second, and the model's years.
+constexpr Span longSpans[] = {
+	{"1901 at 1 s, six hours", 1901, 3, 2, 0, 0, 0, 1, 21600, 1},
+	{"1950 at 10 s, a day", 1950, 7, 1, 0, 0, 0, 10, 8640, 1},
+	{"1999-2000 at 1 min, three days", 1999, 12, 30, 0, 0, 0, 60, 4320, 1},
+	{"over the leap second at 1 s", 2016, 12, 31, 22, 0, 0, 1, 7200, 1},
+	{"2026 at 7 s from 23:50", 2026, 6, 15, 23, 50, 0, 7, 13000, 1},
+	{"2099 at 1 h, a month", 2099, 6, 1, 0, 0, 0, 3600, 720, 1},
+	{"2100 at 10 min to the last day", 2100, 2, 20, 0, 0, 0, 600, 1296, 1},
+};
+
+// elasticTide at every value of a long span, computed once for all paths.
+const std::vector<double> &singleValues(std::size_t station, std::size_t span)
+{
+	static std::map<std::pair<std::size_t, std::size_t>, std::vector<double>> sums;
+	std::vector<double> &found = sums[{station, span}];
+	if (found.empty()) {
+		ElasticStation ready = prepared(stations[station]);
+		const Span &sp = longSpans[span];
+		for (std::size_t n = 0; n < sp.count; n++)
+			found.push_back(tide::elasticTideAt(ready, sp.year, sp.month, sp.day, sp.hour,
+			    sp.minute, sp.second + static_cast<double>(n) * sp.step));
+	}
+	return found;
+}
+
+TEST_P(ElasticSeriesPath, EqualsTheModelsSumAtEveryInstant)
+{
+	PathScope scope(GetParam());
+	double worst = 0;
+	for (std::size_t i = 0; i < std::size(stations); i++) {
+		ElasticStation station = prepared(stations[i]);
+		for (std::size_t j = 0; j < std::size(longSpans); j++) {
+			const Span &span = longSpans[j];
+			std::vector<double> values = series(station, span);
+			const std::vector<double> &single = singleValues(i, j);
+			double largest = 0;
+			std::size_t where = 0;
+			for (std::size_t n = 0; n < span.count; n++) {
+				double d = std::fabs(values[n] - single[n]);
+				if (!(d <= largest)) {
+					largest = d;
+					where = n;
+				}
+			}
+			EXPECT_LE(largest, tolerance)
+			    << stations[i].name << ", " << span.name << " on the "
+			    << tide::trigPathName(GetParam()) << " path: value " << where;
+			worst = std::max(worst, largest);
+		}
+	}
+	std::printf("largest difference on the %s path: %.3g microgal\n",
+	            tide::trigPathName(GetParam()), worst);
+}
+
+// With the Earth's orientation of a C04 file and a BLQ file's loading, the
+// station's series against its single values at every instant, across
+// the leap second of 2016 December 31 and over days of 2020-2021.
+TEST_P(ElasticSeriesPath, WithEarthOrientationEqualsTheSingleValues)
+{
+	PathScope scope(GetParam());
+	struct OrientedSpan {
+		const char *file;
+		Span span;
+	};
+	const OrientedSpan spans[] = {
+		{"eopc04_IAU2000.2016-12-2017-01", {"over the leap second at 1 s", 2016, 12, 31, 20, 0, 0, 1, 14400, 1}},
+		{"eopc04_IAU2000.2020-2021", {"2020 at 1 min, four days", 2020, 2, 27, 0, 0, 0, 60, 5760, 1}},
+		{"eopc04_IAU2000.2020-2021", {"2021 at 7 s", 2021, 7, 1, 5, 0, 0, 7, 12000, 1}},
+	};
+	double worst = 0;
+	for (const OrientedSpan &o : spans) {
+		const Span &sp = o.span;
+		TidePreparedStation *station = tideStationNew(elasticModel, 3.8657, 43.6289, 50);
+		ASSERT_NE(station, nullptr);
+		char message[512];
+		const std::string file = std::string(EARTH_ORIENTATION_DIR) + "/" + o.file;
+		ASSERT_EQ(tideStationSetEarthOrientation(station, file.c_str(), message, sizeof message), 0)
+		    << message;
+		ASSERT_EQ(tideStationSetLoading(station, SAMPLE_LOADING, message, sizeof message), 0)
+		    << message;
+		std::vector<double> values(sp.count);
+		tideStationSeries(station, sp.year, sp.month, sp.day, sp.hour, sp.minute, sp.second,
+		                  sp.step, sp.count, values.data());
+		double largest = 0;
+		std::size_t where = 0;
+		for (std::size_t n = 0; n < sp.count; n++) {
+			double single = tideStationTide(station, sp.year, sp.month, sp.day, sp.hour,
+			    sp.minute, sp.second + static_cast<double>(n) * sp.step);
+			double d = std::fabs(values[n] - single);
+			if (!(d <= largest)) {
+				largest = d;
+				where = n;
+			}
+		}
+		tideStationFree(station);
+		EXPECT_LE(largest, tolerance) << sp.name << " on the " << tide::trigPathName(GetParam())
+		                              << " path: value " << where;
+		worst = std::max(worst, largest);
+	}
+	std::printf("largest difference with the Earth's orientation on the %s path: %.3g microgal\n",
+	            tide::trigPathName(GetParam()), worst);
+}
+
 TEST_P(ElasticSeriesPath, GivesTheScalarPathsBits)
 {
+	std::vector<Span> every(std::begin(spans), std::end(spans));
+	every.insert(every.end(), std::begin(longSpans), std::end(longSpans));
 	for (const Station &s : stations) {
 		ElasticStation station = prepared(s);
-		for (const Span &span : spans) {
+		for (const Span &span : every) {
 			std::vector<double> scalar, values;
 			{
 				PathScope scope(TrigPath::scalar);

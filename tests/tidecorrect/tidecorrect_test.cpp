@@ -21,6 +21,8 @@
 #include <cstring>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -568,6 +570,32 @@ TEST(Tidecorrect, RecordsBeyondTheDatesAreCopiedAndNamed)
 	EXPECT_EQ(lines[3], corrected1);
 }
 
+// A log at 1 Hz that runs past the models' last day: one message for the
+// run of records beyond it, naming its first and last line and the first
+// record's reason; every record copied.
+TEST(Tidecorrect, RecordsBeyondTheDatesNamedOnceForTheirRun)
+{
+	std::string log;
+	for (int k = 0; k < 40; k++) {
+		int s = 23 * 3600 + 59 * 60 + 50 + k;  // from 2100-02-28 23:59:50
+		char line[80];
+		std::snprintf(line, sizeof line, "2100-%s,%02d:%02d:%02d.250000,4217.1 mGal ,17\n",
+		              s < 86400 ? "02-28" : "03-01", s / 3600 % 24, s / 60 % 60, s % 60);
+		log += line;
+	}
+	ProgramResult r = run(montrealArgs, log);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "tidecorrect: standard input:11-40: date 2100-03-01 is not within "
+	                 "1900-03-01 to 2100-02-28\n");
+	std::vector<std::string> in = splitLines(log), out = splitLines(r.out);
+	ASSERT_EQ(out.size(), in.size());
+	for (std::size_t k = 0; k < out.size(); k++)
+		if (k < 10)
+			EXPECT_TRUE(out[k].starts_with(in[k] + ",")) << k;
+		else
+			EXPECT_EQ(out[k], in[k]) << k;
+}
+
 TEST(Tidecorrect, LineNumbersCountWithinEachFile)
 {
 	TempFile a("a.log", good1 + "\n" + good1 + "\n");
@@ -614,6 +642,102 @@ TEST(Tidecorrect, WriteErrorIsReported)
 		ProgramResult r = runProgram({{tidecorrect, option}, "", "/dev/full"});
 		EXPECT_EQ(r.status, 1) << option;
 		EXPECT_EQ(r.err, noSpace) << option;
+	}
+}
+
+// Logs long enough to be computed as series: near-regular stamps with a
+// second skipped, one repeated, a step back, a record off the log's step,
+// a gap, and midnight between.  Each record gets its own second's value:
+// the default model's exactly as TamEarthTide gives it, the elastic
+// model's to the rounding of its three decimals (the series is within
+// 1e-4 microgal of the single value).
+struct LogRecord {
+	int day, hour, minute, second, microsecond;
+};
+
+std::vector<LogRecord> nearRegularLog(int step, int count)
+{
+	std::vector<LogRecord> records;
+	int at = 23 * 3600 + 50 * 60;  // 2026-12-22 23:50
+	for (int k = 0; k < count; k++) {
+		int s = at + k * step;
+		if (k == 40)
+			s += step / 2 + 1;  // off the log's step at 10 s, a second on at 1 s
+		if (k == 41)
+			s -= 3;             // three seconds back at 1 s, off the step at 10 s
+		if (k > 60)
+			s += 1;             // a second skipped from here on
+		if (k > 90)
+			s += 3600;          // an hour's gap
+		records.push_back({22 + s / 86400, s / 3600 % 24, s / 60 % 60, s % 60,
+		                   k == 20 ? 600000 : 250000});  // record 20 rounds up
+	}
+	return records;
+}
+
+std::string logText(const std::vector<LogRecord> &records)
+{
+	std::string log;
+	for (std::size_t k = 0; k < records.size(); k++) {
+		const LogRecord &r = records[k];
+		char line[96];
+		std::snprintf(line, sizeof line, "2026-12-%02d,%02d:%02d:%02d.%06d,4217.%03zu,7\n",
+		              r.day, r.hour, r.minute, r.second, r.microsecond, k % 1000);
+		log += line;
+	}
+	return log;
+}
+
+TEST(Tidecorrect, LongLogsGetEachRecordsOwnValue)
+{
+	struct Case {
+		bool elastic;
+		int step, count;
+	};
+	for (const Case c : {Case{false, 1, 1500}, Case{false, 10, 400}, Case{true, 1, 1500},
+	                     Case{true, 10, 400}}) {
+		std::vector<LogRecord> records = nearRegularLog(c.step, c.count);
+		// The repeated second: record 21 at record 20's rounded one.
+		if (c.step == 1)
+			records[21] = {records[20].day, records[20].hour, records[20].minute,
+			               records[20].second + 1, 100000};
+		std::vector<std::string> args = montrealArgs;
+		if (c.elastic)
+			args.insert(args.begin(), "-e");
+		ProgramResult r = run(args, logText(records));
+		std::vector<std::string> in = splitLines(logText(records)), out = splitLines(r.out);
+		ASSERT_EQ(out.size(), in.size()) << r.err;
+		ElasticStation station;
+		elasticStation(&station, montreal.longitude, montreal.latitude, montreal.elevation,
+		               wahrDehantFactors, nullptr);
+		int wrong = 0;
+		for (std::size_t k = 0; k < records.size(); k++) {
+			const LogRecord &rec = records[k];
+			int second = rec.second + (rec.microsecond >= 500000);
+			std::tm t{};
+			t.tm_year = 2026 - 1900;
+			t.tm_mon = 11;
+			t.tm_mday = rec.day;
+			t.tm_hour = rec.hour;
+			t.tm_min = rec.minute;
+			t.tm_sec = second;
+			timegm(&t);  // carries a rounded-up 60 on
+			if (!c.elastic) {
+				std::string expected = in[k] + appended(montreal, t.tm_year + 1900,
+				    t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+				wrong += out[k] != expected;
+				EXPECT_EQ(out[k], expected) << "record " << k;
+			} else {
+				double model = elasticTide(&station, t.tm_year + 1900, t.tm_mon + 1,
+				    t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+				ASSERT_EQ(out[k].compare(0, in[k].size() + 1, in[k] + ","), 0) << k;
+				double printed = std::strtod(out[k].c_str() + in[k].size() + 1, nullptr);
+				wrong += !(std::fabs(printed - model) <= 0.0005 + 1e-4);
+				EXPECT_NEAR(printed, model, 0.0005 + 1e-4) << "record " << k;
+			}
+			if (wrong > 3)
+				FAIL() << "more records wrong";
+		}
 	}
 }
 
@@ -798,10 +922,10 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheFilesSpanAreNamedAndCopied)
 	                     "(eopc04_IAU2000.62-now)\n");
 }
 
-// The message of a record outside the file's span names its line as the
-// other messages do, past 9, 99 and 999 too, and anew in the next file;
-// the record after each run of them goes back, which is named too.
-TEST(TidecorrectEarthOrientation, RecordsOutsideTheSpanNamedByTheirLineAtEveryCount)
+// Records outside the file's span are named once for each run of them,
+// by its first and last line, past 9, 99 and 999 too, and anew in the
+// next file; the record after each run goes back, which is named too.
+TEST(TidecorrectEarthOrientation, RecordsOutsideTheSpanNamedOnceForEachRunOfLines)
 {
 	const std::string c04 = EARTH_ORIENTATION_DIR "/eopc04_IAU2000.2020-2021";
 	const std::string inside = "2021-12-30,12:00:00.000000,4217.113,7\n";
@@ -817,22 +941,60 @@ TEST(TidecorrectEarthOrientation, RecordsOutsideTheSpanNamedByTheirLineAtEveryCo
 	TempFile second("second.log", inside + outside);
 	ProgramResult r = run({"-p", c04, "45.5", "-73.6", "40", file.path, second.path});
 	std::string expected;
-	auto named = [&](const std::string &path, int line) {
-		expected += "tidecorrect: " + path + ":" + std::to_string(line) + ": " + c04 +
+	auto named = [&](const std::string &path, const std::string &lines) {
+		expected += "tidecorrect: " + path + ":" + lines + ": " + c04 +
 		    ": 2022-01-01T00:00:00Z is outside its span, 2020-01-01T00:00Z to "
 		    "2021-12-31T00:00Z; current files: the IERS's finals2000A.daily (updated daily) or "
 		    "finals2000A.all (weekly), or its 14 C04 series (eopc04_IAU2000.62-now)\n";
 	};
 	for (int line = 1; line <= 1001; line++) {
-		if (isOutside(line))
-			named(file.path, line);
-		else if (isOutside(line - 1))
+		if (isOutside(line) && !isOutside(line - 1)) {
+			int last = line;
+			while (isOutside(last + 1))
+				last++;
+			named(file.path, last == line ? std::to_string(line)
+			                              : std::to_string(line) + "-" + std::to_string(last));
+		} else if (!isOutside(line) && isOutside(line - 1)) {
 			expected += "tidecorrect: " + file.path + ":" + std::to_string(line) +
 			    ": stamp 129600.400000 s before that of line " + std::to_string(line - 1) + "\n";
+		}
 	}
-	named(second.path, 2);
+	named(second.path, "2");
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.err, expected);
+}
+
+// A day at 1 Hz that runs past the file's span: one message for the
+// records it cannot serve, naming the first and the last, and every
+// record copied, those inside with their values.
+TEST(TidecorrectEarthOrientation, DayPastTheSpanNamedInOneMessage)
+{
+	const std::string c04 = EARTH_ORIENTATION_DIR "/eopc04_IAU2000.2020-2021";
+	std::string log;
+	const int records = 86400;
+	for (int k = 0; k < records; k++) {
+		// From 2021-12-30 23:59:58, the file's last 0 h two records on.
+		int s = k + 86398;
+		char line[80];
+		std::snprintf(line, sizeof line, "2021-12-%02d,%02d:%02d:%02d.250000,4217.%03d,7\n",
+		              30 + s / 86400, s / 3600 % 24, s / 60 % 60, s % 60, k % 1000);
+		log += line;
+	}
+	TempFile file("day.log", log);
+	ProgramResult r = run({"-p", c04, "45.5", "-73.6", "40", file.path});
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "tidecorrect: " + file.path + ":4-86400: " + c04 +
+	                     ": 2021-12-31T00:00:01Z is outside its span, 2020-01-01T00:00Z to "
+	                     "2021-12-31T00:00Z; current files: the IERS's finals2000A.daily "
+	                     "(updated daily) or finals2000A.all (weekly), or its 14 C04 series "
+	                     "(eopc04_IAU2000.62-now)\n");
+	std::vector<std::string> in = splitLines(log), out = splitLines(r.out);
+	ASSERT_EQ(out.size(), in.size());
+	for (std::size_t k = 0; k < out.size(); k++)
+		if (k < 3)
+			EXPECT_EQ(out[k].substr(0, in[k].size() + 1), in[k] + ",") << k;
+		else
+			EXPECT_EQ(out[k], in[k]) << k;
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ double loadingTide(const OceanLoading &loading,
 int loadingTerms(const OceanLoading &loading,
                  const std::array<double, argumentCount> &degrees,
                  const std::array<double, argumentCount> &stepDegrees,
-                 double longitude, Phasor *now, Phasor *turn)
+                 double longitude, Phasor *now, Phasor *turn, int *order,
+                 double *turnAngle)
 {
 	double tau = degrees[tauArgument] - longitude;
 	double node = degrees[nodeArgument], nodeStep = stepDegrees[nodeArgument];
@@ -152,7 +153,12 @@ int loadingTerms(const OceanLoading &loading,
 		for (int i = 0; i < g.count; i++) {
 			Phasor z = phasor(std::fmod(chi + g.k5[i] * node, 360.0) * degree) * g.ratio[i];
 			now[terms] = {loading.amplitude[j] * z.re, loading.amplitude[j] * z.im};
-			turn[terms] = phasor(std::fmod(chiStep + g.k5[i] * nodeStep, 360.0) * degree);
+			double angle = std::fmod(chiStep + g.k5[i] * nodeStep, 360.0) * degree;
+			turn[terms] = phasor(angle);
+			if (order != nullptr)
+				order[terms] = w.k[0];
+			if (turnAngle != nullptr)
+				turnAngle[terms] = angle;
 			terms++;
 		}
 	}

@@ -31,12 +31,15 @@ inline constexpr int loadingTermLimit = oceanLoadingWaves * maxSidelines;
  * degrees) that one step (stepDegrees, the arguments' change over it)
  * turns by a phasor of its own; the loading is the sum of the terms' real
  * parts.  Writes them to now and turn, loadingTermLimit at most, and
- * returns how many.
+ * returns how many; with order and turnAngle, each term's order (its
+ * number for tau) and the angle of its turn in radians, as it stands
+ * before it is taken to a phasor.
  */
 int loadingTerms(const OceanLoading &loading,
                  const std::array<double, argumentCount> &degrees,
                  const std::array<double, argumentCount> &stepDegrees,
-                 double longitude, Phasor *now, Phasor *turn);
+                 double longitude, Phasor *now, Phasor *turn,
+                 int *order = nullptr, double *turnAngle = nullptr);
 
 }  // namespace tide
 

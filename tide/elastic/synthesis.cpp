@@ -275,14 +275,237 @@ void prepareWaves(const ElasticStation &station, const Moment &m, int64_t step,
 
 // count values from moment m on, step seconds apart, all within m's UTC
 // day: the waves at m turned on step by step.
-void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
-               size_t count, double *values)
+void turnedWaveSeries(const ElasticStation &station, const Moment &m, int32_t step,
+                      size_t count, double *values)
 {
 	tide::SeriesWaves waves;  // 40 KB, on the stack like the argument tables
 	prepareWaves(station, m, step, waves);
 	std::fill(values, values + count, 0.0);
 	tide::addWaveSums(waves.re, waves.im, waves.turnRe, waves.turnIm, waves.count,
 	                  count, values);
+}
+
+/*
+ * The series by band envelopes.  The waves of one order k (the long-period,
+ * diurnal, semidiurnal, ter- and quarter-diurnal bands) share the factor
+ * e^(i k tau) of their argument, the carrier, and the rest of their
+ * arguments moves slowly, by the Moon's and the Sun's mean longitudes and
+ * slower ones: the band is the real part of the carrier times its
+ * envelope, the sum of the band's waves without their carrier.  The
+ * envelopes are summed over every wave, the loading's terms included, at
+ * knots knotSpacing apart, with their rates, which give each knot's slope,
+ * and taken to every value between two knots by the cubic through their
+ * values and slopes; the carrier is turned on step by step from its value
+ * at the first value of each interval.  The fastest envelope with more
+ * than 0.01 microgal (OO1's, 3 s, about 0.7 radian a day) moves 0.09
+ * radian over an interval; the cubic's error is at most (0.09)^4 / 384 of
+ * its amplitude; with the rounding, the values stay within a few 1e-6
+ * microgal of the waves summed one by one at every instant.
+ */
+constexpr int bandCount = 5;  // orders 0 to 4
+constexpr int64_t knotSpacing = 10800;  // seconds
+constexpr std::size_t knotLimit = secondsPerDay / knotSpacing + 2;
+// Where each band's waves stand in the columns: the catalogue's, then
+// the loading's terms, padded to whole lanes band by band.
+constexpr std::size_t bandColumnLimit =
+    tide::wholeLanes(catalogueWaves + tide::loadingTermLimit + bandCount * tide::waveLanes);
+
+struct BandColumns {
+	double re[bandColumnLimit], im[bandColumnLimit];
+	double turnRe[bandColumnLimit], turnIm[bandColumnLimit], turnAngle[bandColumnLimit];
+	std::size_t first[bandCount], count[bandCount];
+};
+
+// The catalogue's waves band by band, in the catalogue's order within each.
+constexpr std::array<int16_t, catalogueWaves> bandOrder = [] {
+	std::array<int16_t, catalogueWaves> order{};
+	std::size_t n = 0;
+	for (int band = 0; band < bandCount; band++)
+		for (int i = 0; i < catalogueWaves; i++)
+			if (tamuraCatalogue[static_cast<std::size_t>(i)].k[0] == band)
+				order[n++] = static_cast<int16_t>(i);
+	return order;
+}();
+
+// A band's envelope between two knots as a cubic in the fraction u of the
+// interval, a + u (b + u (c + u d)), complex.
+struct EnvelopeCubic {
+	Phasor a, b, c, d;
+
+	Phasor at(double u) const
+	{
+		return {a.re + u * (b.re + u * (c.re + u * d.re)),
+		        a.im + u * (b.im + u * (c.im + u * d.im))};
+	}
+};
+
+// Hermite's cubic through the values and the slopes (i times the knots'
+// rates) at the two ends.
+EnvelopeCubic hermite(const tide::EnvelopeKnot &from, const tide::EnvelopeKnot &to)
+{
+	Phasor p0{from.re, from.im}, p1{to.re, to.im};
+	Phasor m0{-from.rateIm, from.rateRe}, m1{-to.rateIm, to.rateRe};
+	return {p0, m0,
+	        {3 * (p1.re - p0.re) - 2 * m0.re - m1.re, 3 * (p1.im - p0.im) - 2 * m0.im - m1.im},
+	        {2 * (p0.re - p1.re) + m0.re + m1.re, 2 * (p0.im - p1.im) + m0.im + m1.im}};
+}
+
+// The angles of the waves' turns in radians, tabulated in the pairs of
+// arguments of their phasors (ArgumentTables), from the arguments' turns
+// in degrees.
+struct TurnAngles {
+	double pair0[pairSize[0]], pair1[pairSize[1]], pair2[pairSize[2]];
+	double planet[5][2 * 2 + 1];
+
+	double wave(const WaveTerm &term, int i) const
+	{
+		double angle = pair0[term.pair[0]] + pair1[term.pair[1]] + pair2[term.pair[2]];
+		if (term.planetary) {
+			const CatalogueWave &w = tamuraCatalogue[static_cast<std::size_t>(i)];
+			for (int j = 6; j < argumentCount; j++)
+				angle += planet[j - 6][w.k[j] + 2];
+		}
+		return angle;
+	}
+};
+
+void pairAngles(const std::array<double, argumentCount> &degrees, int first, double *angle)
+{
+	for (int i = 0; i < span(first); i++)
+		for (int j = 0; j < span(first + 1); j++)
+			angle[i * span(first + 1) + j] =
+			    ((i - kMax[first]) * degrees[static_cast<std::size_t>(first)] +
+			     (j - kMax[first + 1]) * degrees[static_cast<std::size_t>(first + 1)]) *
+			    degree;
+}
+
+TurnAngles turnAngles(const std::array<double, argumentCount> &degrees)
+{
+	TurnAngles angles;
+	pairAngles(degrees, 0, angles.pair0);
+	pairAngles(degrees, 2, angles.pair1);
+	pairAngles(degrees, 4, angles.pair2);
+	for (int j = 6; j < argumentCount; j++)
+		for (int k = -2; k <= 2; k++)
+			angles.planet[j - 6][k + 2] = k * degrees[static_cast<std::size_t>(j)] * degree;
+	return angles;
+}
+
+void addBandWave(BandColumns &bands, std::size_t w, Phasor now, Phasor turn, double angle)
+{
+	bands.re[w] = now.re;
+	bands.im[w] = now.im;
+	bands.turnRe[w] = turn.re;
+	bands.turnIm[w] = turn.im;
+	bands.turnAngle[w] = angle;
+}
+
+// The bands' waves at moment m without their carriers, their turns from
+// knot to knot and the turns' angles.
+void prepareBands(const ElasticStation &station, const FundamentalArguments &a,
+                  double t, BandColumns &bands)
+{
+	std::array<double, argumentCount> slow = a.degrees, knotDegrees;
+	for (std::size_t j = 0; j < argumentCount; j++)
+		knotDegrees[j] = a.rate[j] * static_cast<double>(knotSpacing) /
+		                 (secondsPerDay * daysPerCentury);
+	slow[tide::tauArgument] = knotDegrees[tide::tauArgument] = 0;
+	const ArgumentTables now = argumentTables(slow), turn = argumentTables(knotDegrees);
+	const TurnAngles angles = turnAngles(knotDegrees);
+
+	Phasor loadingNow[tide::loadingTermLimit], loadingTurn[tide::loadingTermLimit];
+	int loadingOrder[tide::loadingTermLimit];
+	double loadingAngle[tide::loadingTermLimit];
+	int terms = !station.hasLoading ? 0
+	            : tide::loadingTerms(station.loading, slow, knotDegrees, station.longitude,
+	                                 loadingNow, loadingTurn, loadingOrder, loadingAngle);
+	std::size_t w = 0, next = 0;
+	for (int band = 0; band < bandCount; band++) {
+		bands.first[band] = w;
+		for (; next < catalogueWaves &&
+		       tamuraCatalogue[static_cast<std::size_t>(bandOrder[next])].k[0] == band;
+		     next++, w++) {
+			int i = bandOrder[next];
+			const WaveTerm &term = waveTerms[static_cast<std::size_t>(i)];
+			Phasor z = now.wave(term, i);
+			double weight = waveWeight(station, term);
+			double c = weight * (term.c0 + term.c1 * t);
+			double s = weight * (term.s0 + term.s1 * t);
+			addBandWave(bands, w, {c * z.re + s * z.im, c * z.im - s * z.re},
+			            turn.wave(term, i), angles.wave(term, i));
+		}
+		for (int k = 0; k < terms; k++)
+			if (loadingOrder[k] == band)
+				addBandWave(bands, w++, loadingNow[k], loadingTurn[k], loadingAngle[k]);
+		for (; (w - bands.first[band]) % tide::waveLanes != 0; w++)
+			addBandWave(bands, w, {0, 0}, {1, 0}, 0);
+		bands.count[band] = w - bands.first[band];
+	}
+}
+
+// The knots a series of count values step seconds apart takes.
+std::size_t knotsOf(int32_t step, size_t count)
+{
+	return static_cast<std::size_t>(static_cast<int64_t>(count - 1) * step / knotSpacing + 2);
+}
+
+void envelopeSeries(const ElasticStation &station, const Moment &m, int32_t step,
+                    size_t count, double *values)
+{
+	FundamentalArguments a = tide::fundamentalArguments(m, station.longitude);
+	BandColumns bands;  // 55 KB, on the stack like the argument tables
+	prepareBands(station, a, m.t, bands);
+
+	const std::size_t knots = knotsOf(step, count);  // knotLimit at most (daySeries)
+	tide::EnvelopeKnot knot[bandCount][knotLimit];
+	for (int band = 0; band < bandCount; band++) {
+		std::size_t first = bands.first[band];
+		tide::envelopeKnots(bands.re + first, bands.im + first, bands.turnRe + first,
+		                    bands.turnIm + first, bands.turnAngle + first, bands.count[band],
+		                    knots, knot[band]);
+	}
+
+	const double tau = std::fmod(a.degrees[tide::tauArgument], 360.0);
+	const double tauPerSecond = a.rate[tide::tauArgument] / (secondsPerDay * daysPerCentury);
+	const Phasor stepTurn = tide::phasor(std::fmod(tauPerSecond * step, 360.0) * degree);
+	size_t n = 0;
+	for (std::size_t interval = 0; n < count; interval++) {
+		EnvelopeCubic cubic[bandCount];
+		for (int band = 0; band < bandCount; band++)
+			cubic[band] = hermite(knot[band][interval], knot[band][interval + 1]);
+		const auto start = static_cast<int64_t>(interval) * knotSpacing;
+		const int64_t end = start + knotSpacing;
+		int64_t x = static_cast<int64_t>(n) * step;
+		Phasor carrier = tide::phasor(
+		    std::fmod(tau + tauPerSecond * static_cast<double>(x), 360.0) * degree);
+		for (; n < count && x < end; n++, x += step) {
+			double u = static_cast<double>(x - start) / knotSpacing;
+			Phasor c2 = carrier * carrier, c3 = c2 * carrier, c4 = c2 * c2;
+			Phasor e1 = cubic[1].at(u), e2 = cubic[2].at(u), e3 = cubic[3].at(u),
+			       e4 = cubic[4].at(u);
+			values[n] = cubic[0].at(u).re +
+			            ((carrier.re * e1.re - carrier.im * e1.im) +
+			             (c2.re * e2.re - c2.im * e2.im)) +
+			            ((c3.re * e3.re - c3.im * e3.im) + (c4.re * e4.re - c4.im * e4.im));
+			carrier = carrier * stepTurn;
+		}
+	}
+}
+
+// Few values in a day are made by turning each wave: the envelopes cost
+// about what 22 values of turned waves do, and each knot 1.6 more (as
+// tideseries -e measures them at steps of 1 to 2 h), so at steps of an
+// hour and more each wave is turned.
+void daySeries(const ElasticStation &station, const Moment &m, int32_t step,
+               size_t count, double *values)
+{
+	if (count == 0)
+		return;
+	std::size_t knots = knotsOf(step, count);
+	if (knots > knotLimit || 10 * count <= 220 + 16 * knots)
+		turnedWaveSeries(station, m, step, count, values);
+	else
+		envelopeSeries(station, m, step, count, values);
 }
 
 }  // namespace

@@ -28,8 +28,9 @@ double elasticTideAt(const ElasticStation &station, int32_t year,
 double elasticTideAt(const ElasticStation &station, const Moment &m);
 
 // count values from moment m on, step seconds apart, all within m's UTC
-// day, as elasticTideSeries makes them; UT1 - UTC and its rate turn the
-// Earth through the day.
+// day, as elasticTideSeries makes them (by the bands' envelopes, or for a
+// few values each wave turned on); UT1 - UTC and its rate turn the Earth
+// through the day.
 void elasticDaySeries(const ElasticStation &station, const Moment &m,
                       int32_t step, size_t count, double *values);
 

@@ -92,6 +92,71 @@ struct Powers {
 		oneStep(re, im, turnRe, turnIm, waveCount, values + n);
 }
 
+// The knots of one band, all its waves at a pass for each.
+[[gnu::always_inline]] inline void knotSums(double *re, double *im,
+    const double *turnRe, const double *turnIm, const double *turnAngle,
+    std::size_t waveCount, std::size_t knots, EnvelopeKnot *out)
+{
+	for (std::size_t n = 0; n < knots; n++) {
+		double sums[4][waveLanes] = {};
+		for (std::size_t g = 0; g < waveCount; g += waveLanes) {
+#pragma omp simd
+			for (std::size_t k = 0; k < waveLanes; k++) {
+				std::size_t b = g + k;
+				double r = re[b], i = im[b], c = turnRe[b], s = turnIm[b],
+				       a = turnAngle[b];
+				sums[0][k] += r;
+				sums[1][k] += i;
+				sums[2][k] += a * r;
+				sums[3][k] += a * i;
+				re[b] = r * c - i * s;
+				im[b] = r * s + i * c;
+			}
+		}
+		out[n] = {laneSum(sums[0]), laneSum(sums[1]), laneSum(sums[2]), laneSum(sums[3])};
+	}
+}
+
+using KnotLoop = void (*)(double *, double *, const double *, const double *,
+                          const double *, std::size_t, std::size_t, EnvelopeKnot *);
+
+void baselineKnotSums(double *re, double *im, const double *turnRe,
+                      const double *turnIm, const double *turnAngle,
+                      std::size_t waveCount, std::size_t knots, EnvelopeKnot *out)
+{
+	knotSums(re, im, turnRe, turnIm, turnAngle, waveCount, knots, out);
+}
+
+#ifdef TIDE_LIBMVEC
+[[gnu::target("avx2")]] void avx2KnotSums(double *re, double *im,
+    const double *turnRe, const double *turnIm, const double *turnAngle,
+    std::size_t waveCount, std::size_t knots, EnvelopeKnot *out)
+{
+	knotSums(re, im, turnRe, turnIm, turnAngle, waveCount, knots, out);
+}
+
+[[gnu::target("avx512f")]] void avx512KnotSums(double *re, double *im,
+    const double *turnRe, const double *turnIm, const double *turnAngle,
+    std::size_t waveCount, std::size_t knots, EnvelopeKnot *out)
+{
+	knotSums(re, im, turnRe, turnIm, turnAngle, waveCount, knots, out);
+}
+#endif
+
+KnotLoop knotLoopFor(TrigPath path)
+{
+	switch (path) {
+#ifdef TIDE_LIBMVEC
+	case TrigPath::avx2:
+		return avx2KnotSums;
+	case TrigPath::avx512:
+		return avx512KnotSums;
+#endif
+	default:
+		return baselineKnotSums;
+	}
+}
+
 using WaveLoop = void (*)(double *, double *, const double *, const double *,
                           std::size_t, std::size_t, double *);
 
@@ -135,6 +200,13 @@ WaveLoop loopFor(TrigPath path)
 }
 
 }  // namespace
+
+void envelopeKnots(double *re, double *im, const double *turnRe,
+                   const double *turnIm, const double *turnAngle,
+                   std::size_t waveCount, std::size_t knots, EnvelopeKnot *out)
+{
+	knotLoopFor(trigPath())(re, im, turnRe, turnIm, turnAngle, waveCount, knots, out);
+}
 
 void addWaveSums(double *re, double *im, const double *turnRe,
                  const double *turnIm, std::size_t waveCount,

@@ -42,6 +42,21 @@ void addWaveSums(double *re, double *im, const double *turnRe,
                  const double *turnIm, std::size_t waveCount,
                  std::size_t count, double *values);
 
+/*
+ * The sum of a band's waves at knots, and its rate.  The waves as above,
+ * each turned by its phasor from one knot to the next, whose angle in
+ * radians is turnAngle[b]; at each of knots knots, from the waves as they
+ * stand on: the sum of the waves (re, im) and the sum of each wave times
+ * its angle (rateRe, rateIm), which is i times the sum's change over one
+ * knot's interval, divided by i.  Leaves the waves knots knots on.
+ */
+struct EnvelopeKnot {
+	double re, im, rateRe, rateIm;
+};
+void envelopeKnots(double *re, double *im, const double *turnRe,
+                   const double *turnIm, const double *turnAngle,
+                   std::size_t waveCount, std::size_t knots, EnvelopeKnot *out);
+
 }  // namespace tide
 
 #endif

@@ -170,9 +170,10 @@ double elasticTide(const struct ElasticStation *station, int32_t year,
  * UTC moment and each next one stepSeconds (> 0) of the clock later, into
  * values; microgal.  The same values as elasticTide (to 1e-5 microgal) at
  * a fraction of the cost: the astronomical arguments are computed once per
- * UTC day and advanced between.  A day table is count 1440, step 60.
- * NaN for the moments beyond the dates, for a stepSeconds of 0 or less,
- * and for a NULL station; nothing is written for NULL values.
+ * UTC day and advanced between, and each tidal band's waves are summed
+ * every three hours and interpolated between.  A day table is count 1440,
+ * step 60.  NaN for the moments beyond the dates, for a stepSeconds of 0
+ * or less, and for a NULL station; nothing is written for NULL values.
  */
 void elasticTideSeries(const struct ElasticStation *station, int32_t year,
                        int32_t month, int32_t day, int32_t hour,

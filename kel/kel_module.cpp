@@ -55,14 +55,8 @@
 // "i" converts to int; the model takes 32-bit integers.
 static_assert(INT_MIN == INT32_MIN && INT_MAX == INT32_MAX);
 
-// Python 2 scripts have always seen the module without documentation;
-// Python 3 gets it for help().
-static constexpr const char *documentation(const char *text)
-{
-	return PY_MAJOR_VERSION >= 3 ? text : nullptr;
-}
-
-static const char kelDoc[] =
+// The module's text for help() under Python 3 (Python 2's has none).
+[[maybe_unused]] static const char kelDoc[] =
 "Earth-tide gravity correction for one station at one moment or a series.\n"
 "\n"
 "tide() gives the tidal acceleration of gravity that the Moon and the Sun\n"
@@ -348,8 +342,10 @@ PyMODINIT_FUNC PyInit_kel(void)
 // version, leaves its exception for the import to report.
 PyMODINIT_FUNC initkel(void)
 {
-	PyObject *module = Py_InitModule4("kel", kelMethods,
-	    documentation(kelDoc), nullptr, PYTHON_API_VERSION);
+	// Python 2 scripts have always seen the module without documentation;
+	// Python 3 gets it for help().
+	PyObject *module = Py_InitModule4("kel", kelMethods, nullptr, nullptr,
+	    PYTHON_API_VERSION);
 	if (module != nullptr &&
 	    PyModule_AddStringConstant(module, "__version__", SUITE_VERSION) == 0)
 		addWarningCategory(module);

@@ -2,6 +2,7 @@
 // writer.
 #include "readings.h"
 
+#include "civil_time.h"
 #include "csv_table.h"
 #include "file_kind.h"
 #include "local_time.h"
@@ -118,14 +119,18 @@ bool optionalNumber(const Problem &problem, long line, std::string_view column,
 	return numberField(problem, line, column, text, value);
 }
 
+// The instant's fields, the seconds taken to the whole second below.
+CivilTime fieldsOf(double utc)
+{
+	return civilTime(std::chrono::sys_seconds(std::chrono::seconds(
+	    static_cast<int64_t>(std::floor(utc)))));
+}
+
 std::string utcDay(double utc)
 {
-	using namespace std::chrono;
-	const sys_days day = floor<days>(sys_seconds(seconds(static_cast<int64_t>(std::floor(utc)))));
-	const year_month_day date(day);
+	const CivilTime t = fieldsOf(utc);
 	char text[16];
-	std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-	    static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+	std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year, t.month, t.day);
 	return text;
 }
 
@@ -615,16 +620,8 @@ bool writeReadingsCsv(std::FILE *to, const std::vector<Sample> &samples)
 
 SampleClock sampleClock(double utc)
 {
-	using namespace std::chrono;
-	const double whole = std::floor(utc);
-	const sys_seconds at{seconds(static_cast<int64_t>(whole))};
-	const sys_days day = floor<days>(at);
-	const year_month_day date(day);
-	const hh_mm_ss<seconds> clock(at - day);
-	return SampleClock{static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
-	    static_cast<int>(static_cast<unsigned>(date.day())), static_cast<int>(clock.hours().count()),
-	    static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()),
-	    utc - whole};
+	const CivilTime t = fieldsOf(utc);
+	return SampleClock{t.year, t.month, t.day, t.hour, t.minute, t.second, utc - std::floor(utc)};
 }
 
 bool writeReadingsFile(const char *path, const std::vector<Sample> &samples,
@@ -654,19 +651,13 @@ bool writeReadingsFile(const char *path, const std::vector<Sample> &samples,
 std::string utcText(double utc)
 {
 	using namespace std::chrono;
-	const int64_t milliseconds = std::llround(utc * 1000);
-	const int64_t wholeSeconds = milliseconds >= 0 ? milliseconds / 1000 :
-	    -((-milliseconds + 999) / 1000);
-	const sys_seconds at{seconds(wholeSeconds)};
-	const sys_days day = floor<days>(at);
-	const year_month_day date(day);
-	const hh_mm_ss<seconds> clock(at - day);
+	const milliseconds at(std::llround(utc * 1000));
+	const sys_seconds whole(floor<seconds>(at));
+	const CivilTime t = civilTime(whole);
 	char text[48];
-	int length = std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d",
-	    static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-	    static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-	    static_cast<int>(clock.minutes().count()), static_cast<int>(clock.seconds().count()));
-	if (const int64_t fraction = milliseconds - wholeSeconds * 1000; fraction != 0)
+	int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d",
+	    t.year, t.month, t.day, t.hour, t.minute, t.second);
+	if (const int64_t fraction = (at - whole.time_since_epoch()).count(); fraction != 0)
 		length += std::snprintf(text + length, sizeof text - length, ".%03d",
 		    static_cast<int>(fraction));
 	std::snprintf(text + length, sizeof text - length, "Z");

@@ -20,13 +20,13 @@ def _load_built_kel():
     if sys.version_info[0] >= 3:
         import importlib.machinery
         import importlib.util
-        spec = importlib.machinery.PathFinder.find_spec(__name__, path)
-        if spec is None or spec.loader is None:
+        found = importlib.machinery.PathFinder.find_spec(__name__, path)
+        if found is None or found.loader is None:
             raise not_built
-        module = importlib.util.module_from_spec(spec)
+        module = importlib.util.module_from_spec(found)
         sys.modules[__name__] = module
         try:
-            spec.loader.exec_module(module)
+            found.loader.exec_module(module)
         except BaseException:
             del sys.modules[__name__]
             raise

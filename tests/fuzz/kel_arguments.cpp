@@ -349,8 +349,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		double after = at(whole + 1);
 		if (!std::isfinite(after))
 			continue;  // the next second is past the dates
-		if (!(builtValue >= std::fmin(before, after) - 1e-6 &&
-		      builtValue <= std::fmax(before, after) + 1e-6))
+		// At a day's end where UTC stepped (its 0.1 s steps before 1972, a
+		// leap second since), a moment a hair before 0 h keeps the day
+		// before's TT - UTC: its value may lie beyond the next second's by
+		// up to a second's change of the tide.
+		double step = std::fabs(after - before);
+		if (!(builtValue >= std::fmin(before, after) - step - 1e-6 &&
+		      builtValue <= std::fmax(before, after) + step + 1e-6))
 			std::abort();
 	}
 	return 0;

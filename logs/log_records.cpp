@@ -62,6 +62,7 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 	long lastRecordLine = 0;  // the record before, and its stamp
 	std::int64_t lastStampUs = 0;
 	constexpr std::int64_t backwardsWarningUs = 1000000;
+	RecordStampReader stamps;
 	RecordStamp dayOfStamps{};  // the date of the stamps before, at 0 h
 	std::int64_t dayStartUs = 0;
 
@@ -111,7 +112,7 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 		record.end = end;
 		record.line = lineNumber;
 		RecordStamp &stamp = record.stamp;
-		if (torn || kind == LinePiece::overlong || !readRecordStamp(text, &stamp)) {
+		if (torn || kind == LinePiece::overlong || !readNextRecordStamp(&stamps, text, &stamp)) {
 			// Copied, so that nothing of the log is lost, and named.
 			beforeMessage(loop);
 			writeOutput(text);

@@ -37,7 +37,7 @@ inline constexpr std::size_t longestLogRecord = 65536;
 struct LogRecord {
 	std::string_view text;  // the line without its line end
 	std::string_view end;   // "\n" or "\r\n", as the line came
-	RecordStamp stamp;      // as readRecordStamp read it
+	RecordStamp stamp;      // as readRecordStamp reads it
 	long line;              // from 1, in the log
 };
 

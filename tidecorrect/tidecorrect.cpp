@@ -351,25 +351,17 @@ void holdRecord(void *context, const LogRecord &record)
 {
 	LogCorrection &log = *static_cast<LogCorrection *>(context);
 	const RecordStamp &stamp = record.stamp;
-	// The nearest second, written field by field into the held record:
-	// a RecordStamp returned whole is stored in pieces and loaded back
-	// in one wide piece, a stall that cost a tenth of the run.  Only a
-	// second rounded up to 60 takes nearestSecond's carry.
-	HeldRecord &held = log.held.emplace_back();
-	held.text = record.text;
-	held.end = record.end;
-	held.line = record.line;
-	RecordStamp &second = held.second;
-	second.year = stamp.year;
-	second.month = stamp.month;
-	second.day = stamp.day;
-	second.hour = stamp.hour;
-	second.minute = stamp.minute;
-	second.second = stamp.second + (stamp.microsecond >= 500000);  // as nearestSecond
-	second.microsecond = 0;
+	// The nearest second, field by field: a RecordStamp returned whole is
+	// stored in pieces and loaded back in one wide piece, a stall that
+	// cost a tenth of the run.  Only a second rounded up to 60 takes
+	// nearestSecond's carry.  The held record is built whole where it
+	// lies, not cleared first and then filled.
+	RecordStamp second{stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute,
+	    stamp.second + (stamp.microsecond >= 500000), 0};  // as nearestSecond
 	if (second.second == 60)
 		second = nearestSecond(stamp);
-	held.at = second.hour * 3600 + second.minute * 60 + second.second;
+	log.held.push_back({record.text, record.end, second,
+	    second.hour * 3600 + second.minute * 60 + second.second, record.line});
 }
 
 void writeHeldRecords(void *context, bool beforeMessage)

@@ -63,8 +63,6 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 	std::int64_t lastStampUs = 0;
 	constexpr std::int64_t backwardsWarningUs = 1000000;
 	RecordStampReader stamps;
-	RecordStamp dayOfStamps{};  // the date of the stamps before, at 0 h
-	std::int64_t dayStartUs = 0;
 
 	// The record is the piece itself: the reader's view read straight
 	// into it, not copied in one wide load behind its two narrow stores
@@ -126,15 +124,11 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 			status = 1;
 			continue;
 		}
-		// The day's microseconds once a day: the calendar costs as much
-		// as the rest of a record's reading.
-		if (stamp.day != dayOfStamps.day || stamp.month != dayOfStamps.month ||
-		    stamp.year != dayOfStamps.year) {
-			dayOfStamps = {stamp.year, stamp.month, stamp.day, 0, 0, 0, 0};
-			dayStartUs = stampMicroseconds(dayOfStamps);
-		}
-		std::int64_t stampUs = dayStartUs + stamp.microsecond +
-		    std::int64_t{1000000} * ((stamp.hour * 60 + stamp.minute) * 60 + stamp.second);
+		// From the start of the stamp's minute, which the reader works out
+		// once a minute: the calendar costs as much as the rest of a
+		// record's reading.
+		std::int64_t stampUs = stamps.minuteMicroseconds + stamp.microsecond +
+		    std::int64_t{1000000} * stamp.second;
 		if (lastRecordLine > 0 && stampUs < lastStampUs - backwardsWarningUs) {
 			beforeMessage(loop);
 			warnx("%s:%ld: stamp %.6f s before that of line %ld", loop.name.c_str(),

@@ -140,12 +140,27 @@ struct UnvaluedRun {
 	char reason[1024];
 };
 
+/*
+ * The held records of one UTC day of a read, and what one pass over them
+ * finds as they come: the step of most of their seconds, the gap between
+ * one and the next that is a majority of the gaps if one is (Boyer and
+ * Moore's vote), and their earliest and latest second.
+ */
+struct HeldDay {
+	std::size_t first, count;  // in the held records
+	std::int64_t candidate;    // the gap the vote stands for
+	std::size_t votes;
+	std::size_t earliest;      // the held record of the earliest second
+	std::int64_t latest;
+};
+
 // What the reading of one log keeps.
 struct LogCorrection {
 	std::string name;  // shown in messages
 	const TidePreparedStation *station;
 	TideSequence *sequence;
 	std::vector<HeldRecord> held;
+	std::vector<HeldDay> days;  // of the held records, in their order
 	std::vector<double> grid;  // the series that held records take values from
 	UnvaluedRun run;
 	int status = 0;
@@ -189,87 +204,54 @@ void copyUnvalued(LogCorrection &log, const HeldRecord &r, UnvaluedRun::Cause ca
 	writeReason(run.reason, sizeof run.reason);
 }
 
-// What one pass over a day's held records finds: the step of most of
-// their seconds, the gap between one and the next that is a majority of
-// the gaps if one is (Boyer and Moore's vote), and their earliest and
-// latest second.
-struct DayScan {
-	std::int64_t step;
-	const HeldRecord *earliest;
-	std::int64_t latest;
-};
-
-DayScan scanDay(const HeldRecord *r, std::size_t n)
+// Seconds of one day: 32-bit division, and none at the step of 1 s,
+// since a 64-bit division cost as much as the rest of a record's copy.
+// The index of the second offset past the grid's first on a grid of
+// step seconds, or -1 off it.
+inline std::int64_t gridIndex(std::int64_t offset, std::uint32_t step)
 {
-	std::int64_t candidate = 0;
-	std::size_t votes = 0;
-	DayScan scan{0, r, r[0].at};
-	for (std::size_t k = 1; k < n; k++) {
-		scan.latest = std::max(scan.latest, r[k].at);
-		if (r[k].at < scan.earliest->at)
-			scan.earliest = &r[k];
-		std::int64_t gap = r[k].at - r[k - 1].at;
-		if (gap <= 0)
-			continue;  // a repeated second, or the clock set back
-		if (votes == 0)
-			candidate = gap;
-		votes += gap == candidate ? 1 : static_cast<std::size_t>(-1);
-	}
-	scan.step = candidate;
-	return scan;
+	if (offset < 0)
+		return -1;
+	const auto seconds = static_cast<std::uint32_t>(offset);
+	if (step == 1)
+		return seconds;
+	return seconds % step == 0 ? seconds / step : -1;
 }
 
 /*
- * The values of n records of one UTC day, into values: from one series
- * over the records' seconds at their usual step, which the model computes
- * as fast as its series goes, each record on the series' grid taking its
- * value there; a record off the grid (its second before the first
- * record's, or not a whole number of steps after it) computed alone, as
- * are the records of a day too few or too scattered for a series.  The default model's series gives its values
- * bit for bit at each moment, so the values are the same either way.
+ * The series that a day's held records take their values from: over the
+ * records' seconds from the first at their usual step, which the model
+ * computes as fast as its series goes; a record off its grid (its second
+ * before the first record's, or not a whole number of steps after it) is
+ * computed alone, as are the records of a day too few or too scattered
+ * for a series.  The default model's series gives its values bit for bit
+ * at each moment, so the values are the same either way.  Returns the
+ * grid's step, 0 for no series.
  */
-void computeDay(LogCorrection &log, const HeldRecord *r, std::size_t n, const DayScan &scan,
-    double *values)
+std::uint32_t daySeries(LogCorrection &log, const HeldRecord *r, const HeldDay &day)
 {
-	const std::int64_t step = n >= seriesRecords ? scan.step : 0;
-	const std::int64_t first = r[0].at;
-	std::size_t count = step > 0 ? static_cast<std::size_t>((scan.latest - first) / step) + 1 : 0;
-	if (step > 0 && count <= 2 * n + 64) {
-		log.grid.resize(count);
-		const RecordStamp &s = r[0].second;
-		tideStationSeries(log.station, s.year, s.month, s.day, s.hour, s.minute, s.second,
-		    static_cast<int32_t>(step), count, log.grid.data());
-	} else {
-		count = 0;
-	}
-	// Seconds of one day: 32-bit division, and none at the step of 1 s,
-	// since a 64-bit division cost as much as the rest of a record's copy.
-	const auto gridStep = static_cast<std::uint32_t>(step);
-	for (std::size_t k = 0; k < n; k++) {
-		const std::int64_t offset = r[k].at - first;
-		if (count > 0 && offset >= 0) {
-			const auto seconds = static_cast<std::uint32_t>(offset);
-			const std::uint32_t index = gridStep == 1 ? seconds : seconds / gridStep;
-			if (gridStep == 1 || seconds % gridStep == 0) {
-				values[k] = log.grid[index];
-				continue;
-			}
-		}
-		const RecordStamp &s = r[k].second;
-		values[k] = tideSequenceTide(log.sequence, s.year, s.month, s.day, s.hour, s.minute,
-		    s.second);
-	}
+	const std::int64_t step = day.count >= seriesRecords ? day.candidate : 0;
+	if (step <= 0)
+		return 0;
+	const auto count = static_cast<std::size_t>((day.latest - r[0].at) / step) + 1;
+	if (count > 2 * day.count + 64)
+		return 0;
+	log.grid.resize(count);
+	const RecordStamp &s = r[0].second;
+	tideStationSeries(log.station, s.year, s.month, s.day, s.hour, s.minute, s.second,
+	    static_cast<int32_t>(step), count, log.grid.data());
+	return static_cast<std::uint32_t>(step);
 }
 
 // Whether the station's files serve every held record of a day; false
 // leaves the records to be asked one by one.
-bool dayServed(const LogCorrection &log, const DayScan &scan)
+bool dayServed(const LogCorrection &log, const HeldDay &day)
 {
 	// The day's first moment held, and the seconds to its last.
-	const RecordStamp &s = scan.earliest->second;
+	const RecordStamp &s = log.held[day.earliest].second;
 	char message[1024];
 	return chosenSpanCovered(log.station, s.year, s.month, s.day, s.hour, s.minute,
-	    s.second, scan.latest - scan.earliest->at, message, sizeof message);
+	    s.second, day.latest - log.held[day.earliest].at, message, sizeof message);
 }
 
 // Writes the held records, each with its value, and lets them go.
@@ -279,24 +261,21 @@ void writeHeld(LogCorrection &log)
 	constexpr std::size_t widestValue = 400;
 	static std::array<char, longestLogRecord + widestValue> out;
 	std::size_t used = 0;
-	static std::vector<double> values;
-	const std::size_t n = log.held.size();
-	values.resize(n);
-	for (std::size_t dayStart = 0; dayStart < n;) {
-		const HeldRecord *r = log.held.data() + dayStart;
-		std::size_t inDay = 1;
-		while (dayStart + inDay < n && r[inDay].second.day == r[0].second.day &&
-		    r[inDay].second.month == r[0].second.month &&
-		    r[inDay].second.year == r[0].second.year)
-			inDay++;
-		const DayScan scan = scanDay(r, inDay);
-		computeDay(log, r, inDay, scan, values.data() + dayStart);
-		bool served = dayServed(log, scan);
-		for (std::size_t k = 0; k < inDay; k++) {
+	for (const HeldDay &day : log.days) {
+		const HeldRecord *r = log.held.data() + day.first;
+		const std::uint32_t step = daySeries(log, r, day);
+		const bool served = dayServed(log, day);
+		for (std::size_t k = 0; k < day.count; k++) {
 			const HeldRecord &record = r[k];
 			const RecordStamp &s = record.second;
+			// Every record's value, served or not, in the order of the
+			// records, as the sequence was always asked.
+			const std::int64_t index = step > 0 ? gridIndex(record.at - r[0].at, step) : -1;
+			const double tide = index >= 0 ? log.grid[static_cast<std::size_t>(index)] :
+			    tideSequenceTide(log.sequence, s.year, s.month, s.day, s.hour, s.minute,
+			    s.second);
 			char reason[1024];
-			if ((!served || !std::isfinite(values[dayStart + k])) && used > 0) {
+			if ((!served || !std::isfinite(tide)) && used > 0) {
 				writeOutput({out.data(), used});  // the records before it first
 				used = 0;
 			}
@@ -309,7 +288,6 @@ void writeHeld(LogCorrection &log)
 				});
 				continue;
 			}
-			double tide = values[dayStart + k];
 			if (!std::isfinite(tide)) {
 				// Beyond the models' dates: copied, and named with the reason.
 				copyUnvalued(log, record, UnvaluedRun::noValue,
@@ -338,15 +316,16 @@ void writeHeld(LogCorrection &log)
 			*p++ = '\n';
 			used = static_cast<std::size_t>(p - out.data());
 		}
-		dayStart += inDay;
 	}
 	writeOutput({out.data(), used});
 	log.held.clear();
+	log.days.clear();
 }
 
 // What the log's loop hands on: each record held, to be computed with the
-// others of its read; the held records written when the loop asks, and
-// the run of records without a value named before it says anything.
+// others of its read, and its day's scan taken on; the held records
+// written when the loop asks, and the run of records without a value
+// named before it says anything.
 void holdRecord(void *context, const LogRecord &record)
 {
 	LogCorrection &log = *static_cast<LogCorrection *>(context);
@@ -354,14 +333,32 @@ void holdRecord(void *context, const LogRecord &record)
 	// The nearest second, field by field: a RecordStamp returned whole is
 	// stored in pieces and loaded back in one wide piece, a stall that
 	// cost a tenth of the run.  Only a second rounded up to 60 takes
-	// nearestSecond's carry.  The held record is built whole where it
-	// lies, not cleared first and then filled.
+	// nearestSecond's carry.
 	RecordStamp second{stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute,
 	    stamp.second + (stamp.microsecond >= 500000), 0};  // as nearestSecond
 	if (second.second == 60)
 		second = nearestSecond(stamp);
-	log.held.push_back({record.text, record.end, second,
-	    second.hour * 3600 + second.minute * 60 + second.second, record.line});
+	const std::int64_t at = second.hour * 3600 + second.minute * 60 + second.second;
+	const std::size_t k = log.held.size();
+	if (k == 0 || second.day != log.held[k - 1].second.day ||
+	    second.month != log.held[k - 1].second.month ||
+	    second.year != log.held[k - 1].second.year) {
+		log.days.push_back({k, 1, 0, 0, k, at});
+	} else {
+		HeldDay &day = log.days.back();
+		day.count++;
+		day.latest = std::max(day.latest, at);
+		if (at < log.held[day.earliest].at)
+			day.earliest = k;
+		const std::int64_t gap = at - log.held[k - 1].at;
+		if (gap > 0) {  // not a repeated second, nor the clock set back
+			if (day.votes == 0)
+				day.candidate = gap;
+			day.votes += gap == day.candidate ? 1 : static_cast<std::size_t>(-1);
+		}
+	}
+	// Built whole where it lies, not cleared first and then filled.
+	log.held.push_back({record.text, record.end, second, at, record.line});
 }
 
 void writeHeldRecords(void *context, bool beforeMessage)

@@ -215,7 +215,9 @@ inline std::int64_t gridIndex(std::int64_t offset, std::uint32_t step)
 	const auto seconds = static_cast<std::uint32_t>(offset);
 	if (step == 1)
 		return seconds;
-	return seconds % step == 0 ? seconds / step : -1;
+	if (seconds % step != 0)
+		return -1;
+	return seconds / step;
 }
 
 /*

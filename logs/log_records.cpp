@@ -12,11 +12,26 @@
 #include <cstdlib>
 #include <err.h>
 #include <string>
+#include <unistd.h>
 
 void writeOutput(std::string_view text)
 {
 	if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size())
 		failStandardOutput();
+}
+
+void writeOutputBlock(std::string_view block)
+{
+	if (std::fflush(stdout) != 0)
+		failStandardOutput();
+	while (!block.empty()) {
+		ssize_t n = write(STDOUT_FILENO, block.data(), block.size());
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			failStandardOutput();
+		block.remove_prefix(static_cast<std::size_t>(n));
+	}
 }
 
 namespace {

@@ -70,4 +70,9 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 // failStandardOutput does when the write comes up short.
 void writeOutput(std::string_view text);
 
+// The same for a block of many records: what standard output holds
+// written out first, then the block by write(2), not copied into its
+// buffer on the way (a copy that cost a fortieth of tidecorrect's run).
+void writeOutputBlock(std::string_view block);
+
 #endif

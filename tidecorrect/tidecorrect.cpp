@@ -322,7 +322,7 @@ void writeRecords(LogCorrection &log, std::span<const LogRecord> records)
 			}
 			if (!served || !std::isfinite(tide)) {
 				if (used > 0) {
-					writeOutput({out.data(), used});  // the records before it first
+					writeOutputBlock({out.data(), used});  // the records before it first
 					used = 0;
 				}
 				const RecordStamp s = nearestOf(record.stamp);
@@ -353,7 +353,7 @@ void writeRecords(LogCorrection &log, std::span<const LogRecord> records)
 			// block of records that goes out at one fwrite: each fwrite
 			// costs about what the value's writing does.
 			if (out.size() - used < record.text.size() + widestValue) {
-				writeOutput({out.data(), used});
+				writeOutputBlock({out.data(), used});
 				used = 0;
 			}
 			char *p = out.data() + used;
@@ -366,7 +366,7 @@ void writeRecords(LogCorrection &log, std::span<const LogRecord> records)
 			used = static_cast<std::size_t>(p - out.data());
 		}
 	}
-	writeOutput({out.data(), used});
+	writeOutputBlock({out.data(), used});
 }
 
 // What the log's loop hands on: the records of a read, written with their

@@ -461,8 +461,13 @@ extern "C" int tideStationSetLoading(TidePreparedStation *station, const char *p
 	return 0;
 }
 
-extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, const char *path,
-                                              char *message, size_t size)
+namespace {
+
+// The Earth's orientation from path into the station, read by read (the
+// whole file or a span's rows); -1 after the message.
+template <typename Read>
+int setEarthOrientation(TidePreparedStation *station, const char *path, char *message,
+                        size_t size, Read read)
 {
 	char none[1];
 	message = tide::messageRoom(message, size, none);
@@ -472,12 +477,23 @@ extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, cons
 		std::snprintf(message, size, "%s: Earth orientation needs the elastic model", path);
 		return -1;
 	}
-	tide::EarthOrientation read;
-	if (!tide::readEarthOrientation(path, &read, message, size))
+	tide::EarthOrientation orientation;
+	if (!read(&orientation, message, size))
 		return -1;
-	station->orientation = std::move(read);
+	station->orientation = std::move(orientation);
 	station->hasOrientation = true;
 	return 0;
+}
+
+}  // namespace
+
+extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, const char *path,
+                                              char *message, size_t size)
+{
+	return setEarthOrientation(station, path, message, size,
+	    [path](tide::EarthOrientation *read, char *m, size_t n) {
+		return tide::readEarthOrientation(path, read, m, n);
+	});
 }
 
 extern "C" int tideStationSetEarthOrientationFor(TidePreparedStation *station,
@@ -486,26 +502,18 @@ extern "C" int tideStationSetEarthOrientationFor(TidePreparedStation *station,
                                                  int32_t minute, double second,
                                                  int64_t seconds, char *message, size_t size)
 {
-	// A span the moments cannot make is no span: the whole file.
+	// A span the moments cannot make, or longer than the models' dates,
+	// is no span: the whole file.
+	constexpr int64_t longestSpan = int64_t{201} * 366 * 86400;
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53) || seconds < 0 ||
-	    !tide::momentWithinDates(year, month, day, hour, minute, second))
+	    seconds > longestSpan || !tide::momentWithinDates(year, month, day, hour, minute, second))
 		return tideStationSetEarthOrientation(station, path, message, size);
-	char none[1];
-	message = tide::messageRoom(message, size, none);
-	if (refusedMissing(station, path, "no Earth-orientation file named", message, size))
-		return -1;
-	if (station->model->tideAt == nullptr) {
-		std::snprintf(message, size, "%s: Earth orientation needs the elastic model", path);
-		return -1;
-	}
 	const tide::Moment first = tide::utcMoment(year, month, day, hour, minute, second);
 	const tide::Moment last = tide::utcMoment(year, month, day, hour, minute, second, seconds);
-	tide::EarthOrientation read;
-	if (!tide::readEarthOrientationSpan(path, first.mjd, last.mjd, &read, message, size))
-		return -1;
-	station->orientation = std::move(read);
-	station->hasOrientation = true;
-	return 0;
+	return setEarthOrientation(station, path, message, size,
+	    [&](tide::EarthOrientation *read, char *m, size_t n) {
+		return tide::readEarthOrientationSpan(path, first.mjd, last.mjd, read, m, n);
+	});
 }
 
 extern "C" int tideStationSetMeanPole(TidePreparedStation *station, const char *name,

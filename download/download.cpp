@@ -8,13 +8,13 @@
  * gives up the port and ends by that signal.
  */
 #include "failures.h"
-#include "logger_options.h"
-#include "output_file.h"
-#include "receive_loop.h"
-#include "record_buffer.h"
-#include "screen.h"
-#include "serial_port.h"
-#include "stop_signals.h"
+#include "logger_cli/logger_options.h"
+#include "serial/output_file.h"
+#include "serial/receive_loop.h"
+#include "serial/record_buffer.h"
+#include "serial/screen.h"
+#include "serial/serial_port.h"
+#include "serial/stop_signals.h"
 
 #include <array>
 #include <cstdio>

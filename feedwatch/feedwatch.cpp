@@ -8,15 +8,15 @@
  * written at once, so the file is complete whenever that happens.
  */
 #include "failures.h"
-#include "logger_options.h"
-#include "output_file.h"
+#include "logger_cli/logger_options.h"
 #include "printable_text.h"
-#include "receive_loop.h"
-#include "record_buffer.h"
 #include "record_stamp.h"
-#include "screen.h"
-#include "serial_port.h"
-#include "stop_signals.h"
+#include "serial/output_file.h"
+#include "serial/receive_loop.h"
+#include "serial/record_buffer.h"
+#include "serial/screen.h"
+#include "serial/serial_port.h"
+#include "serial/stop_signals.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,7 @@
 #ifndef SERIAL_SERIAL_PORT_H
 #define SERIAL_SERIAL_PORT_H
 
-#include "port_holders.h"
+#include "serial/port_holders.h"
 
 #include <span>
 #include <sys/types.h>

@@ -13,11 +13,11 @@
  * else happens, wherever they stand among the arguments, so that every
  * short option keeps its meaning.
  */
-#ifndef SERIAL_LOGGER_OPTIONS_H
-#define SERIAL_LOGGER_OPTIONS_H
+#ifndef LOGGER_CLI_LOGGER_OPTIONS_H
+#define LOGGER_CLI_LOGGER_OPTIONS_H
 
-#include "output_file.h"
-#include "serial_port.h"
+#include "serial/output_file.h"
+#include "serial/serial_port.h"
 
 #include <cstdio>
 #include <getopt.h>

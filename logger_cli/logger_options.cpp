@@ -1,11 +1,11 @@
-#include "logger_options.h"
+#include "logger_cli/logger_options.h"
 
 #include "bad_option.h"
 #include "number_argument.h"
 #include "printable_text.h"
-#include "screen.h"
+#include "serial/screen.h"
+#include "serial/stop_signals.h"
 #include "standard_output.h"
-#include "stop_signals.h"
 #include "suite_version.h"
 
 #include <cstdlib>

@@ -12,10 +12,10 @@
 // processes.
 //
 // usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDESERIES]]
-#include "classical/vector_trig.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
 #include "scratch_dir.h"
+#include "simd/vector_trig.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -16,9 +16,9 @@
 // vector loops, which the header line names.
 //
 // usage: tideseries_bench [ROUNDS [TIDESERIES]]
-#include "classical/vector_trig.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
+#include "simd/vector_trig.h"
 #include "tide_station.h"
 
 #include <chrono>

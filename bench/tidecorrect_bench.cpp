@@ -12,6 +12,7 @@
 // processes.
 //
 // usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDESERIES]]
+#include "civil_time.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
 #include "scratch_dir.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int records = 86400;
+constexpr int records = secondsPerDay;  // a day at 1 Hz
 const char *const station[] = {"48.1", "-77.8", "310"};
 
 struct Case {

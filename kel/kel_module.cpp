@@ -29,6 +29,7 @@
 #include <Python.h>
 #endif
 
+#include "civil_time.h"
 #include "suite_version.h"
 #include "printable_text.h"
 #include "station_files.h"
@@ -393,8 +394,6 @@ static std::string shortestText(double x)
 	return text;
 }
 
-static constexpr double secondsInDay = 86400;
-
 // The bounds every front end keeps (tide_bounds.h); false with
 // ValueError set, naming the argument, for a station or a moment beyond
 // them.
@@ -479,7 +478,7 @@ static bool countedMomentInBounds(int year, int month, int day, int hour, int mi
 			double value, seconds;
 		} fields[] = {
 		    {"day", day < 1 || static_cast<unsigned>(day) > monthDays, static_cast<double>(day),
-		     std::fabs(static_cast<double>(day)) * secondsInDay},
+		     std::fabs(static_cast<double>(day)) * static_cast<double>(secondsPerDay)},
 		    {"hour", hour < 0 || hour > 23, static_cast<double>(hour),
 		     std::fabs(static_cast<double>(hour)) * 3600},
 		    {"minute", minute < 0 || minute > 59, static_cast<double>(minute),

@@ -1,10 +1,10 @@
 /*
- * The loggers' command line: the options they share, their usage text,
- * and the output file it names.
+ * The loggers' command line: the start of a run as both begin it, the
+ * options they share, their usage text, and the output file it names.
  *
- * Each logger describes itself once, in a LoggerCommandLine: its name and
- * version, its getopt string, its operands and the notes of its usage
- * text, its speed table and byte size.  Its getopt string is
+ * Each logger describes itself once, in a LoggerCommandLine: its name,
+ * title and version, its getopt string, its operands and the notes of its
+ * usage text, its speed table and byte size.  Its getopt string is
  * LOGGER_OPTIONS, the options of both, with "h?" and the letters of those
  * that only it takes (download's -B BITS).  The options are read here,
  * and the usage text lists the ones the string names, in the order of one
@@ -30,9 +30,11 @@ struct Screen;
 
 struct LoggerCommandLine {
 	const char *name;          // "feedwatch"
+	const char *title;         // the banner's first line: "Feedwatch Program"
 	const char *version;       // the program's own version, "1.0special"
 	const char *shortOptions;  // for getopt: LOGGER_OPTIONS "h?"
 	const char *operands;      // after [options] in the usage text
+	int operandCount;          // how many of them must be given
 	const char *notes;         // the usage text's lines after its options
 	std::span<const LineSpeed> speeds;  // what -b may choose
 	LineSpeed defaultSpeed;    // without -b
@@ -49,33 +51,29 @@ struct LoggerSettings {
 };
 
 /*
- * Reads the command line once with getopt_long and the program's short
- * options, silently, and answers the first --help (the usage text on
- * standard output) or --version ("feedwatch SUITE_VERSION (version 1.0special)":
- * the name, the suite's version and the program's own) with exit status 0
- * (1 when standard output cannot be written).  Otherwise returns with
- * getopt reset, so the program reads its options as if nothing had
- * happened.
+ * The start of a run, in this order:
+ *  - The first --help (the usage text on standard output) or --version
+ *    ("feedwatch SUITE_VERSION (version 1.0special)": the name, the
+ *    suite's version and the program's own), wherever it stands, is
+ *    answered with exit status 0 (1 when standard output cannot be
+ *    written: this comes before the closed standard descriptors get
+ *    /dev/null, so that an answer lost is a failure).
+ *  - Fewer arguments than operandCount end the run with the usage text.
+ *  - The screen is opened (*screen) and shows the banner: the title, then
+ *    " Version 1.0special".
+ *  - The options are read into *settings.  A bad option (getopt's
+ *    complaint, written by warnBadOption), a byte size other than 5, 6, 7
+ *    or 8 ("byte size 9: 5, 6, 7 or 8 bits"), -h or -? ends the run with
+ *    the usage text, after the banner; so do fewer operands than
+ *    operandCount after the options.  A -b number that the speed table
+ *    does not list runs at its fallback speed, with a warning naming both
+ *    ("38400 baud is not a speed feedwatch takes; it runs at 2400 baud").
+ * The usage text goes to standard error, after what standard output
+ * holds, with exit status 1.  Returns the operands: argv from the first
+ * one on, at least operandCount of them.
  */
-void answerLongOptions(int argc, char *argv[], const LoggerCommandLine &command);
-
-/*
- * Reads the options into *settings, leaving optind at the first operand as
- * getopt does.  A bad option (getopt's complaint, written by
- * warnBadOption), a byte size other than 5, 6, 7 or 8 ("byte size 9: 5, 6,
- * 7 or 8 bits"), -h or -? ends the run with the usage text.  A -b number
- * that the speed table does not list runs at its fallback speed, with a
- * warning naming both ("38400 baud is not a speed feedwatch takes; it runs
- * at 2400 baud").
- */
-void readLoggerOptions(int argc, char *argv[], const LoggerCommandLine &command,
-                       LoggerSettings *settings);
-
-/*
- * Writes the usage text to standard error, after what standard output
- * holds, and ends with exit status 1.
- */
-[[noreturn]] void loggerUsage(const LoggerCommandLine &command);
+char **readLoggerCommandLine(int argc, char *argv[], const LoggerCommandLine &command,
+                             Screen *screen, LoggerSettings *settings);
 
 /*
  * Opens the output file named on the command line, as the last step of

@@ -15,24 +15,16 @@
 #include "serial/serial_port.h"
 #include "serial/stop_signals.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <unistd.h>
 
 static const char *version = "1.1";
 
-static constexpr std::array<LineSpeed, 7> speeds = {{
-	{300, B300, "300"},
-	{1200, B1200, "1200"},
-	{2400, B2400, "2400"},
-	{4800, B4800, "4800"},
-	{9600, B9600, "9600"},
-	{19200, B19200, "19200"},
-	{38400, B38400, "38400"},
-}};
-static constexpr LineSpeed defaultSpeed = {9600, B9600, "9600"};
+static constexpr std::span<const LineSpeed> speeds = speedsUpTo(38400);
+static constexpr LineSpeed defaultSpeed = lineSpeed(9600);
 
 static const LoggerCommandLine commandLine = {
 	"download", "G856 Download Program", version, LOGGER_OPTIONS "B:h?",

@@ -18,7 +18,6 @@
 #include "serial/stop_signals.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -26,20 +25,14 @@
 #include <cstring>
 #include <ctime>
 #include <err.h>
+#include <span>
 #include <unistd.h>
 
 static const char *version = "1.0special";
 
-static constexpr std::array<LineSpeed, 6> speeds = {{
-	{300, B300, "300"},
-	{1200, B1200, "1200"},
-	{2400, B2400, "2400"},
-	{4800, B4800, "4800"},
-	{9600, B9600, "9600"},
-	{19200, B19200, "19200"},
-}};
+static constexpr std::span<const LineSpeed> speeds = speedsUpTo(19200);
 static constexpr LineSpeed unlistedSpeed = {0, B2400, "2400"};
-static constexpr LineSpeed defaultSpeed = {4800, B4800, "4800"};
+static constexpr LineSpeed defaultSpeed = lineSpeed(4800);
 
 static const LoggerCommandLine commandLine = {
 	"feedwatch", "Feedwatch Program", version, LOGGER_OPTIONS "h?",

@@ -4,13 +4,15 @@ program of their own, sound or with one fault at a time."""
 import os
 import subprocess
 import sys
-import tempfile
 import unittest
 
-CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                       "check_command_lines.py")
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKER = os.path.join(HERE, "check_command_lines.py")
+sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
+from scratch_programs import scratch_programs  # noqa: E402
 
-# greet as the suite's programs behave, but for the fault that FAULT names.
+# greet as the suite's programs behave, but for the fault that FAULT, in
+# the checker's environment, names.
 GREET = """#!%s
 import errno, os, sys
 fault = os.environ.get("FAULT", "")
@@ -42,35 +44,25 @@ out("hello, %%s\\n" %% sys.argv[1])
 
 class CheckPrograms(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.addCleanup(self.dir.cleanup)
-        root = self.dir.name
-        bindir = os.path.join(root, "bin")
-        os.mkdir(bindir)
-        with open(os.path.join(bindir, "greet"), "w") as f:
-            f.write(GREET)
-        os.chmod(os.path.join(bindir, "greet"), 0o755)
-        self.bindir = bindir
-        self.usages = os.path.join(root, "usages")
-        os.mkdir(self.usages)
-        with open(os.path.join(self.usages, "greet-usage.err"), "w") as f:
+        self.root, self.env_file = scratch_programs(self, {"greet": GREET})
+        # The usage texts, the sample files (none) and the table of
+        # command lines (empty) beside them.
+        with open(os.path.join(self.root, "greet-usage.err"), "w") as f:
             f.write("usage: @PROGRAM@ name\n")
-        self.samples = os.path.join(root, "samples")
+        self.samples = os.path.join(self.root, "samples")
         os.mkdir(self.samples)
-        self.commands = os.path.join(root, "commands.tsv")
+        self.commands = os.path.join(self.root, "commands.tsv")
         open(self.commands, "w").close()
 
     def check(self, row, fault="", built="greet"):
-        env_file = os.path.join(self.dir.name, "env.sh")
-        with open(env_file, "w") as f:
-            f.write("PATH='%s':$PATH\nFAULT='%s'\nexport PATH FAULT\n" % (self.bindir, fault))
-        table = os.path.join(self.dir.name, "programs.tsv")
+        table = os.path.join(self.root, "programs.tsv")
         with open(table, "w") as f:
             f.write("# program\t--help\t--version\ta run that prints\n" + row + "\n")
         done = subprocess.run([sys.executable, CHECKER, "--programs=" + table,
                                "--built=" + built, "--version=2.5.1",
-                               "--usages=" + self.usages, env_file, self.samples,
+                               "--usages=" + self.root, self.env_file, self.samples,
                                self.commands],
+                              env=dict(os.environ, FAULT=fault),
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               universal_newlines=True, timeout=60)
         return done.returncode, done.stdout

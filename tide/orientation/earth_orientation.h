@@ -4,8 +4,8 @@
  * the effect of the length of day.  Internal to the library; not
  * installed.
  *
- * Files of the layouts of orientation_formats.h, recognised from their
- * content (the name is not looked at).  Lines may end in CR LF.  The
+ * Files of the layouts of kinds/orientation_formats.h, recognised from
+ * their content (the name is not looked at).  Lines may end in CR LF.  The
  * days must follow one another without a gap, their numbers written as
  * the files write them (a minus sign, digits, a point: no plus sign,
  * exponent, hexadecimal, inf or nan), each day a step from the day before
@@ -17,11 +17,13 @@
 #ifndef TIDE_ORIENTATION_EARTH_ORIENTATION_H
 #define TIDE_ORIENTATION_EARTH_ORIENTATION_H
 
-#include "orientation_formats.h"
+#include "kinds/orientation_formats.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tide {
@@ -58,6 +60,12 @@ inline constexpr std::size_t largestOrientationFile = 16 << 20;
  */
 bool readEarthOrientation(const char *path, EarthOrientation *eop,
                           char *message, std::size_t size);
+
+// The layout of the file whose first bytes are start (at most
+// fileKindPrefix of them), as the reader tells it: from the first line
+// past a header, within the first lines; none when that line is not a row
+// of a layout, or no row comes.
+std::optional<OrientationLayout> orientationLayoutOf(std::string_view start);
 
 // Which pole x and y are taken from.
 enum class MeanPole {

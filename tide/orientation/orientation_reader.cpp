@@ -1,5 +1,5 @@
 // Reading an Earth-orientation file of one of the layouts of
-// orientation_formats.h, its layout told from its rows, every row
+// kinds/orientation_formats.h, its layout told from its rows, every row
 // checked, each day against the day before for what a slipped digit does.
 // The whole C04 series (1962 on, 3.5 MB) is read in large blocks and its
 // numbers converted where they lie, so that a station with the file costs
@@ -349,11 +349,23 @@ bool readEtpolutRow(Reading &r, std::string_view text)
 	return addDay(r, mjd, {n[3], n[4], n[5], NAN});
 }
 
-// The layout, from the first line that reads as a row of one.
-std::optional<OrientationLayout> layoutOf(const Reading &r, std::string_view line,
+// Whether a line (trimmed, not empty) before the first row is one of a
+// header, noting etpolut1's line of "C****" that ends its header.
+bool isHeaderLine(std::string_view text, bool *etpolutHeaderEnded)
+{
+	if (text.starts_with("C****")) {
+		*etpolutHeaderEnded = true;
+		return true;
+	}
+	return !*etpolutHeaderEnded && !startsAsNumber(text);
+}
+
+// The layout, from the first line past the header (line without its CR,
+// text the line trimmed); none when it is not a row of one.
+std::optional<OrientationLayout> layoutOf(bool etpolutHeaderEnded, std::string_view line,
                                           std::string_view text)
 {
-	if (r.headerEnded)
+	if (etpolutHeaderEnded)
 		return OrientationLayout::etpolut;
 	if (finalsDay(line) >= 0)
 		return OrientationLayout::finals;
@@ -376,17 +388,13 @@ bool readRow(Reading &r, std::string_view line)
 	if (text.empty())
 		return true;
 	if (!r.layout) {
-		if (text.starts_with("C****")) {
-			r.headerEnded = true;
-			return true;
-		}
-		if (!startsAsNumber(text) && !r.headerEnded) {
+		if (isHeaderLine(text, &r.headerEnded)) {
 			if (r.line >= longestHeader)
 				return fail(r, ": no rows in its first %ld lines; not an Earth-orientation "
 				            "file (%s)", longestHeader, orientationFormatList);
 			return true;
 		}
-		r.layout = layoutOf(r, line, text);
+		r.layout = layoutOf(r.headerEnded, line, text);
 		if (!r.layout)
 			return fail(r, ":%ld: not a row of an Earth-orientation file (%s)", r.line,
 			            orientationFormatList);
@@ -453,11 +461,31 @@ void namedOtherKind(Reading &r, int fd)
 {
 	char start[fileKindPrefix];
 	ssize_t n = pread(fd, start, sizeof start, 0);
-	if (n > 0 && fileKindOf(std::string_view(start, static_cast<std::size_t>(n))) == FileKind::blq)
+	if (n > 0 &&
+	    fileKindOf(std::string_view(start, static_cast<std::size_t>(n))).family == FileKind::blq)
 		fail(r, ": looks like a BLQ ocean-loading file, not an Earth-orientation file");
 }
 
 }  // namespace
+
+std::optional<OrientationLayout> orientationLayoutOf(std::string_view start)
+{
+	bool etpolutHeaderEnded = false;
+	for (long number = 1; !start.empty() && number <= longestHeader; number++) {
+		std::size_t end = start.find('\n');
+		// A last line cut short tells nothing.
+		if (end == std::string_view::npos && start.size() >= fileKindPrefix)
+			break;
+		std::string_view line = start.substr(0, end);
+		start.remove_prefix(end == std::string_view::npos ? start.size() : end + 1);
+		if (!line.empty() && line.back() == '\r')
+			line.remove_suffix(1);
+		std::string_view text = trimmed(line);
+		if (!text.empty() && !isHeaderLine(text, &etpolutHeaderEnded))
+			return layoutOf(etpolutHeaderEnded, line, text);
+	}
+	return std::nullopt;
+}
 
 bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message,
                           std::size_t size)

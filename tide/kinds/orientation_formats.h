@@ -1,13 +1,15 @@
 /*
- * The layouts of Earth-orientation file that the reader takes, listed
- * once: the reader names a file's layout and its rows from this table, and
- * the programs' usage texts, kel's documentation and the reader's messages
- * write the list of layouts from it.  A layout the reader learns is added
- * here, and its rows to orientation_reader.cpp.  Header-only, so that a
+ * The layouts of Earth-orientation file that the library reads, listed
+ * once: the reader (orientation/orientation_reader.cpp) names a file's
+ * layout and its rows from this table, file_kind.h names a file of one of
+ * them given in another's place, and the programs' usage texts, kel's
+ * documentation and the reader's messages write the list of layouts from
+ * it.  A layout the reader learns is added here, and its rows and how
+ * they are told from the others' to the reader.  Header-only, so that a
  * front end's usage text needs no more than the table.
  */
-#ifndef TIDE_ORIENTATION_ORIENTATION_FORMATS_H
-#define TIDE_ORIENTATION_ORIENTATION_FORMATS_H
+#ifndef TIDE_KINDS_ORIENTATION_FORMATS_H
+#define TIDE_KINDS_ORIENTATION_FORMATS_H
 
 #include <array>
 #include <cstddef>
@@ -16,8 +18,9 @@
 namespace tide {
 
 struct OrientationFormat {
-	const char *name;   // its rows in the messages: "expected 16 numbers in a C04 row"
-	const char *title;  // in the list of layouts: who publishes it, and as what
+	const char *name;      // its rows in the messages: "expected 16 numbers in a C04 row"
+	const char *title;     // in the list of layouts: who publishes it, and as what
+	const char *kindName;  // a file of it in another's place: "FILE: looks like ..."
 };
 
 // The reader's layouts, indexes into orientationFormats; the reader tells
@@ -43,9 +46,9 @@ enum class OrientationLayout { c04, finals, etpolut };
  *    them.
  */
 inline constexpr OrientationFormat orientationFormats[] = {
-	{"C04", "IERS EOP 14 C04"},
-	{"finals2000A", "IERS finals2000A"},
-	{"etpolut1", "ETERNA etpolut1.dat"},
+	{"C04", "IERS EOP 14 C04", "an IERS Earth-orientation file"},
+	{"finals2000A", "IERS finals2000A", "an IERS Earth-orientation file"},
+	{"etpolut1", "ETERNA etpolut1.dat", "ETERNA's etpolut1.dat, an Earth-orientation file"},
 };
 
 inline constexpr const OrientationFormat &orientationFormat(OrientationLayout layout)

@@ -177,10 +177,10 @@ int tideStationSetMeanPole(struct TidePreparedStation *station, const char *name
  * cover the present, or for a moment before the file the series that
  * covers the past.  Without an Earth-orientation file, 0.  Moments beyond
  * the dates of tide_bounds.h, counted on from the fields, and arguments
- * no moment has give -1 with a message that names the argument: "month 13 is not within 1 to 12", "second nan is not a
- * finite number", "seconds -1 is not 0 or more", "date 2100-03-01 is not
- * within 1900-03-01 to 2100-02-28", "seconds 1000000000000 runs past
- * 2100-02-28".
+ * no moment has give -1 with a message that names the argument: "month
+ * 13 is not within 1 to 12", "second nan is not a finite number", "seconds
+ * -1 is not 0 or more", "date 2100-03-01 is not within 1900-03-01 to
+ * 2100-02-28", "seconds 1000000000000 runs past 2100-02-28".
  */
 int tideStationCovers(const struct TidePreparedStation *station, int32_t year,
                       int32_t month, int32_t day, int32_t hour, int32_t minute,

@@ -13,11 +13,11 @@ FileKind fileKindOf(std::string_view start)
 	start = start.substr(0, fileKindPrefix);
 	if (std::optional<OrientationLayout> layout = orientationLayoutOf(start))
 		return {FileKind::earthOrientation, *layout};
-	bool comments = false;
+	bool comments = false, cut = start.size() == fileKindPrefix;
 	while (!start.empty()) {
 		std::size_t end = start.find('\n');
 		// A last line cut by the prefix tells nothing.
-		if (end == std::string_view::npos && start.size() >= fileKindPrefix)
+		if (end == std::string_view::npos && cut)
 			break;
 		std::string_view line = start.substr(0, end);
 		start.remove_prefix(end == std::string_view::npos ? start.size() : end + 1);

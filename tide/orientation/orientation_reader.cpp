@@ -470,11 +470,11 @@ void namedOtherKind(Reading &r, int fd)
 
 std::optional<OrientationLayout> orientationLayoutOf(std::string_view start)
 {
-	bool etpolutHeaderEnded = false;
+	bool etpolutHeaderEnded = false, cut = start.size() >= fileKindPrefix;
 	for (long number = 1; !start.empty() && number <= longestHeader; number++) {
 		std::size_t end = start.find('\n');
-		// A last line cut short tells nothing.
-		if (end == std::string_view::npos && start.size() >= fileKindPrefix)
+		// A last line cut by the prefix tells nothing.
+		if (end == std::string_view::npos && cut)
 			break;
 		std::string_view line = start.substr(0, end);
 		start.remove_prefix(end == std::string_view::npos ? start.size() : end + 1);

@@ -460,17 +460,9 @@ static bool countedMomentInBounds(int year, int month, int day, int hour, int mi
 	using namespace std::chrono;
 	const year_month fieldMonth = std::chrono::year(year) / static_cast<int>(month);
 	const double whole = std::floor(second);  // within 32 bits here
-	double fraction = second - whole;
-	sys_seconds at = sys_days(fieldMonth / 1) + days(int64_t{day} - 1) + hours(hour) +
+	const double fraction = second - whole;
+	const sys_seconds at = sys_days(fieldMonth / 1) + days(int64_t{day} - 1) + hours(hour) +
 	    minutes(minute) + seconds(static_cast<int64_t>(whole));
-	// A second a hair below a whole one (-1e-86, -4e-16) has a fraction
-	// that rounds up with the seconds of its minute (59 + 0.9999999999999996
-	// is 60): it is that whole second.
-	const auto ofMinute = static_cast<double>((at.time_since_epoch().count() % 60 + 60) % 60);
-	if (ofMinute + fraction >= ofMinute + 1) {
-		at += seconds(1);
-		fraction = 0;
-	}
 	const sys_days date = floor<days>(at);
 	const hh_mm_ss<seconds> clock(at - date);
 	// The int32 fields count on by up to some six million years; beyond
@@ -521,6 +513,20 @@ static bool countedMomentInBounds(int year, int month, int day, int hour, int mi
 	    static_cast<int>(clock.minutes().count()),
 	    static_cast<double>(clock.seconds().count()) + fraction, zoneOffset,
 	    timeScaleDiff);
+}
+
+/*
+ * A second a hair below a whole one (-1e-86, -4e-16) has a fraction that
+ * rounds up with the seconds of its minute (59 + 0.9999999999999996 is
+ * 60): it is that whole second, for the bounds and the model alike, so
+ * that a moment the bounds take in is never one the model puts on the
+ * day before.  Exact for every second within 32 bits.
+ */
+static double wholeWhereRoundsUp(double second)
+{
+	const double whole = std::floor(second);
+	const double ofMinute = whole - 60 * std::floor(whole / 60);
+	return ofMinute + (second - whole) >= ofMinute + 1 ? whole + 1 : second;
 }
 
 static PyObject *tide(PyObject *args, PyObject *keywords)
@@ -737,6 +743,7 @@ static PyObject *tideElastic(PyObject *args, PyObject *keywords)
 		PyErr_SetString(PyExc_OverflowError, message);
 		return nullptr;
 	}
+	second = wholeWhereRoundsUp(second);
 	if (!countedMomentInBounds(year, month, day, hour, minute, second, 0.0, 0.0))
 		return nullptr;
 

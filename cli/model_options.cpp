@@ -33,7 +33,8 @@ void writeModelOptionRows(std::FILE *to)
 	std::fputs(wrappedText(orientationOption(), "         -p FILE    ", 20, usageWidth).c_str(), to);
 	std::fputs("\n"
 	           "         --mean-pole=iers2018\n"
-	           "                    the pole from the IERS secular pole, not the reference\n", to);
+	           "                    x and y from the IERS secular pole, not the reference pole\n",
+	           to);
 }
 
 bool takeModelOption(int option, const char *argument, ModelChoice *choice)

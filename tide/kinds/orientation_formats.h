@@ -51,6 +51,9 @@ inline constexpr OrientationFormat orientationFormats[] = {
 	{"etpolut1", "ETERNA etpolut1.dat", "ETERNA's etpolut1.dat, an Earth-orientation file"},
 };
 
+// A row for each layout, in the order of OrientationLayout.
+static_assert(std::size(orientationFormats) == static_cast<std::size_t>(OrientationLayout::etpolut) + 1);
+
 inline constexpr const OrientationFormat &orientationFormat(OrientationLayout layout)
 {
 	return orientationFormats[static_cast<std::size_t>(layout)];

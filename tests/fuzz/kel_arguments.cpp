@@ -165,12 +165,23 @@ int64_t momentSeconds(const Call &c, double wholeSecond)
 	       int64_t{c.hour} * 3600 + int64_t{c.minute} * 60 + static_cast<int64_t>(wholeSecond);
 }
 
+// The name of the station's first argument beyond the bounds, or nullptr.
+const char *stationFault(const Call &c)
+{
+	if (!within(c.latitude, -90, 90))
+		return "latitude";
+	if (!within(c.longitude, -360, 360))
+		return "longitude";
+	if (!within(c.elevation, -12000, 100000))
+		return "elevation";
+	return nullptr;
+}
+
 // The name of the first argument beyond the bounds, as kel checks them:
 // a month and a year the calendar names, the moment's fields (which count
 // on: then the moment they name, against the dates, naming the field
 // beyond its range that counts farthest), then the zone and the
-// time-scale difference, then the moment's date in UT, then the station,
-// then for the elastic model the date again in whole seconds;
+// time-scale difference, then the moment's date in UT, then the station;
 // nullptr when all are within.
 const char *firstFault(const Call &c, double second, bool elastic)
 {
@@ -212,27 +223,22 @@ const char *firstFault(const Call &c, double second, bool elastic)
 		return "zoneOffset";
 	if (!elastic && !within(c.timeScaleDiff, -86400, 86400))
 		return "timeScaleDiff";
-	// The moment in UT, in hours from 0 h of the day the clock names, as
-	// hour + minute / 60 + second / 3600 - zone of its calendar fields,
-	// against the whole hours to each end of the dates.
+	// In UT the moment in whole seconds, its fraction below the next.
+	if (zone == 0) {
+		if (day < first || day >= after)
+			return "date";
+		return stationFault(c);
+	}
+	// Elsewhere the moment in UT, in hours from 0 h of the day the clock
+	// names, as hour + minute / 60 + second / 3600 - zone of its calendar
+	// fields, against the whole hours to each end of the dates.
 	const int64_t inDay = at - day * 86400;
 	double ut = static_cast<double>(inDay / 3600) + static_cast<double>(inDay / 60 % 60) / 60.0 +
 	            (static_cast<double>(inDay % 60) + fraction) / 3600.0 - zone;
 	if (!(ut >= static_cast<double>((first - day) * 24) &&
 	      ut < static_cast<double>((after - day) * 24)))
 		return "date";
-	if (!within(c.latitude, -90, 90))
-		return "latitude";
-	if (!within(c.longitude, -360, 360))
-		return "longitude";
-	if (!within(c.elevation, -12000, 100000))
-		return "elevation";
-	// The elastic model's own span check, after its station is prepared,
-	// holds the moment in whole seconds: a moment a hair before
-	// 1900-03-01 whose hours above round up to 24 is still refused.
-	if (elastic && (at < first * 86400 || at >= after * 86400))
-		return "date";
-	return nullptr;
+	return stationFault(c);
 }
 
 // tide_elastic's second as kel takes it: a second a hair below a whole

@@ -260,6 +260,9 @@ INSTANTIATE_TEST_SUITE_P(Programs, Logger, testing::Values(feedwatch, download),
     [](const testing::TestParamInfo<Program> &info) { return info.param.name; });
 
 
+// --help and --version alone, and to a full disk, are checked with every
+// program's (tests/cli/programs.tsv); here, among other arguments and
+// abbreviated.
 TEST_P(Logger, HelpAndVersionAreLongOptionsOnly)
 {
 	struct Case {
@@ -267,9 +270,7 @@ TEST_P(Logger, HelpAndVersionAreLongOptionsOnly)
 		std::string out;
 	};
 	const Case cases[] = {
-	    {{"--help"}, GetParam().usageText},
 	    {{"-b", "300", "--help", "x", "y"}, GetParam().usageText},
-	    {{"--version"}, GetParam().version},
 	    {{"--vers", "-p", "/nonexistent"}, GetParam().version},
 	};
 	for (const Case &c : cases) {

@@ -7,7 +7,6 @@
 // from the library's station model at each instant.
 #include "expected_usage.h"
 #include "run_program.h"
-#include "suite_version.h"
 #include "tide_station.h"
 #include "utc_time.h"
 
@@ -797,19 +796,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TideseriesRefuses, testing::Values(
         "/: Is a directory"}),
     [](const testing::TestParamInfo<Refused> &info) { return info.param.name; });
 
-TEST(Tideseries, HelpAndVersionOnStandardOutput)
-{
-	ProgramResult help = series({"--help"});
-	EXPECT_EQ(help.status, 0);
-	EXPECT_EQ(help.out, usageText);
-	EXPECT_EQ(help.err, "");
-
-	ProgramResult version = series({"--version"});
-	EXPECT_EQ(version.status, 0);
-	EXPECT_EQ(version.out, std::string("tideseries ") + SUITE_VERSION + "\n");
-	EXPECT_EQ(version.err, "");
-}
-
 TEST(Tideseries, WriteErrorIsReported)
 {
 	struct stat st;
@@ -820,9 +806,7 @@ TEST(Tideseries, WriteErrorIsReported)
 	for (const std::vector<std::string> &args : {
 	    station({"2026-06-15", "2026-06-15"}),
 	    station({"2026-01-01", "2026-12-31"}),
-	    concat({"-e"}, station({"2026-01-01", "2026-12-31"})),
-	    std::vector<std::string>{"--help"},
-	    std::vector<std::string>{"--version"}}) {
+	    concat({"-e"}, station({"2026-01-01", "2026-12-31"}))}) {
 		ProgramResult r = runProgram({concat({tideseries}, args), "", "/dev/full"});
 		EXPECT_EQ(r.status, 1) << args.back();
 		EXPECT_EQ(r.err, noSpace) << args.back();

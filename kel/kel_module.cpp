@@ -35,6 +35,7 @@
 #include "tide.h"
 #include "tide_bounds.h"
 #include "tide_station.h"
+#include "wrapped_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,7 +111,7 @@ static const char tideDoc[] =
 "time-scale difference of -86400 to 86400 s, and the moment (counted on,\n"
 "in UT) on a date of 1900-03-01 to 2100-02-28.";
 
-static const char tideElasticDoc[] =
+static const char tideElasticDocStart[] =
 "tide_elastic($module, year, month, day, hour, minute, second, longitude,"
 " latitude, elevation, loadingFile=None, eopFile=None, meanPole=None)\n"
 "--\n"
@@ -137,10 +138,14 @@ static const char tideElasticDoc[] =
 "  elevation    height above the reference ellipsoid, metres\n"
 "  loadingFile  path (a str) of a BLQ file of the ocean loading of\n"
 "               gravity for the eleven main waves, as the loading\n"
-"               service writes it; None or left out: the body tide alone\n"
-"  eopFile      path of an Earth-orientation file: IERS EOP 14 C04,\n"
-"               Bulletin A finals2000A or ETERNA's etpolut1.dat (x and y\n"
-"               cubically between days, UT1-UTC linearly); None: none\n"
+"               service writes it; None or left out: the body tide alone\n";
+
+// Its eopFile row, written with the layouts of the file it reads.
+static const char tideElasticEopFile[] =
+"path of an Earth-orientation file (%s): x and y cubically between days,"
+" UT1-UTC linearly; None: none";
+
+static const char tideElasticDocEnd[] =
 "  meanPole     None or 'reference': x and y as published, from the IERS\n"
 "               reference pole, as gravimetry takes them; 'iers2018': from\n"
 "               the secular pole of the IERS Conventions (2010, 2018)\n"
@@ -165,6 +170,19 @@ static const char tideElasticDoc[] =
 "file (and the line), a moment outside the eopFile's span, with the\n"
 "span, a meanPole other than 'reference' or 'iers2018', and a meanPole\n"
 "without an eopFile.";
+
+// The documentation of tide_elastic(), its eopFile row made from the list
+// of layouts; made once, when the method table is.
+static const char *tideElasticDoc()
+{
+	static const std::string doc = [] {
+		char row[256];
+		std::snprintf(row, sizeof row, tideElasticEopFile, orientationLayoutList());
+		return tideElasticDocStart + wrappedText(row, "  eopFile      ", 15, 72) + "\n" +
+		       tideElasticDocEnd;
+	}();
+	return doc.c_str();
+}
 
 static const char tideSeriesDoc[] =
 "tide_series($module, year, month, day, hour, minute, second, interval,"
@@ -305,7 +323,7 @@ static constexpr PyMethodDef entry(const char *name, const char *)
 
 static PyMethodDef kelMethods[] = {
 	entry<tide>("tide", tideDoc),
-	entry<tideElastic>("tide_elastic", tideElasticDoc),
+	entry<tideElastic>("tide_elastic", tideElasticDoc()),
 	entry<tideSeries>("tide_series", tideSeriesDoc),
 	entry<tideElasticSeries>("tide_elastic_series", tideElasticSeriesDoc),
 	{nullptr, nullptr, 0, nullptr},

@@ -62,6 +62,9 @@ TEST_P(LoggerOptions, LaterPortOptionWins)
 	    std::string::npos) << logger.screen;
 }
 
+// --help and --version alone, and to a full disk, are checked with every
+// program's (tests/cli/programs.tsv); here, among other arguments and
+// abbreviated.
 TEST_P(LoggerOptions, HelpAndVersionAreLongOptionsOnly)
 {
 	struct Case {
@@ -69,9 +72,7 @@ TEST_P(LoggerOptions, HelpAndVersionAreLongOptionsOnly)
 		std::string out;
 	};
 	const Case cases[] = {
-	    {{"--help"}, GetParam().usageText},
 	    {{"-b", "300", "--help", "x", "y"}, GetParam().usageText},
-	    {{"--version"}, GetParam().version},
 	    {{"--vers", "-p", "/nonexistent"}, GetParam().version},
 	};
 	for (const Case &c : cases) {

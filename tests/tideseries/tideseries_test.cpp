@@ -7,7 +7,6 @@
 // from the library's station model at each instant.
 #include "expected_usage.h"
 #include "run_program.h"
-#include "suite_version.h"
 #include "tide_station.h"
 #include "utc_time.h"
 
@@ -797,19 +796,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TideseriesRefuses, testing::Values(
         "/: Is a directory"}),
     [](const testing::TestParamInfo<Refused> &info) { return info.param.name; });
 
-TEST(Tideseries, HelpAndVersionOnStandardOutput)
-{
-	ProgramResult help = series({"--help"});
-	EXPECT_EQ(help.status, 0);
-	EXPECT_EQ(help.out, usageText);
-	EXPECT_EQ(help.err, "");
-
-	ProgramResult version = series({"--version"});
-	EXPECT_EQ(version.status, 0);
-	EXPECT_EQ(version.out, std::string("tideseries ") + SUITE_VERSION + "\n");
-	EXPECT_EQ(version.err, "");
-}
-
 TEST(Tideseries, WriteErrorIsReported)
 {
 	struct stat st;
@@ -820,9 +806,7 @@ TEST(Tideseries, WriteErrorIsReported)
 	for (const std::vector<std::string> &args : {
 	    station({"2026-06-15", "2026-06-15"}),
 	    station({"2026-01-01", "2026-12-31"}),
-	    concat({"-e"}, station({"2026-01-01", "2026-12-31"})),
-	    std::vector<std::string>{"--help"},
-	    std::vector<std::string>{"--version"}}) {
+	    concat({"-e"}, station({"2026-01-01", "2026-12-31"}))}) {
 		ProgramResult r = runProgram({concat({tideseries}, args), "", "/dev/full"});
 		EXPECT_EQ(r.status, 1) << args.back();
 		EXPECT_EQ(r.err, noSpace) << args.back();
@@ -907,21 +891,22 @@ TEST(Tideseries, ReaderThatStopsEarlyEndsTheRunQuietly)
 }
 
 // The series is computed and written a day at a time: ten days at one
-// second take no more memory than an hour.
+// second take no more memory than one.  (Against an hour, the day's
+// values alone, 675 kB, come near any bound that noise leaves room for.)
 TEST(Tideseries, MemoryDoesNotGrowWithTheSpan)
 {
 	for (const std::vector<std::string> &model : {std::vector<std::string>{},
 	    std::vector<std::string>{"-e"}}) {
-		Spawned hour = spawnSeries(concat(concat(model, {"-i", "1s"}),
-		    station({"2026-06-15T00:00", "2026-06-15T01:00"})), 0, false);
+		Spawned day = spawnSeries(concat(concat(model, {"-i", "1s"}),
+		    station({"2026-06-15", "2026-06-16"})), 0, false);
 		Spawned days = spawnSeries(concat(concat(model, {"-i", "1s"}),
 		    station({"2026-06-15", "2026-06-25"})), 0, false);
-		ASSERT_EQ(hour.status, 0) << hour.err;
+		ASSERT_EQ(day.status, 0) << day.err;
 		ASSERT_EQ(days.status, 0) << days.err;
 		EXPECT_EQ(splitLines(days.firstLines).size(), 1u + 10 * 86400 + 1);
-		// Ten days of output are 30 MB; a page or two of difference is noise.
-		EXPECT_LT(days.maximumKilobytes - hour.maximumKilobytes, 1024)
-		    << hour.maximumKilobytes << " kB for an hour, "
+		// Ten days of output are 30 MB; a few pages of difference are noise.
+		EXPECT_LT(days.maximumKilobytes - day.maximumKilobytes, 1024)
+		    << model.size() << " options: " << day.maximumKilobytes << " kB for a day, "
 		    << days.maximumKilobytes << " kB for ten days";
 	}
 }

@@ -288,7 +288,7 @@ void namedOtherKind(Reading &r, int fd)
 	if (n <= 0)
 		return;
 	tide::FileKind kind = tide::fileKindOf(std::string_view(start, static_cast<std::size_t>(n)));
-	if (kind != tide::FileKind::unknown && kind != tide::FileKind::blq)
+	if (kind.family == tide::FileKind::earthOrientation)
 		fail(r, ": looks like %s, not a BLQ file", tide::fileKindName(kind));
 }
 

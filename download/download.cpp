@@ -27,11 +27,18 @@ static constexpr std::span<const LineSpeed> speeds = speedsUpTo(38400);
 static constexpr LineSpeed defaultSpeed = lineSpeed(9600);
 
 static const LoggerCommandLine commandLine = {
-	"download", "G856 Download Program", version, LOGGER_OPTIONS "B:h?",
-	"outputfile", 1,
-	"Parity bits are ignored!\n"
-	"Transmission should end with 0x04 (ASCII EOT)\n",
-	speeds, defaultSpeed, defaultSpeed, 7,
+	.name = "download",
+	.title = "G856 Download Program",
+	.version = version,
+	.shortOptions = LOGGER_OPTIONS "B:h?",
+	.operands = "outputfile",
+	.operandCount = 1,
+	.notes = "Parity bits are ignored!\n"
+	    "Transmission should end with 0x04 (ASCII EOT)\n",
+	.speeds = speeds,
+	.defaultSpeed = defaultSpeed,
+	.unlistedSpeed = defaultSpeed,
+	.byteSize = 7,
 };
 
 struct Dump {

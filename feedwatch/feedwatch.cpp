@@ -35,10 +35,17 @@ static constexpr LineSpeed unlistedSpeed = {0, B2400, "2400"};
 static constexpr LineSpeed defaultSpeed = lineSpeed(4800);
 
 static const LoggerCommandLine commandLine = {
-	"feedwatch", "Feedwatch Program", version, LOGGER_OPTIONS "h?",
-	"counterValue outputfile", 2,
-	"Aliod is always 8 bits, no parity\n",
-	speeds, defaultSpeed, unlistedSpeed, 8,
+	.name = "feedwatch",
+	.title = "Feedwatch Program",
+	.version = version,
+	.shortOptions = LOGGER_OPTIONS "h?",
+	.operands = "counterValue outputfile",
+	.operandCount = 2,
+	.notes = "Aliod is always 8 bits, no parity\n",
+	.speeds = speeds,
+	.defaultSpeed = defaultSpeed,
+	.unlistedSpeed = unlistedSpeed,
+	.byteSize = 8,
 };
 
 constexpr std::size_t counterValueSize = 25;  // 24 characters kept

@@ -12,8 +12,8 @@
 // The benchmarks run in random interleaving, round after round (15
 // repetitions unless the command line says otherwise); each ratio is taken
 // within a round and printed as min, median and max over the rounds.
-#include "classical/vector_trig.h"
 #include "ratio_reporter.h"
+#include "simd/vector_trig.h"
 #include "tide.h"
 #include "tide_elastic.h"
 #include "tide_station.h"

@@ -19,9 +19,9 @@
 // stay below what the port's input queue holds while the logger waits.
 // The file goes in the folder given as the first argument (the field
 // computer's disk), by default in the temporary folder.
-#include "output_file.h"
 #include "process_cpu.h"
 #include "pty_logger.h"
+#include "serial/output_file.h"
 
 #include <cerrno>
 #include <chrono>

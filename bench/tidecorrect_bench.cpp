@@ -12,10 +12,11 @@
 // processes.
 //
 // usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDESERIES]]
-#include "classical/vector_trig.h"
+#include "civil_time.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
 #include "scratch_dir.h"
+#include "simd/vector_trig.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int records = 86400;
+constexpr int records = secondsPerDay;  // a day at 1 Hz
 const char *const station[] = {"48.1", "-77.8", "310"};
 
 struct Case {

@@ -16,9 +16,10 @@
 // vector loops, which the header line names.
 //
 // usage: tideseries_bench [ROUNDS [TIDESERIES]]
-#include "classical/vector_trig.h"
+#include "civil_time.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
+#include "simd/vector_trig.h"
 #include "tide_station.h"
 
 #include <chrono>
@@ -77,7 +78,7 @@ std::vector<std::string> commandOf(const std::string &tideseries, const Case &c)
 
 long rowsOf(const Case &c)
 {
-	return static_cast<long>(c.days) * 86400 / c.step;
+	return static_cast<long>(c.days * secondsPerDay / c.step);
 }
 
 // CPU seconds of the series alone over the case's instants, a day a call.
@@ -90,7 +91,7 @@ double seriesSeconds(const Case &c)
 		std::fprintf(stderr, "%s\n", message);
 		std::exit(1);
 	}
-	const std::size_t perDay = static_cast<std::size_t>(86400 / c.step);
+	const std::size_t perDay = static_cast<std::size_t>(secondsPerDay / c.step);
 	std::vector<double> values(perDay);
 	volatile double sink = 0;
 	double start = ownCpuSeconds();

@@ -9,9 +9,9 @@
 // the header line names.
 //
 // usage: tidetable_run [RUNS [ROUNDS [TIDETABLE]]]
-#include "classical/vector_trig.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
+#include "simd/vector_trig.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,40 @@
 
 #include "printable_text.h"
 #include "station_files.h"
+#include "wrapped_text.h"
 
 #include <err.h>
+#include <string>
+
+// The usage texts' lines end by column 78.
+constexpr std::size_t usageWidth = 78;
+
+// What -p reads, as every usage text says it.
+static std::string orientationOption()
+{
+	return std::string("pole tide, length of day and UT1-UTC from an Earth-orientation file (") +
+	       orientationLayoutList() + "), implies -e";
+}
+
+void writeModelUsage(std::FILE *to)
+{
+	std::fputs("      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n", to);
+	std::string options = "-p: " + orientationOption() +
+	                      "; --mean-pole=iers2018: the pole from the IERS secular pole, not the "
+	                      "reference pole";
+	std::fputs(wrappedText(options, "      ", 6, usageWidth).c_str(), to);
+}
+
+void writeModelOptionRows(std::FILE *to)
+{
+	std::fputs("options: -e         elastic-Earth model (factors by frequency and latitude)\n"
+	           "         -l FILE    ocean loading from a BLQ file, implies -e\n", to);
+	std::fputs(wrappedText(orientationOption(), "         -p FILE    ", 20, usageWidth).c_str(), to);
+	std::fputs("\n"
+	           "         --mean-pole=iers2018\n"
+	           "                    x and y from the IERS secular pole, not the reference pole\n",
+	           to);
+}
 
 bool takeModelOption(int option, const char *argument, ModelChoice *choice)
 {

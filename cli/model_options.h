@@ -6,7 +6,7 @@
  * UT1 - UTC), --mean-pole=iers2018 the pole x and y are taken from; none,
  * the classical model.  A program puts MODEL_OPTIONS in its getopt string
  * and MODEL_LONG_OPTIONS among its long options, shows them in its usage
- * text with MODEL_SYNOPSIS and MODEL_USAGE or MODEL_OPTION_ROWS, hands
+ * text with MODEL_SYNOPSIS and writeModelUsage or writeModelOptionRows, hands
  * each option to takeModelOption before its own, prepares its station
  * with prepareChosenStation and asks chosenSpanServed before it computes;
  * a model or correction added later is added here.
@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The getopt letters of the model options, to be spliced into a program's.
 #define MODEL_OPTIONS "el:p:"
@@ -26,24 +27,14 @@
 // The model options in the synopsis of a usage text.
 #define MODEL_SYNOPSIS "[-e] [-l file.blq] [-p eop-file] [--mean-pole=iers2018]"
 
-// The model options explained, in the "where" lines of a usage text that
-// are indented by six blanks; the program ends the last line with its ";"
-// or "." and a newline.
-#define MODEL_USAGE \
-	"      -e: elastic-Earth model; -l: ocean loading from file.blq, implies -e;\n" \
-	"      -p: pole tide, length of day and UT1-UTC from an IERS C04, finals2000A\n" \
-	"      or ETERNA etpolut1 file, implies -e; --mean-pole=iers2018: the pole\n" \
-	"      from the IERS secular pole, not the reference pole"
+// Writes the model options explained, in the "where" lines of a usage
+// text that are indented by six blanks; the program ends the last line
+// with its ";" or "." and a newline.
+void writeModelUsage(std::FILE *to);
 
-// The model options as the first rows of a table of options, "options:"
-// in front of the first, each with what it does from column 20.
-#define MODEL_OPTION_ROWS \
-	"options: -e         elastic-Earth model (factors by frequency and latitude)\n" \
-	"         -l FILE    ocean loading from a BLQ file, implies -e\n" \
-	"         -p FILE    pole tide, length of day and UT1-UTC from an IERS\n" \
-	"                    C04, finals2000A or ETERNA etpolut1 file, implies -e\n" \
-	"         --mean-pole=iers2018\n" \
-	"                    the pole from the IERS secular pole, not the reference\n"
+// Writes the model options as the first rows of a table of options,
+// "options:" in front of the first, each with what it does from column 20.
+void writeModelOptionRows(std::FILE *to);
 
 // The value getopt_long gives for --mean-pole, beyond every character.
 enum { meanPoleOption = 0x100 };

@@ -1,5 +1,12 @@
 #include "station_files.h"
 
+#include "orientation_formats.h"
+
+const char *orientationLayoutList()
+{
+	return tide::orientationFormatList;
+}
+
 TidePreparedStation *stationFromFiles(TideModel model, double longitude,
     double latitude, double elevation, const StationFiles &files,
     char *message, std::size_t size)

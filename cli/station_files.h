@@ -30,6 +30,11 @@ struct StationFiles {
 	const StationSpan *span = nullptr;  // the whole file's rows when not given
 };
 
+// The layouts the orientation file may be in, as a list: "IERS EOP 14
+// C04, IERS finals2000A or ETERNA etpolut1.dat", for "an Earth-orientation
+// file (...)" in a front end's usage text or documentation.
+const char *orientationLayoutList();
+
 /*
  * The station of model at longitude and latitude (decimal degrees,
  * positive east and north) and elevation (metres), with the ocean loading,

@@ -16,9 +16,13 @@ set(FIELDSURVEY_PROGRAM_PAGES tidetable/tidetable.1 jobscan/jobscan.1
 # The scripts: tideplot, made into the build tree with the suite's
 # version (tideplot/CMakeLists.txt).
 set(FIELDSURVEY_SCRIPT_PAGES tideplot/tideplot.1)
+# The programs and scripts this build installs, by name, for the tests
+# that go over every program (tests/cli/programs.tsv).
+set(FIELDSURVEY_PROGRAMS)
 foreach(page IN LISTS FIELDSURVEY_PROGRAM_PAGES)
 	get_filename_component(program ${page} NAME_WE)
 	if(TARGET ${program})
+		list(APPEND FIELDSURVEY_PROGRAMS ${program})
 		install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
 			COMPONENT programs)
 		suite_manual_page(${PROJECT_SOURCE_DIR}/${page} programs)
@@ -27,6 +31,7 @@ endforeach()
 foreach(page IN LISTS FIELDSURVEY_SCRIPT_PAGES)
 	get_filename_component(script ${page} NAME_WE)
 	get_filename_component(folder ${page} DIRECTORY)
+	list(APPEND FIELDSURVEY_PROGRAMS ${script})
 	install(PROGRAMS ${PROJECT_BINARY_DIR}/${folder}/${script}
 		DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
 	suite_manual_page(${PROJECT_SOURCE_DIR}/${page} programs)

@@ -7,40 +7,38 @@
  * drops the line it had begun, of which only the beginning came, says so,
  * gives up the port and ends by that signal.
  */
-#include "failures.h"
-#include "logger_options.h"
-#include "output_file.h"
-#include "receive_loop.h"
-#include "record_buffer.h"
-#include "screen.h"
-#include "serial_port.h"
-#include "stop_signals.h"
+#include "logger_cli/logger_options.h"
+#include "serial/output_file.h"
+#include "serial/receive_loop.h"
+#include "serial/record_buffer.h"
+#include "serial/screen.h"
+#include "serial/serial_port.h"
+#include "serial/stop_signals.h"
 
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <getopt.h>
+#include <span>
 #include <unistd.h>
 
 static const char *version = "1.1";
 
-static constexpr std::array<LineSpeed, 7> speeds = {{
-	{300, B300, "300"},
-	{1200, B1200, "1200"},
-	{2400, B2400, "2400"},
-	{4800, B4800, "4800"},
-	{9600, B9600, "9600"},
-	{19200, B19200, "19200"},
-	{38400, B38400, "38400"},
-}};
-static constexpr LineSpeed defaultSpeed = {9600, B9600, "9600"};
+static constexpr std::span<const LineSpeed> speeds = speedsUpTo(38400);
+static constexpr LineSpeed defaultSpeed = lineSpeed(9600);
 
 static const LoggerCommandLine commandLine = {
-	"download", version, LOGGER_OPTIONS "B:h?", "outputfile",
-	"Parity bits are ignored!\n"
-	"Transmission should end with 0x04 (ASCII EOT)\n",
-	speeds, defaultSpeed, defaultSpeed, 7,
+	.name = "download",
+	.title = "G856 Download Program",
+	.version = version,
+	.shortOptions = LOGGER_OPTIONS "B:h?",
+	.operands = "outputfile",
+	.operandCount = 1,
+	.notes = "Parity bits are ignored!\n"
+	    "Transmission should end with 0x04 (ASCII EOT)\n",
+	.speeds = speeds,
+	.defaultSpeed = defaultSpeed,
+	.unlistedSpeed = defaultSpeed,
+	.byteSize = 7,
 };
 
 struct Dump {
@@ -54,24 +52,10 @@ static void storeLine(const char *line, bool continued, void *context);
 
 int main(int argc, char *argv[])
 {
-	// Before the closed standard descriptors get /dev/null: the answer
-	// to --help into a closed standard output is a failure.
-	answerLongOptions(argc, argv, commandLine);
-	openStandardDescriptors();
-	if (argc < 2)
-		loggerUsage(commandLine);
-
 	Screen screen;
-	openScreen(&screen);
-	showLine(&screen, "G856 Download Program\n");
-	showLine(&screen, " Version %s\n", version);
-
 	LoggerSettings settings;
-	readLoggerOptions(argc, argv, commandLine, &settings);
-	argc -= optind;
-	argv += optind;
-	if (argc < 1)
-		loggerUsage(commandLine);
+	const char *outputFile = readLoggerCommandLine(argc, argv, commandLine,
+	    &screen, &settings)[0];
 
 	showLine(&screen, "Using port %s at baud %s, byte size is %d bits.\n",
 	    settings.portName, settings.speed.text, settings.byteSize);
@@ -87,7 +71,7 @@ int main(int argc, char *argv[])
 	// Last of the steps that can fail: it sets an earlier file aside.
 	Dump dump = {};
 	dump.screen = &screen;
-	openLoggerOutput(&dump.file, argv[0], settings, &port, &screen);
+	openLoggerOutput(&dump.file, outputFile, settings, &port, &screen);
 	sayStart(&port, &buffer, false, &screen);
 
 	showLine(&screen, "LINE    DATA\n");

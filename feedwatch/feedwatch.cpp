@@ -7,19 +7,17 @@
  * SIGHUP), then gives up the port and ends by that signal; every record is
  * written at once, so the file is complete whenever that happens.
  */
-#include "failures.h"
-#include "logger_options.h"
-#include "output_file.h"
+#include "logger_cli/logger_options.h"
 #include "printable_text.h"
-#include "receive_loop.h"
-#include "record_buffer.h"
 #include "record_stamp.h"
-#include "screen.h"
-#include "serial_port.h"
-#include "stop_signals.h"
+#include "serial/output_file.h"
+#include "serial/receive_loop.h"
+#include "serial/record_buffer.h"
+#include "serial/screen.h"
+#include "serial/serial_port.h"
+#include "serial/stop_signals.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -27,26 +25,27 @@
 #include <cstring>
 #include <ctime>
 #include <err.h>
-#include <getopt.h>
+#include <span>
 #include <unistd.h>
 
 static const char *version = "1.0special";
 
-static constexpr std::array<LineSpeed, 6> speeds = {{
-	{300, B300, "300"},
-	{1200, B1200, "1200"},
-	{2400, B2400, "2400"},
-	{4800, B4800, "4800"},
-	{9600, B9600, "9600"},
-	{19200, B19200, "19200"},
-}};
+static constexpr std::span<const LineSpeed> speeds = speedsUpTo(19200);
 static constexpr LineSpeed unlistedSpeed = {0, B2400, "2400"};
-static constexpr LineSpeed defaultSpeed = {4800, B4800, "4800"};
+static constexpr LineSpeed defaultSpeed = lineSpeed(4800);
 
 static const LoggerCommandLine commandLine = {
-	"feedwatch", version, LOGGER_OPTIONS "h?", "counterValue outputfile",
-	"Aliod is always 8 bits, no parity\n",
-	speeds, defaultSpeed, unlistedSpeed, 8,
+	.name = "feedwatch",
+	.title = "Feedwatch Program",
+	.version = version,
+	.shortOptions = LOGGER_OPTIONS "h?",
+	.operands = "counterValue outputfile",
+	.operandCount = 2,
+	.notes = "Aliod is always 8 bits, no parity\n",
+	.speeds = speeds,
+	.defaultSpeed = defaultSpeed,
+	.unlistedSpeed = unlistedSpeed,
+	.byteSize = 8,
 };
 
 constexpr std::size_t counterValueSize = 25;  // 24 characters kept
@@ -96,39 +95,26 @@ static void keepCounterValue(char (&kept)[counterValueSize], const char *text);
 
 int main(int argc, char *argv[])
 {
-	// Before the closed standard descriptors get /dev/null: the answer
-	// to --help into a closed standard output is a failure.
-	answerLongOptions(argc, argv, commandLine);
-	openStandardDescriptors();
-	if (argc < 3)
-		loggerUsage(commandLine);
-
 	Screen screen;
-	openScreen(&screen);
-	showLine(&screen, "Feedwatch Program\n");
-	showLine(&screen, " Version %s\n", version);
-
 	LoggerSettings settings;
-	readLoggerOptions(argc, argv, commandLine, &settings);
-	argc -= optind;
-	argv += optind;
-	if (argc < 2)
-		loggerUsage(commandLine);
+	char **operands = readLoggerCommandLine(argc, argv, commandLine, &screen,
+	    &settings);
+	const char *counterValue = operands[0], *outputFile = operands[1];
 
 	showLine(&screen, "Using port %s at baud %s.\n", settings.portName,
 	    settings.speed.text);
 
 	// A line feed in it would split every record in two, a comma make
 	// the record's last field two.
-	if (holdsControlCharacter(argv[0]) || std::strchr(argv[0], ',') != nullptr) {
+	if (holdsControlCharacter(counterValue) || std::strchr(counterValue, ',') != nullptr) {
 		std::fflush(stdout);
-		std::fputs(std::strchr(argv[0], ',') != nullptr ?
+		std::fputs(std::strchr(counterValue, ',') != nullptr ?
 		    "The counter value may not hold a comma.\n" :
 		    "The counter value may not hold control characters.\n", stderr);
 		return 1;
 	}
 	FeedLog log = {};
-	keepCounterValue(log.counterValue, argv[0]);
+	keepCounterValue(log.counterValue, counterValue);
 	log.screen = &screen;
 
 	catchStopSignals();
@@ -140,7 +126,7 @@ int main(int argc, char *argv[])
 	watchStart(&port, &buffer, true);
 
 	// Last of the steps that can fail: it sets an earlier log aside.
-	openLoggerOutput(&log.file, argv[1], settings, &port, &screen);
+	openLoggerOutput(&log.file, outputFile, settings, &port, &screen);
 	sayStart(&port, &buffer, true, &screen);
 
 	showLine(&screen, "LINE   RECORD \n");

@@ -266,9 +266,10 @@ int main(int argc, char *argv[])
 	    "      --drift: ties of successive occupations (none), of triplets (roman)\n"
 	    "      or with a drift polynomial of degree K per loop (lsq);\n"
 	    "      --tide=model: the suite's tide at each station, positions from the\n"
-	    "      readings or --stations;\n"
-	    MODEL_USAGE ".\n",
+	    "      readings or --stations;\n",
 	    to);
+	writeModelUsage(to);
+	std::fputs(".\n", to);
 	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 

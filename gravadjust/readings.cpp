@@ -523,7 +523,7 @@ bool detectLayout(std::string_view text, ReadingsLayout *layout, std::string *pr
 	}
 	// A file of the tide model's given in its place: named as the
 	// library's own readers name it.
-	if (tide::FileKind kind = tide::fileKindOf(text); kind != tide::FileKind::unknown) {
+	if (tide::FileKind kind = tide::fileKindOf(text); kind.family != tide::FileKind::unknown) {
 		*problem = std::string("looks like ") + tide::fileKindName(kind) + ", not readings";
 		return false;
 	}

@@ -29,12 +29,14 @@
 #include <Python.h>
 #endif
 
+#include "civil_time.h"
 #include "suite_version.h"
 #include "printable_text.h"
 #include "station_files.h"
 #include "tide.h"
 #include "tide_bounds.h"
 #include "tide_station.h"
+#include "wrapped_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,7 +112,7 @@ static const char tideDoc[] =
 "time-scale difference of -86400 to 86400 s, and the moment (counted on,\n"
 "in UT) on a date of 1900-03-01 to 2100-02-28.";
 
-static const char tideElasticDoc[] =
+static const char tideElasticDocStart[] =
 "tide_elastic($module, year, month, day, hour, minute, second, longitude,"
 " latitude, elevation, loadingFile=None, eopFile=None, meanPole=None)\n"
 "--\n"
@@ -137,10 +139,14 @@ static const char tideElasticDoc[] =
 "  elevation    height above the reference ellipsoid, metres\n"
 "  loadingFile  path (a str) of a BLQ file of the ocean loading of\n"
 "               gravity for the eleven main waves, as the loading\n"
-"               service writes it; None or left out: the body tide alone\n"
-"  eopFile      path of an Earth-orientation file: IERS EOP 14 C04,\n"
-"               Bulletin A finals2000A or ETERNA's etpolut1.dat (x and y\n"
-"               cubically between days, UT1-UTC linearly); None: none\n"
+"               service writes it; None or left out: the body tide alone\n";
+
+// Its eopFile row, written with the layouts of the file it reads.
+static const char tideElasticEopFile[] =
+"path of an Earth-orientation file (%s): x and y cubically between days,"
+" UT1-UTC linearly; None: none";
+
+static const char tideElasticDocEnd[] =
 "  meanPole     None or 'reference': x and y as published, from the IERS\n"
 "               reference pole, as gravimetry takes them; 'iers2018': from\n"
 "               the secular pole of the IERS Conventions (2010, 2018)\n"
@@ -165,6 +171,19 @@ static const char tideElasticDoc[] =
 "file (and the line), a moment outside the eopFile's span, with the\n"
 "span, a meanPole other than 'reference' or 'iers2018', and a meanPole\n"
 "without an eopFile.";
+
+// The documentation of tide_elastic(), its eopFile row made from the list
+// of layouts; made once, when the method table is.
+static const char *tideElasticDoc()
+{
+	static const std::string doc = [] {
+		char row[256];
+		std::snprintf(row, sizeof row, tideElasticEopFile, orientationLayoutList());
+		return tideElasticDocStart + wrappedText(row, "  eopFile      ", 15, 72) + "\n" +
+		       tideElasticDocEnd;
+	}();
+	return doc.c_str();
+}
 
 static const char tideSeriesDoc[] =
 "tide_series($module, year, month, day, hour, minute, second, interval,"
@@ -305,7 +324,7 @@ static constexpr PyMethodDef entry(const char *name, const char *)
 
 static PyMethodDef kelMethods[] = {
 	entry<tide>("tide", tideDoc),
-	entry<tideElastic>("tide_elastic", tideElasticDoc),
+	entry<tideElastic>("tide_elastic", tideElasticDoc()),
 	entry<tideSeries>("tide_series", tideSeriesDoc),
 	entry<tideElasticSeries>("tide_elastic_series", tideElasticSeriesDoc),
 	{nullptr, nullptr, 0, nullptr},
@@ -393,8 +412,6 @@ static std::string shortestText(double x)
 	return text;
 }
 
-static constexpr double secondsInDay = 86400;
-
 // The bounds every front end keeps (tide_bounds.h); false with
 // ValueError set, naming the argument, for a station or a moment beyond
 // them.
@@ -442,17 +459,9 @@ static bool countedMomentInBounds(int year, int month, int day, int hour, int mi
 	using namespace std::chrono;
 	const year_month fieldMonth = std::chrono::year(year) / static_cast<int>(month);
 	const double whole = std::floor(second);  // within 32 bits here
-	double fraction = second - whole;
-	sys_seconds at = sys_days(fieldMonth / 1) + days(int64_t{day} - 1) + hours(hour) +
+	const double fraction = second - whole;
+	const sys_seconds at = sys_days(fieldMonth / 1) + days(int64_t{day} - 1) + hours(hour) +
 	    minutes(minute) + seconds(static_cast<int64_t>(whole));
-	// A second a hair below a whole one (-1e-86, -4e-16) has a fraction
-	// that rounds up with the seconds of its minute (59 + 0.9999999999999996
-	// is 60): it is that whole second.
-	const auto ofMinute = static_cast<double>((at.time_since_epoch().count() % 60 + 60) % 60);
-	if (ofMinute + fraction >= ofMinute + 1) {
-		at += seconds(1);
-		fraction = 0;
-	}
 	const sys_days date = floor<days>(at);
 	const hh_mm_ss<seconds> clock(at - date);
 	// The int32 fields count on by up to some six million years; beyond
@@ -479,7 +488,7 @@ static bool countedMomentInBounds(int year, int month, int day, int hour, int mi
 			double value, seconds;
 		} fields[] = {
 		    {"day", day < 1 || static_cast<unsigned>(day) > monthDays, static_cast<double>(day),
-		     std::fabs(static_cast<double>(day)) * secondsInDay},
+		     std::fabs(static_cast<double>(day)) * static_cast<double>(secondsPerDay)},
 		    {"hour", hour < 0 || hour > 23, static_cast<double>(hour),
 		     std::fabs(static_cast<double>(hour)) * 3600},
 		    {"minute", minute < 0 || minute > 59, static_cast<double>(minute),
@@ -503,6 +512,20 @@ static bool countedMomentInBounds(int year, int month, int day, int hour, int mi
 	    static_cast<int>(clock.minutes().count()),
 	    static_cast<double>(clock.seconds().count()) + fraction, zoneOffset,
 	    timeScaleDiff);
+}
+
+/*
+ * A second a hair below a whole one (-1e-86, -4e-16) has a fraction that
+ * rounds up with the seconds of its minute (59 + 0.9999999999999996 is
+ * 60): it is that whole second, for the bounds and the model alike, so
+ * that a moment the bounds take in is never one the model puts on the
+ * day before.  Exact for every second within 32 bits.
+ */
+static double wholeWhereRoundsUp(double second)
+{
+	const double whole = std::floor(second);
+	const double ofMinute = whole - 60 * std::floor(whole / 60);
+	return ofMinute + (second - whole) >= ofMinute + 1 ? whole + 1 : second;
 }
 
 static PyObject *tide(PyObject *args, PyObject *keywords)
@@ -719,6 +742,7 @@ static PyObject *tideElastic(PyObject *args, PyObject *keywords)
 		PyErr_SetString(PyExc_OverflowError, message);
 		return nullptr;
 	}
+	second = wholeWhereRoundsUp(second);
 	if (!countedMomentInBounds(year, month, day, hour, minute, second, 0.0, 0.0))
 		return nullptr;
 

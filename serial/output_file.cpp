@@ -1,9 +1,9 @@
-#include "output_file.h"
+#include "serial/output_file.h"
 
 #include "failures.h"
-#include "screen.h"
 #include "printable_text.h"
-#include "stop_signals.h"
+#include "serial/screen.h"
+#include "serial/stop_signals.h"
 
 #include <algorithm>
 #include <cerrno>

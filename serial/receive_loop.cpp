@@ -1,8 +1,8 @@
-#include "receive_loop.h"
+#include "serial/receive_loop.h"
 
-#include "output_file.h"
-#include "screen.h"
-#include "stop_signals.h"
+#include "serial/output_file.h"
+#include "serial/screen.h"
+#include "serial/stop_signals.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -7,8 +7,8 @@
 #ifndef SERIAL_RECEIVE_LOOP_H
 #define SERIAL_RECEIVE_LOOP_H
 
-#include "record_buffer.h"
-#include "serial_port.h"
+#include "serial/record_buffer.h"
+#include "serial/serial_port.h"
 
 struct OutputFile;
 struct Screen;

@@ -1,4 +1,4 @@
-#include "record_buffer.h"
+#include "serial/record_buffer.h"
 
 #include <algorithm>
 #include <cctype>

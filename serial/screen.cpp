@@ -1,7 +1,7 @@
-#include "screen.h"
+#include "serial/screen.h"
 
+#include "serial/stop_signals.h"
 #include "standard_output.h"
-#include "stop_signals.h"
 
 #include <algorithm>
 #include <cerrno>

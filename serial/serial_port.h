@@ -12,8 +12,10 @@
 #ifndef SERIAL_SERIAL_PORT_H
 #define SERIAL_SERIAL_PORT_H
 
-#include "port_holders.h"
+#include "serial/port_holders.h"
 
+#include <cstddef>
+#include <iterator>
 #include <span>
 #include <sys/types.h>
 #include <termios.h>
@@ -25,6 +27,36 @@ struct LineSpeed {
 	speed_t speed;
 	const char *text;
 };
+
+/* The speeds the loggers' lines run at, slowest first.  Each logger takes
+ * those up to its instrument's fastest. */
+inline constexpr LineSpeed lineSpeeds[] = {
+	{300, B300, "300"},
+	{1200, B1200, "1200"},
+	{2400, B2400, "2400"},
+	{4800, B4800, "4800"},
+	{9600, B9600, "9600"},
+	{19200, B19200, "19200"},
+	{38400, B38400, "38400"},
+};
+
+/* The entry of lineSpeeds for baud, which it lists. */
+constexpr LineSpeed lineSpeed(int baud)
+{
+	for (const LineSpeed &entry : lineSpeeds)
+		if (entry.baud == baud)
+			return entry;
+	return {};
+}
+
+/* The entries of lineSpeeds up to baud, which it lists. */
+constexpr std::span<const LineSpeed> speedsUpTo(int baud)
+{
+	std::size_t count = 0;
+	while (count < std::size(lineSpeeds) && lineSpeeds[count].baud <= baud)
+		count++;
+	return std::span<const LineSpeed>(lineSpeeds).first(count);
+}
 
 /*
  * The entry of table whose number is baud, or fallback when the table does

@@ -329,13 +329,6 @@ void formatMoment(int64_t mjd, double secondOfDay, bool withSeconds, char (&text
 	}
 }
 
-// Where files that cover a moment come from, for the span's refusal: the
-// whole story is in the manual pages.
-constexpr const char *laterFiles =
-	"current files: the IERS's finals2000A.daily (updated daily) or finals2000A.all "
-	"(weekly), or its 14 C04 series (eopc04_IAU2000.62-now)";
-constexpr const char *earlierFiles = "the IERS's C04 series covers 1962 on";
-
 // The last day whose row the value at a served moment is made from: the
 // cubic's four days, or the day alone at its 0 h.
 int64_t lastDayUsed(const tide::EarthOrientation &eop, const tide::Moment &m)
@@ -574,7 +567,8 @@ extern "C" int tideStationCovers(const TidePreparedStation *station, int32_t yea
 		formatMoment(eop.fileFirstMjd, 0, false, first);
 		formatMoment(eop.fileLastMjd, 0, false, last);
 		std::snprintf(message, size, "%s: %s is outside its span, %sT00:00Z to %sT00:00Z; %s",
-		              eop.path.c_str(), at, first, last, before ? earlierFiles : laterFiles);
+		              eop.path.c_str(), at, first, last,
+		              before ? tide::earlierOrientationFiles : tide::laterOrientationFiles);
 		return -1;
 	}
 	if (lastDayUsed(eop, end) < eop.firstPredictedMjd)

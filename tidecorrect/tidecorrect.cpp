@@ -117,9 +117,10 @@ int main(int argc, char *argv[])
 	std::fputs("usage: tidecorrect " MODEL_SYNOPSIS "\n"
 	    "                   lat lon elevation [file ...]\n"
 	    STATION_USAGE
-	    "      each file is a feedwatch log (none or -: standard input);\n"
-	    MODEL_USAGE ".\n",
+	    "      each file is a feedwatch log (none or -: standard input);\n",
 	    to);
+	writeModelUsage(to);
+	std::fputs(".\n", to);
 	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 

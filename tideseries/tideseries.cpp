@@ -150,10 +150,11 @@ int main(int argc, char *argv[])
 	    "      start and end are 2026-06-15, 2026-06-15T09:40 or 2026-06-15T09:40:30\n"
 	    "      in the zone of -z (UTC without), or with Z or an offset such as +02:00;\n"
 	    "      -i: the step, as 30s, 10min, 1h or 1d (default 60s);\n"
-	    "      -z +02:00, -0600 or Europe/Paris: times read and written in that zone;\n"
-	    MODEL_USAGE ";\n"
-	    "      output is CSV: time and tide in microgal, start through end.\n",
+	    "      -z +02:00, -0600 or Europe/Paris: times read and written in that zone;\n",
 	    to);
+	writeModelUsage(to);
+	std::fputs(";\n"
+	    "      output is CSV: time and tide in microgal, start through end.\n", to);
 	std::exit(to == stdout ? finishStandardOutput() : status);
 }
 

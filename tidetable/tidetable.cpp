@@ -83,7 +83,7 @@ int main(int argc, char *argv[])
 
 static void options(void)
 {
-	std::fputs(MODEL_OPTION_ROWS, stdout);
+	writeModelOptionRows(stdout);
 	std::fputs("         --help     this text\n", stdout);
 	std::fputs("         --version  the version\n", stdout);
 }

@@ -1,8 +1,9 @@
 // The command line both filters share: --help and --version, and no
-// arguments besides.
+// arguments besides.  (--help and --version alone, and to a full disk:
+// tests/cli/programs.tsv.)
+#include "expected_usage.h"
 #include "run_program.h"
 #include "scratch_dir.h"
-#include "suite_version.h"
 
 #include <gtest/gtest.h>
 
@@ -37,22 +38,15 @@ struct TextFile {
 	~TextFile() { unlink(path.c_str()); }
 };
 
-TEST(AngleCommandLine, HelpAndVersionGoToStandardOutput)
+// Asked for help, a filter reads no angles: the angles waiting on
+// standard input are not converted.
+TEST(AngleCommandLine, HelpConvertsNoAngles)
 {
 	for (const Filter &f : filters) {
 		ProgramResult help = runProgram({f.path, "--help"}, f.input);
 		EXPECT_EQ(help.status, 0);
-		EXPECT_EQ(help.out, "usage: " + f.name + " < input\n");
+		EXPECT_EQ(help.out, expectedUsage(f.name));
 		EXPECT_EQ(help.err, "");
-
-		ProgramResult version = runProgram({f.path, "--version"});
-		EXPECT_EQ(version.status, 0);
-		EXPECT_EQ(version.out, f.name + " " SUITE_VERSION "\n");
-		EXPECT_EQ(version.err, "");
-
-		ProgramResult full = runProgram(ProgramRun{{f.path, "--help"}, "", "/dev/full"});
-		EXPECT_EQ(full.status, 1);
-		EXPECT_EQ(full.err, f.name + ": standard output: No space left on device\n");
 	}
 }
 

@@ -1,7 +1,7 @@
 // Output whose reader has gone, with SIGPIPE ignored as a shell or a
 // supervisor may leave it: one rule in every program, no message and
-// status 1; any other failure to write is named.
-#include "run_program.h"
+// status 1; any other failure to write is named.  (Every program keeps
+// the rule: tests/cli/programs.tsv.)
 #include "standard_output.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -62,28 +63,6 @@ TEST(StandardOutput, OtherFailuresAreNamed)
 	EXPECT_FALSE(readerHasGone(fileno(full), ENOSPC));
 	std::fclose(full);
 	std::fclose(err.stream);
-}
-
-TEST(StandardOutput, EveryProgramEndsQuietlyWithStatus1)
-{
-	struct Case {
-		std::vector<std::string> argv;
-		std::string input;
-	} cases[] = {
-		{{TIDETABLE_PATH, "45", "0", "0", "2005", "6", "15"}, ""},
-		{{TIDESERIES_PATH, "45", "0", "0", "2005-06-15", "2005-06-16"}, ""},
-		{{TIDECORRECT_PATH, "45", "0", "0"}, "2026-12-22,10:15:02.123456,x,1\n"},
-		{{JOBSCAN_PATH, "-pv", EXAMPLE_JOB}, ""},
-		{{DEGSPLIT_PATH}, "12.5 -999\n"},
-		{{DEGJOIN_PATH}, "12 30 0 -999 0 0\n"},
-		{{GRAVADJUST_PATH, "--base=RMCL_1", EXAMPLE_CG6}, ""},
-	};
-	for (const Case &c : cases) {
-		ProgramRun toAClosedPipe{c.argv, c.input, {}, true};
-		ProgramResult run = runProgram(toAClosedPipe);
-		EXPECT_EQ(run.status, 1) << c.argv[0];
-		EXPECT_EQ(run.err, "") << c.argv[0];
-	}
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 // bounds) raises ValueError naming the first argument at fault, tide_elastic's second
 // beyond 32 bits OverflowError; every other call gives exactly one finite
 // float, the one a direct call of the library gives (TamEarthTide bit for
-// bit; the elastic model's at a whole second bit for bit, between two
-// seconds between their values).  Nothing leads to undefined behaviour.
+// bit; the elastic model's at a whole second bit for bit, a second a hair
+// below a whole one being that one, and between two seconds between their
+// values, or near them where UTC steps).  Nothing leads to undefined
+// behaviour.
 // The series functions are not called: their interpreter functions end
 // the run if they are.
 #include "python2_abi.h"
@@ -153,6 +155,28 @@ bool within(double x, double low, double high)
 	return std::isfinite(x) && x >= low && x <= high;
 }
 
+// The seconds from 1970-01-01 of the call's fields with the whole second
+// given, counted on; the month within 1 to 12, the year within 20000.
+int64_t momentSeconds(const Call &c, double wholeSecond)
+{
+	namespace cal = std::chrono;
+	const cal::sys_days monthStart{cal::year{c.year} / static_cast<int>(c.month) / 1};
+	return (monthStart.time_since_epoch().count() + c.day - 1) * int64_t{86400} +
+	       int64_t{c.hour} * 3600 + int64_t{c.minute} * 60 + static_cast<int64_t>(wholeSecond);
+}
+
+// The name of the station's first argument beyond the bounds, or nullptr.
+const char *stationFault(const Call &c)
+{
+	if (!within(c.latitude, -90, 90))
+		return "latitude";
+	if (!within(c.longitude, -360, 360))
+		return "longitude";
+	if (!within(c.elevation, -12000, 100000))
+		return "elevation";
+	return nullptr;
+}
+
 // The name of the first argument beyond the bounds, as kel checks them:
 // a month and a year the calendar names, the moment's fields (which count
 // on: then the moment they name, against the dates, naming the field
@@ -168,23 +192,14 @@ const char *firstFault(const Call &c, double second, bool elastic)
 	} else if (c.month < 1 || c.month > 12) {
 		return "month";
 	}
+	const cal::year_month month{cal::year{c.year}, cal::month{static_cast<unsigned>(c.month)}};
+	const int64_t monthDays = static_cast<unsigned>((month / cal::last).day());
+	const double fraction = second - std::floor(second);
+	const int64_t at = momentSeconds(c, std::floor(second));
+	const int64_t day = at >= 0 ? at / 86400 : -((-at + 86399) / 86400);
 	auto dayNumber = [](cal::year_month_day d) {
 		return static_cast<int64_t>(cal::sys_days(d).time_since_epoch().count());
 	};
-	const cal::year_month month{cal::year{c.year}, cal::month{static_cast<unsigned>(c.month)}};
-	const int64_t monthDays = static_cast<unsigned>((month / cal::last).day());
-	const double whole = std::floor(second);
-	double fraction = second - whole;
-	int64_t at = (dayNumber(month / 1) + c.day - 1) * 86400 + int64_t{c.hour} * 3600 +
-	             int64_t{c.minute} * 60 + static_cast<int64_t>(whole);
-	// A second a hair below a whole one is that whole second, where its
-	// fraction rounds up with the seconds of the minute.
-	const double ofMinute = static_cast<double>((at % 60 + 60) % 60);
-	if (ofMinute + fraction >= ofMinute + 1) {
-		at++;
-		fraction = 0;
-	}
-	const int64_t day = at >= 0 ? at / 86400 : -((-at + 86399) / 86400);
 	const int64_t first = dayNumber(cal::year{1900} / 3 / 1);
 	const int64_t after = dayNumber(cal::year{2100} / 3 / 1);
 	struct Field {
@@ -208,22 +223,52 @@ const char *firstFault(const Call &c, double second, bool elastic)
 		return "zoneOffset";
 	if (!elastic && !within(c.timeScaleDiff, -86400, 86400))
 		return "timeScaleDiff";
-	// The moment in UT, in hours from 0 h of the day the clock names, as
-	// hour + minute / 60 + second / 3600 - zone of its calendar fields,
-	// against the whole hours to each end of the dates.
+	// In UT the moment in whole seconds, its fraction below the next.
+	if (zone == 0) {
+		if (day < first || day >= after)
+			return "date";
+		return stationFault(c);
+	}
+	// Elsewhere the moment in UT, in hours from 0 h of the day the clock
+	// names, as hour + minute / 60 + second / 3600 - zone of its calendar
+	// fields, against the whole hours to each end of the dates.
 	const int64_t inDay = at - day * 86400;
 	double ut = static_cast<double>(inDay / 3600) + static_cast<double>(inDay / 60 % 60) / 60.0 +
 	            (static_cast<double>(inDay % 60) + fraction) / 3600.0 - zone;
 	if (!(ut >= static_cast<double>((first - day) * 24) &&
 	      ut < static_cast<double>((after - day) * 24)))
 		return "date";
-	if (!within(c.latitude, -90, 90))
-		return "latitude";
-	if (!within(c.longitude, -360, 360))
-		return "longitude";
-	if (!within(c.elevation, -12000, 100000))
-		return "elevation";
-	return nullptr;
+	return stationFault(c);
+}
+
+// tide_elastic's second as kel takes it: a second a hair below a whole
+// one, whose fraction rounds up with the seconds of the minute
+// (59 + 0.9999999999999996 is 60), is that whole second.  A second
+// beyond 32 bits is refused before it is held.
+double heldSecond(double second)
+{
+	if (!(second >= INT32_MIN && second <= INT32_MAX))
+		return second;
+	const double whole = std::floor(second);
+	const auto ofMinute = static_cast<double>((static_cast<int64_t>(whole) % 60 + 60) % 60);
+	return ofMinute + (second - whole) >= ofMinute + 1 ? whole + 1 : second;
+}
+
+// The seconds by which TT - UTC steps at the end of the UTC day of the
+// whole second at, from 1970-01-01, when the next second is the next
+// day's 0 h (its 0.1 s steps before 1972, a leap second since), else 0.
+double utcStepAfter(int64_t at)
+{
+	namespace cal = std::chrono;
+	if ((at + 1) % 86400 != 0)
+		return 0;
+	const cal::sys_days next{cal::days{(at + 1) / 86400}};
+	const cal::year_month_day before{next - cal::days{1}}, after{next};
+	auto of = [](cal::year_month_day d, double fraction) {
+		return ttMinusUtc(static_cast<int>(d.year()), static_cast<int>(unsigned(d.month())),
+		                  static_cast<int>(unsigned(d.day())), fraction);
+	};
+	return of(after, 0.0) - of(before, 1.0);
 }
 
 // Values near the bounds, now and then, so that both sides of each are
@@ -306,12 +351,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	for (int function = 0; function < 2; function++) {
 		bool elastic = function == 1;
 		double s = elastic ? second : c.second;
+		double held = elastic ? heldSecond(s) : s;
 		// tide_elastic's float second beyond 32 bits is an OverflowError,
 		// before any bound.
 		bool overflows = elastic && !std::isnan(s) && !(s >= INT32_MIN && s <= INT32_MAX);
 		// Its not-a-number second is named before any other argument.
 		const char *fault = overflows ? nullptr : elastic && std::isnan(s) ? "second"
-		                                                                   : firstFault(c, s, elastic);
+		                                                                   : firstFault(c, held, elastic);
 		PyObject *result = callOf(c, elastic, s);
 		if (overflows || fault != nullptr) {
 			PyObject *raises = overflows ? PyExc_OverflowError : PyExc_ValueError;
@@ -334,14 +380,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		// The elastic model at the whole seconds on either side; a moment
 		// between them lies between their values, the tide being a
 		// straight line over a second to far below these 1e-6 microgal.
-		double whole = std::floor(s);
+		double whole = std::floor(held);
 		auto at = [&](double t) {
 			return elasticEarthTide(c.year, c.month, c.day, c.hour, c.minute,
 			                        static_cast<int32_t>(t), c.longitude, c.latitude,
 			                        c.elevation, nullptr);
 		};
 		double before = at(whole);
-		if (whole == s) {
+		if (whole == held) {
 			if (!sameBits(builtValue, before))
 				std::abort();
 			continue;
@@ -349,13 +395,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 		double after = at(whole + 1);
 		if (!std::isfinite(after))
 			continue;  // the next second is past the dates
-		// At a day's end where UTC stepped (its 0.1 s steps before 1972, a
-		// leap second since), a moment a hair before 0 h keeps the day
-		// before's TT - UTC: its value may lie beyond the next second's by
-		// up to a second's change of the tide.
-		double step = std::fabs(after - before);
-		if (!(builtValue >= std::fmin(before, after) - step - 1e-6 &&
-		      builtValue <= std::fmax(before, after) + step + 1e-6))
+		// In the last second of a UTC day whose TT - UTC steps at its end,
+		// a moment keeps the day's own TT - UTC while the next second has
+		// the next day's: the Moon and the Sun stand where they would
+		// a step later or earlier, the Earth turned the same.  Its value may
+		// lie beyond the next second's by the step times the tide's
+		// rate, which never reaches 0.03 microgal a second.
+		const int64_t wholeAt = momentSeconds(c, whole);
+		const double slack = 1e-6 + std::fabs(utcStepAfter(wholeAt)) * 0.03;
+		if (!(builtValue >= std::fmin(before, after) - slack &&
+		      builtValue <= std::fmax(before, after) + slack))
 			std::abort();
 	}
 	return 0;

@@ -8,8 +8,8 @@
 //
 // Input: a flags byte (bit 0: watch for EOT; bit 1: chosen splits instead
 // of the receive loop), then chunks, each a length byte and that many bytes.
-#include "receive_loop.h"
-#include "record_buffer.h"
+#include "serial/receive_loop.h"
+#include "serial/record_buffer.h"
 
 #include <cstddef>
 #include <cstdint>

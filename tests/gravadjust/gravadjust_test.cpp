@@ -5,7 +5,6 @@
 #include "expected_usage.h"
 #include "run_program.h"
 #include "scratch_dir.h"
-#include "suite_version.h"
 #include "tide.h"
 
 #include <gtest/gtest.h>
@@ -54,14 +53,10 @@ std::vector<std::string> fields(const std::string &line)
 	return result;
 }
 
-TEST(Gravadjust, HelpVersionAndUsage)
+// The usage when nothing is asked; an option's value it does not take,
+// named.  (--help and --version: tests/cli/programs.tsv.)
+TEST(Gravadjust, UsageAndRefusedOptions)
 {
-	ProgramResult help = run({"--help"});
-	EXPECT_EQ(help.status, 0);
-	EXPECT_EQ(help.out, expectedUsage("gravadjust"));
-	ProgramResult version = run({"--version"});
-	EXPECT_EQ(version.status, 0);
-	EXPECT_EQ(version.out, std::string("gravadjust ") + SUITE_VERSION + "\n");
 	ProgramResult none = run({});
 	EXPECT_EQ(none.status, 1);
 	EXPECT_EQ(none.err, expectedUsage("gravadjust"));
@@ -73,13 +68,6 @@ TEST(Gravadjust, HelpVersionAndUsage)
 		EXPECT_NE(bad.err.find("gravadjust: "), std::string::npos) << bad.err;
 		EXPECT_TRUE(bad.out.empty());
 	}
-}
-
-TEST(Gravadjust, FullStandardOutputIsAFailure)
-{
-	ProgramResult r = runProgram(ProgramRun{{gravadjust, "--base=RMCL_1", cg6}, "", "/dev/full"});
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "gravadjust: standard output: No space left on device\n");
 }
 
 TEST(Gravadjust, Cg6SampleOnItsBaseWithTheFolder)

@@ -298,6 +298,8 @@ TEST_F(Jobscan, UnknownOptionGivesDiagnosticAndUsage)
 	}
 }
 
+// --help and --version alone are checked with every program's
+// (tests/cli/programs.tsv); here, among other arguments.
 TEST_F(Jobscan, HelpAndVersion)
 {
 	// Long options only: -h still chooses header records.
@@ -305,10 +307,8 @@ TEST_F(Jobscan, HelpAndVersion)
 		std::vector<std::string> args;
 		std::string out;
 	} cases[] = {
-		{{"--help"}, usageText},
 		{{"--help", "-p", "no such.dc"}, usageText},
 		{{"-p", "--help"}, usageText},
-		{{"--version"}, "jobscan " SUITE_VERSION "\n"},
 		{{"--version", "no such.dc"}, "jobscan " SUITE_VERSION "\n"},
 	};
 	for (const Case &c : cases) {
@@ -318,14 +318,6 @@ TEST_F(Jobscan, HelpAndVersion)
 		EXPECT_EQ(r.err, "");
 	}
 	EXPECT_EQ(list("-h", sampleFile()), Lines{H});
-	for (const std::string opt : {"--help", "--version"}) {
-		ProgramRun run;
-		run.argv = {jobscan, opt};
-		run.stdoutPath = "/dev/full";
-		ProgramResult r = runProgram(run);
-		EXPECT_EQ(r.status, 1) << opt;
-		EXPECT_EQ(r.err, "jobscan: standard output: No space left on device\n") << opt;
-	}
 }
 
 TEST_F(Jobscan, TerminalShowsControlBytesAsQuestionMarks)

@@ -876,6 +876,21 @@ class FloatSecond(unittest.TestCase):
         self.assertNotEqual(at(30.5), at(30))
         self.assertEqual(at(30.0), at(30))
 
+    def test_second_a_hair_below_a_whole_one_is_that_one(self):
+        # -4e-16 joins the minute's 59 as 60: the moment is 0 h, for the
+        # bounds and the model alike, even at the first moment served
+        # and after a leap second, TT - UTC the new day's.
+        station = ELASTIC_ARGS[6:]
+        for date in [(1900, 3, 1), (2017, 1, 1)]:
+            for second in [-4e-16, -2.4e-306]:
+                with case(self, date=date, second=second):
+                    self.assertEqual(
+                        kel.tide_elastic(*(date + (0, 0, second) + station)),
+                        kel.tide_elastic(*(date + (0, 0, 0) + station)))
+        # Not so a second a hair below 1900-03-01 that stays below.
+        self.assertRaises(ValueError, kel.tide_elastic,
+                          *((1900, 3, 1, 0, 0, -1e-9) + station))
+
     def test_second_not_a_number_or_outside_32_bits(self):
         for second, error in [(float("nan"), ValueError),
                               (float("inf"), OverflowError),

@@ -3,35 +3,27 @@
 import os
 import subprocess
 import sys
-import tempfile
 import textwrap
 import unittest
 
-CHECKER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                       "check_examples.py")
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECKER = os.path.join(HERE, "check_examples.py")
+sys.path.insert(0, os.path.join(HERE, os.pardir, "support"))
+from scratch_programs import scratch_programs  # noqa: E402
 
 
 class CheckExamples(unittest.TestCase):
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory()
-        self.addCleanup(self.dir.cleanup)
-        root = self.dir.name
         # A program that only the environment file puts on PATH.
-        bindir = os.path.join(root, "bin")
-        os.mkdir(bindir)
-        with open(os.path.join(bindir, "greet"), "w") as f:
-            f.write('#!/bin/sh\necho "hello, $1"\n')
-        os.chmod(os.path.join(bindir, "greet"), 0o755)
-        self.env_file = os.path.join(root, "env.sh")
-        with open(self.env_file, "w") as f:
-            f.write("PATH='%s':$PATH\nexport PATH\n" % bindir)
+        self.root, self.env_file = scratch_programs(
+            self, {"greet": '#!/bin/sh\necho "hello, $1"\n'})
 
     def check(self, markdown):
-        path = os.path.join(self.dir.name, "README.md")
+        path = os.path.join(self.root, "README.md")
         with open(path, "w") as f:
             f.write(textwrap.dedent(markdown))
         done = subprocess.run([sys.executable, CHECKER, self.env_file,
-                               self.dir.name, path],
+                               self.root, path],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                               universal_newlines=True, timeout=60)
         return done.returncode, done.stdout
@@ -70,7 +62,7 @@ class CheckExamples(unittest.TestCase):
                 self.assertIn("print what is shown", report)
 
     def test_other_blocks_are_not_run(self):
-        marker = os.path.join(self.dir.name, "ran")
+        marker = os.path.join(self.root, "ran")
         status, report = self.check("""\
             ```sh
             $ touch ran

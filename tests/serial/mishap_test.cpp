@@ -1819,7 +1819,12 @@ void linesDuringTheStartKept(MishapRun &run)
 	ASSERT_TRUE(waitForErrors(logger, waiting)) << logger.errors;
 	const std::string sent = numberedLine(1) + numberedLine(2);
 	sendBytes(logger, sent);
-	tcdrain(logger.master);  // in the port's input, before the reader lets the start go on
+	// In the port's input before the reader lets the start go on.  A
+	// pseudo-terminal hands what the master writes to the port's input
+	// from a kernel worker, which a loaded machine runs late, and tcdrain
+	// does not wait for it (a pty has no line to drain): a pause does.
+	tcdrain(logger.master);
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
 	int reader = open(run.outputFile.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 	ASSERT_GE(reader, 0);
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;

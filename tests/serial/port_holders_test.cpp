@@ -1,7 +1,7 @@
 // Who else holds a port: a reader that shares the line is found; the far
 // end of a pseudo-terminal, which holds its master side and often the
 // slave as well (socat does), is not.
-#include "port_holders.h"
+#include "serial/port_holders.h"
 
 #include "child_process.h"
 

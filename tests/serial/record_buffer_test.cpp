@@ -1,5 +1,5 @@
-#include "receive_loop.h"
-#include "record_buffer.h"
+#include "serial/receive_loop.h"
+#include "serial/record_buffer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 // the model's sines and cosines.  The bits hold on every architecture the
 // suite builds for: both sides are compiled alike, with no fused
 // multiply-add and, on i386, SSE2's rounding rather than the x87's.
-#include "classical/vector_trig.h"
+#include "simd/vector_trig.h"
 #include "tide.h"
 #include "tide_station.h"
 #include "utc_time.h"

@@ -12,13 +12,13 @@
 // differ by the interpolation's error, a few 1e-6 microgal; the test
 // holds it to 1e-4.  Every path gives the same bits as the scalar one, on
 // every architecture (no fused multiply-add anywhere; SSE2 on i386).
-#include "classical/vector_trig.h"
 #include "elastic/fundamental_arguments.h"
 #include "elastic/gravimetric_factors.h"
 #include "elastic/loading_tide.h"
 #include "elastic/synthesis.h"
 #include "elastic/tide_catalogue.h"
 #include "model_constants.h"
+#include "simd/vector_trig.h"
 #include "tide_elastic.h"
 #include "tide_station.h"
 #include "time/time_scale.h"

@@ -108,6 +108,9 @@ TEST_F(OrientationFile, AnythingElseIsRefusedNamingTheFileAndLine)
 	std::string fifo = dir + "/fifo";
 	ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
 	std::string row = lineOf(c04, 20);
+	std::string prose;  // longer than any header
+	for (int line = 0; line < 100; line++)
+		prose += "Pole coordinates from the IERS, see there.\n";
 	struct Case {
 		std::string path;
 		std::string message;  // after the path
@@ -117,12 +120,19 @@ TEST_F(OrientationFile, AnythingElseIsRefusedNamingTheFileAndLine)
 		{dir, ": Is a directory"},
 		{fifo, ": not a regular file"},
 		{"/dev/zero", ": not a regular file"},
-		{write("empty", ""), ": no rows; not an IERS C04 or finals2000A file, nor ETERNA's "
-		                     "etpolut1.dat"},
+		{write("empty", ""), ": no rows; not an Earth-orientation file (IERS EOP 14 C04, IERS "
+		                     "finals2000A or ETERNA etpolut1.dat)"},
 		{std::string(BLQ_SAMPLE), ": looks like a BLQ ocean-loading file, not an "
 		                          "Earth-orientation file"},
 		{write("notes.txt", "Pole coordinates\nfrom the IERS, see there.\n"),
-		 ": no rows; not an IERS C04 or finals2000A file, nor ETERNA's etpolut1.dat"},
+		 ": no rows; not an Earth-orientation file (IERS EOP 14 C04, IERS finals2000A or ETERNA "
+		 "etpolut1.dat)"},
+		{write("prose.txt", prose),
+		 ": no rows in its first 100 lines; not an Earth-orientation file (IERS EOP 14 C04, IERS "
+		 "finals2000A or ETERNA etpolut1.dat)"},
+		{write("table.txt", "Pole coordinates\n2021 1 1 59215 0.07 0.3\n"),
+		 ":2: not a row of an Earth-orientation file (IERS EOP 14 C04, IERS finals2000A or "
+		 "ETERNA etpolut1.dat)"},
 		{write("cut.c04", c04.substr(0, c04.size() - 40)), ":745: expected 16 numbers in a C04 row"},
 		{write("letter.c04", withLine(c04, 20, row.substr(0, 30) + "x" + row.substr(31))),
 		 ":20: expected 16 numbers in a C04 row"},

@@ -56,6 +56,10 @@ const MomentCase momentCases[] = {
 	{2005, 6, 15, 12, 0, 0, 0, 0, nullptr},
 	{1900, 3, 1, 0, 0, 0, 0, 0, nullptr},
 	{2100, 2, 28, 23, 59, 59.999, 0, 0, nullptr},
+	// Hours composed in floating point make this 24 h; it is within.
+	{2100, 2, 28, 23, 59, 59.99999999999999, 0, 0, nullptr},
+	{1900, 2, 28, 23, 59, 59.99999999999999, 0, 0,
+	 "date 1900-02-28 is not within 1900-03-01 to 2100-02-28"},
 	{2004, 2, 29, 0, 0, 0, -24, 86400, nullptr},
 	{2000, 2, 29, 0, 0, 0, 0, 0, nullptr},  // a century that is a leap year
 	{2100, 3, 1, 0, 0, 0, 0, 0, "date 2100-03-01 is not within 1900-03-01 to 2100-02-28"},

@@ -1,9 +1,9 @@
-// A path of the model's vector loops (classical/vector_trig.h) chosen for
+// A path of the model's vector loops (simd/vector_trig.h) chosen for
 // one test, and the one in use before restored after it.
 #ifndef TESTS_TIDE_TRIG_PATH_SCOPE_H
 #define TESTS_TIDE_TRIG_PATH_SCOPE_H
 
-#include "classical/vector_trig.h"
+#include "simd/vector_trig.h"
 
 class PathScope {
 public:

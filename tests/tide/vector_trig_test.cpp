@@ -11,8 +11,8 @@
  */
 #include "classical/series.h"
 #include "classical/series_tables.h"
-#include "classical/vector_trig.h"
 #include "model_constants.h"
+#include "simd/vector_trig.h"
 #include "tide.h"
 #include "trig_path_scope.h"
 

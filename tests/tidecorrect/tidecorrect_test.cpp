@@ -7,7 +7,6 @@
 #include "expected_usage.h"
 #include "run_program.h"
 #include "scratch_dir.h"
-#include "suite_version.h"
 #include "tide.h"
 #include "tide_elastic.h"
 #include "tide_station.h"
@@ -174,19 +173,6 @@ TEST(Tidecorrect, StationWithinRangeGivesTheModelsValue)
 		EXPECT_EQ(r.out, "2026-12-22,10:15:02.123456,x,1" +
 		    appended(c.station, 2026, 12, 22, 10, 15, 2) + "\n") << c.args[0];
 	}
-}
-
-TEST(Tidecorrect, HelpAndVersionOnStandardOutput)
-{
-	ProgramResult help = run({"--help"});
-	EXPECT_EQ(help.status, 0);
-	EXPECT_EQ(help.out, usageText);
-	EXPECT_EQ(help.err, "");
-
-	ProgramResult version = run({"--version"});
-	EXPECT_EQ(version.status, 0);
-	EXPECT_EQ(version.out, std::string("tidecorrect ") + SUITE_VERSION + "\n");
-	EXPECT_EQ(version.err, "");
 }
 
 TEST(Tidecorrect, RecordsGetTheirValueAndEmptyLinesPassThrough)
@@ -637,11 +623,6 @@ TEST(Tidecorrect, WriteErrorIsReported)
 		    input, "/dev/full"});
 		EXPECT_EQ(r.status, 1) << input.size();
 		EXPECT_EQ(r.err, noSpace) << input.size();
-	}
-	for (const char *option : {"--version", "--help"}) {
-		ProgramResult r = runProgram({{tidecorrect, option}, "", "/dev/full"});
-		EXPECT_EQ(r.status, 1) << option;
-		EXPECT_EQ(r.err, noSpace) << option;
 	}
 }
 

@@ -7,12 +7,13 @@
 // from the library's station model at each instant.
 #include "expected_usage.h"
 #include "run_program.h"
-#include "suite_version.h"
+#include "scratch_dir.h"
 #include "tide_station.h"
 #include "utc_time.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -797,19 +798,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TideseriesRefuses, testing::Values(
         "/: Is a directory"}),
     [](const testing::TestParamInfo<Refused> &info) { return info.param.name; });
 
-TEST(Tideseries, HelpAndVersionOnStandardOutput)
-{
-	ProgramResult help = series({"--help"});
-	EXPECT_EQ(help.status, 0);
-	EXPECT_EQ(help.out, usageText);
-	EXPECT_EQ(help.err, "");
-
-	ProgramResult version = series({"--version"});
-	EXPECT_EQ(version.status, 0);
-	EXPECT_EQ(version.out, std::string("tideseries ") + SUITE_VERSION + "\n");
-	EXPECT_EQ(version.err, "");
-}
-
 TEST(Tideseries, WriteErrorIsReported)
 {
 	struct stat st;
@@ -820,9 +808,7 @@ TEST(Tideseries, WriteErrorIsReported)
 	for (const std::vector<std::string> &args : {
 	    station({"2026-06-15", "2026-06-15"}),
 	    station({"2026-01-01", "2026-12-31"}),
-	    concat({"-e"}, station({"2026-01-01", "2026-12-31"})),
-	    std::vector<std::string>{"--help"},
-	    std::vector<std::string>{"--version"}}) {
+	    concat({"-e"}, station({"2026-01-01", "2026-12-31"}))}) {
 		ProgramResult r = runProgram({concat({tideseries}, args), "", "/dev/full"});
 		EXPECT_EQ(r.status, 1) << args.back();
 		EXPECT_EQ(r.err, noSpace) << args.back();
@@ -833,7 +819,6 @@ struct Spawned {
 	int status = -1;  // exit status, or 128 + signal number
 	std::string firstLines;
 	std::string err;
-	long maximumKilobytes = 0;  // resident set size at its largest
 };
 
 // Runs tideseries with its output into a pipe of which only the first
@@ -872,9 +857,7 @@ Spawned spawnSeries(const std::vector<std::string> &args, int lines,
 	while ((got = read(err[0], buffer, sizeof buffer)) > 0)
 		result.err.append(buffer, static_cast<std::size_t>(got));
 	close(err[0]);
-	rusage usage;
-	result.status = waitProgram(pid, &usage);
-	result.maximumKilobytes = usage.ru_maxrss;
+	result.status = waitProgram(pid);
 	return result;
 }
 
@@ -906,23 +889,59 @@ TEST(Tideseries, ReaderThatStopsEarlyEndsTheRunQuietly)
 	    << longest.firstLines;
 }
 
+// A run of tideseries with its output counted, not kept: its status, its
+// lines and its own peak resident memory in kilobytes (peak_memory.cpp
+// says why a child of the test cannot measure it).
+struct Measured {
+	int status = -1;
+	std::size_t lines = 0;
+	long peakKilobytes = -1;
+};
+
+Measured measuredSeries(const std::vector<std::string> &args)
+{
+	ScratchDir dir;
+	const std::string figure = dir.file("peak");
+	int out[2];
+	EXPECT_EQ(pipe(out), 0);
+	pid_t pid = spawnProgram({.argv = concat({PEAK_MEMORY_PATH, figure, tideseries}, args),
+	    .out = out[1], .closed = {out[0]}});
+	close(out[1]);
+	Measured result;
+	char buffer[65536];
+	ssize_t got;
+	while ((got = read(out[0], buffer, sizeof buffer)) > 0)
+		result.lines += static_cast<std::size_t>(
+		    std::count(buffer, buffer + got, '\n'));
+	close(out[0]);
+	result.status = waitProgram(pid);
+	if (std::FILE *f = std::fopen(figure.c_str(), "r")) {
+		if (std::fscanf(f, "%ld", &result.peakKilobytes) != 1)
+			result.peakKilobytes = -1;
+		std::fclose(f);
+	}
+	return result;
+}
+
 // The series is computed and written a day at a time: ten days at one
-// second take no more memory than an hour.
+// second take no more memory than one.  (Against an hour, the day's
+// values alone, 675 kB, come near any bound that noise leaves room for.)
 TEST(Tideseries, MemoryDoesNotGrowWithTheSpan)
 {
 	for (const std::vector<std::string> &model : {std::vector<std::string>{},
 	    std::vector<std::string>{"-e"}}) {
-		Spawned hour = spawnSeries(concat(concat(model, {"-i", "1s"}),
-		    station({"2026-06-15T00:00", "2026-06-15T01:00"})), 0, false);
-		Spawned days = spawnSeries(concat(concat(model, {"-i", "1s"}),
-		    station({"2026-06-15", "2026-06-25"})), 0, false);
-		ASSERT_EQ(hour.status, 0) << hour.err;
-		ASSERT_EQ(days.status, 0) << days.err;
-		EXPECT_EQ(splitLines(days.firstLines).size(), 1u + 10 * 86400 + 1);
-		// Ten days of output are 30 MB; a page or two of difference is noise.
-		EXPECT_LT(days.maximumKilobytes - hour.maximumKilobytes, 1024)
-		    << hour.maximumKilobytes << " kB for an hour, "
-		    << days.maximumKilobytes << " kB for ten days";
+		Measured day = measuredSeries(concat(concat(model, {"-i", "1s"}),
+		    station({"2026-06-15", "2026-06-16"})));
+		Measured days = measuredSeries(concat(concat(model, {"-i", "1s"}),
+		    station({"2026-06-15", "2026-06-25"})));
+		ASSERT_EQ(day.status, 0);
+		ASSERT_EQ(days.status, 0);
+		EXPECT_EQ(days.lines, 1u + 10 * 86400 + 1);
+		ASSERT_GT(day.peakKilobytes, 0);
+		// Ten days of output are 30 MB; a few pages of difference are noise.
+		EXPECT_LT(days.peakKilobytes - day.peakKilobytes, 1024)
+		    << model.size() << " options: " << day.peakKilobytes << " kB for a day, "
+		    << days.peakKilobytes << " kB for ten days";
 	}
 }
 

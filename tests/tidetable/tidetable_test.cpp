@@ -1,7 +1,6 @@
 #include "expected_usage.h"
 #include "run_program.h"
 #include "scratch_dir.h"
-#include "suite_version.h"
 
 #include <gtest/gtest.h>
 
@@ -316,20 +315,6 @@ TEST(Tidetable, NegativeCoordinatesAreNumbers)
 	EXPECT_NE(south.out, north.out);
 }
 
-TEST(Tidetable, WriteErrorIsAFailure)
-{
-	const std::vector<std::string> commands[] = {
-	    {tidetable, "45", "0", "0", "2005", "6", "15"},
-	    {tidetable, "--help"},
-	    {tidetable, "--version"},
-	};
-	for (const std::vector<std::string> &command : commands) {
-		ProgramResult r = runProgram(ProgramRun{command, {}, "/dev/full"});
-		EXPECT_EQ(r.status, 1) << command.back();
-		EXPECT_EQ(r.err, "tidetable: standard output: No space left on device\n") << command.back();
-	}
-}
-
 // Today's table, kept from before the elastic model came in: the default
 // must not change by a byte.
 TEST(Tidetable, DefaultTableIsUnchanged)
@@ -433,15 +418,16 @@ TEST(Tidetable, BadLoadingFileIsAFailure)
 	}
 }
 
-TEST(Tidetable, HelpAndVersion)
+// The usage, then the options (tests/cli/programs.tsv checks the usage and
+// --version); an option it does not know, named before the usage.
+TEST(Tidetable, HelpListsTheOptionsAndAnUnknownOneIsNamed)
 {
 	ProgramResult help = table({"--help"});
 	EXPECT_EQ(help.status, 0);
-	EXPECT_EQ(help.out.substr(0, usageText(tidetable).size()), usageText(tidetable));
-	EXPECT_NE(help.out.find("-l FILE"), std::string::npos);
-	ProgramResult version = table({"--version"});
-	EXPECT_EQ(version.status, 0);
-	EXPECT_EQ(version.out, "tidetable " SUITE_VERSION "\n");
+	const std::string options = help.out.substr(usageText(tidetable).size());
+	for (const char *option : {"-e ", "-l FILE", "-p FILE", "--mean-pole=iers2018", "--help",
+	    "--version"})
+		EXPECT_NE(options.find(option), std::string::npos) << option;
 	ProgramResult unknown = table({"-x", "45", "0", "0", "2005", "6", "15"});
 	EXPECT_EQ(unknown.status, 1);
 	EXPECT_EQ(unknown.out, "");

@@ -244,6 +244,14 @@ extern "C" int tideCheckMoment(int32_t year, int32_t month, int32_t day, int32_t
 	    !withinOrRefused("timeScaleDiff", timeScaleDiff, -tideTimeScaleDiffLimit,
 	                     tideTimeScaleDiffLimit, message, size))
 		return -1;
+	// In UT, the elastic model's time, the moment is held in whole
+	// seconds as the model holds it: hours composed in floating point
+	// would put 23:59:59.99999999999999 at 24 h, the next day.
+	if (zoneOffset == 0) {
+		if (tide::momentWithinDates(year, month, day, hour, minute, second))
+			return 0;
+		return refuseDate(modifiedJulianDay(year, month, day), "", message, size);
+	}
 	double ut = hour + minute / 60.0 + second / 3600.0 - zoneOffset;
 	if (tide::instantWithinDates(year, month, day, ut))
 		return 0;

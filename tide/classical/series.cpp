@@ -9,7 +9,7 @@
 #include "series.h"
 #include "series_tables.h"
 #include "bounds/bounds.h"
-#include "vector_trig.h"
+#include "simd/vector_trig.h"
 
 #include <array>
 #include <cmath>

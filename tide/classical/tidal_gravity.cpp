@@ -11,8 +11,8 @@
 #include "bounds/bounds.h"
 #include "model_constants.h"
 #include "series.h"
+#include "simd/vector_trig.h"
 #include "tide.h"
-#include "vector_trig.h"
 
 #include <algorithm>
 #include <array>

@@ -4,6 +4,7 @@
 #include "bounds/bounds.h"
 #include "kinds/file_kind.h"
 #include "file_lines.h"
+#include "model_constants.h"
 #include "printable_text.h"
 #include "tide_bounds.h"
 #include "tide_elastic.h"
@@ -22,6 +23,7 @@
 
 namespace {
 
+using tide::degree;
 using tide::fail;
 using tide::FileLines;
 using tide::LineRead;
@@ -85,7 +87,6 @@ std::string shown(std::string_view text)
 // Great-circle distance on the mean sphere, km, by the haversine formula.
 double distanceKm(double longitude1, double latitude1, double longitude2, double latitude2)
 {
-	constexpr double degree = 0.017453292519943295;
 	double sinLatitude = std::sin((latitude2 - latitude1) * degree / 2);
 	double sinLongitude = std::sin((longitude2 - longitude1) * degree / 2);
 	double a = sinLatitude * sinLatitude + std::cos(latitude1 * degree) *
@@ -287,7 +288,7 @@ void namedOtherKind(Reading &r, int fd)
 	if (n <= 0)
 		return;
 	tide::FileKind kind = tide::fileKindOf(std::string_view(start, static_cast<std::size_t>(n)));
-	if (kind != tide::FileKind::unknown && kind != tide::FileKind::blq)
+	if (kind.family == tide::FileKind::earthOrientation)
 		fail(r, ": looks like %s, not a BLQ file", tide::fileKindName(kind));
 }
 

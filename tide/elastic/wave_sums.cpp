@@ -3,7 +3,7 @@
 // (for the loop's declaration below) and without contraction.
 #include "wave_sums.h"
 
-#include "classical/vector_trig.h"
+#include "simd/vector_trig.h"
 
 #include <cstddef>
 

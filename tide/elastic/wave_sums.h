@@ -4,7 +4,7 @@
  * summed at every step.  Internal to the library; not installed.
  *
  * The loop comes in the widest instruction set the running CPU has, as
- * the model's sines and cosines do (classical/vector_trig.h): the same
+ * the model's sines and cosines do (simd/vector_trig.h): the same
  * path switch chooses it, so that a test or benchmark that forces a path
  * forces both.  Every path gives the same bits: the waves are added into
  * waveLanes partial sums (wave b into sum b % waveLanes) that are then

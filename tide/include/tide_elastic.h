@@ -119,11 +119,11 @@ struct OceanLoading {
  * not gravity (ask the service for gravity)", "FILE: nearest station MTPL
  * is 120.4 km away, more than 10 km"; an Earth-orientation file given in
  * its place, "FILE: looks like an IERS Earth-orientation file, not a BLQ
- * file" (or "looks like ETERNA's etpolut1.dat, an Earth-orientation
- * file").  A place beyond the bounds of tide_bounds.h is refused before
- * the file is read, with tideCheckStation's message ("FILE: station
- * asked for: longitude nan is not a finite number"), and so are a NULL
- * path ("no BLQ file named") and a NULL loading.
+ * file", or the like for each layout.  A place beyond the bounds of
+ * tide_bounds.h is refused before the file is read, with
+ * tideCheckStation's message ("FILE: station asked for: longitude nan is
+ * not a finite number"), and so are a NULL path ("no BLQ file named") and
+ * a NULL loading.
  */
 int readOceanLoading(const char *path, double longitude, double latitude,
                      struct OceanLoading *loading, char *message, size_t size);

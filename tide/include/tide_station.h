@@ -96,8 +96,8 @@ void stationTideSeries(const struct TideStation *station, int32_t year,
  * tideStationFree.  Once prepared it may be used from any thread.
  *
  * Earth orientation (the elastic model only): with a file of the IERS or
- * of ETERNA (IERS EOP 14 C04, Bulletin A finals2000A, ETERNA's
- * etpolut1.dat, told from their content), the values include
+ * of ETERNA, in one of the layouts that tidetable(1) lists, told from its
+ * content, the values include
  *  - the pole tide, -1.16 Omega^2 a sin 2 phi (x cos lambda - y sin lambda)
  *    (IERS Conventions 2010, 7.1.4, in gravity), 2-7 microgal at middle
  *    latitudes, x and y as published, relative to the IERS reference pole,
@@ -191,16 +191,14 @@ int tideStationSetMeanPole(struct TidePreparedStation *station, const char *name
  * (the moment itself, or the first second after 0 h of the file's last
  * day), and where files that serve it come from: "FILE:
  * 2021-12-31T00:00:01Z is outside its span, 2020-01-01T00:00Z to
- * 2021-12-31T00:00Z; current files: the IERS's finals2000A.daily (updated
- * daily) or finals2000A.all (weekly), or its 14 C04 series
- * (eopc04_IAU2000.62-now)", or for a moment before the file "...; the
- * IERS's C04 series covers 1962 on".  Without an Earth-orientation file,
- * 0.  Moments beyond the dates of tide_bounds.h, counted on from the
- * fields, and arguments no moment has give -1 with a message that names
- * the argument: "month 13 is not within 1 to 12", "second nan is not a
- * finite number", "seconds -1 is not 0 or more", "date 2100-03-01 is not
- * within 1900-03-01 to 2100-02-28", "seconds 1000000000000 runs past
- * 2100-02-28".
+ * 2021-12-31T00:00Z; current files: ..." with the IERS's products that
+ * cover the present, or for a moment before the file the series that
+ * covers the past.  Without an Earth-orientation file, 0.  Moments beyond
+ * the dates of tide_bounds.h, counted on from the fields, and arguments
+ * no moment has give -1 with a message that names the argument: "month
+ * 13 is not within 1 to 12", "second nan is not a finite number", "seconds
+ * -1 is not 0 or more", "date 2100-03-01 is not within 1900-03-01 to
+ * 2100-02-28", "seconds 1000000000000 runs past 2100-02-28".
  */
 int tideStationCovers(const struct TidePreparedStation *station, int32_t year,
                       int32_t month, int32_t day, int32_t hour, int32_t minute,

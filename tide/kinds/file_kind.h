@@ -8,16 +8,20 @@
 #ifndef TIDE_FILE_KIND_H
 #define TIDE_FILE_KIND_H
 
+#include "orientation_formats.h"
+
+#include <cstddef>
 #include <string_view>
 
 namespace tide {
 
-enum class FileKind {
-	unknown,
-	blq,       // ocean-loading coefficients, as the loading service writes them
-	c04,       // the IERS EOP C04 series
-	finals,    // the IERS Rapid Service's finals2000A
-	etpolut,   // ETERNA's etpolut1.dat
+struct FileKind {
+	enum Family {
+		unknown,
+		blq,               // ocean-loading coefficients, as the loading service writes them
+		earthOrientation,  // of one of the layouts of orientation_formats.h
+	} family = unknown;
+	OrientationLayout layout{};  // for earthOrientation
 };
 
 // How much of a file fileKindOf looks at: its first lines.
@@ -27,8 +31,9 @@ inline constexpr std::size_t fileKindPrefix = 8192;
 // fileKindPrefix bytes are looked at).
 FileKind fileKindOf(std::string_view start);
 
-// "an IERS Earth-orientation file", "ETERNA's etpolut1.dat" and the like,
-// for "FILE: looks like ..., not a ..."; empty for unknown.
+// "a BLQ ocean-loading file", an Earth-orientation layout's kindName
+// ("an IERS Earth-orientation file") and the like, for "FILE: looks like
+// ..., not a ..."; empty for unknown.
 const char *fileKindName(FileKind kind);
 
 }  // namespace tide

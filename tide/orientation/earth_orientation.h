@@ -4,34 +4,26 @@
  * the effect of the length of day.  Internal to the library; not
  * installed.
  *
- * Files, recognised from their content (the name is not looked at):
- *  - IERS EOP 14 C04, daily at 0 h UTC: its header, then rows "YYYY MM DD
- *    MJD x y UT1-UTC LOD dX dY" and six error columns; x, y in arcsec,
- *    UT1-UTC and LOD in s.  Every row is final.
- *  - IERS Rapid Service, Bulletin A "finals2000A": fixed columns, no
- *    header; year 1-2, month 3-4, day 5-6, MJD 8-15, pole flag 17 (I final,
- *    P predicted), x 19-27 and y 38-46 (arcsec), UT1 flag 58, UT1-UTC 59-68
- *    (s), LOD 80-86 (ms, may be blank).  The rows that hold only the date
- *    close the file.
- *  - ETERNA's etpolut1.dat: a header ended by a line of "C****", rows
- *    "YYYYMMDD HHMMSS MJD x y UT1-UTC TAI-UT1" at 0 h, then "99999999".
- *    Its latest rows are predictions, though it does not mark them.
- * Lines may end in CR LF.  The days must follow one another without a gap,
- * their numbers written as the files write them (a minus sign, digits, a
- * point: no plus sign, exponent, hexadecimal, inf or nan), each day a step
- * from the day before that the Earth can make: the pole by at most 0.02",
- * UT1 - UTC by at most 0.01 s once UTC's own steps are taken out (the leap
- * seconds; before 1972 its rate and its steps of 0.1 s), and the length of
- * day that step gives within 2 ms of the file's own column where both days
- * have one.  A finals2000A row with values must end where one of its
- * fields ends (a download broken off ends within one).
+ * Files of the layouts of kinds/orientation_formats.h, recognised from
+ * their content (the name is not looked at).  Lines may end in CR LF.  The
+ * days must follow one another without a gap, their numbers written as
+ * the files write them (a minus sign, digits, a point: no plus sign,
+ * exponent, hexadecimal, inf or nan), each day a step from the day before
+ * that the Earth can make: the pole by at most 0.02", UT1 - UTC by at most
+ * 0.01 s once UTC's own steps are taken out (the leap seconds; before 1972
+ * its rate and its steps of 0.1 s), and the length of day that step gives
+ * within 2 ms of the file's own column where both days have one.
  */
 #ifndef TIDE_ORIENTATION_EARTH_ORIENTATION_H
 #define TIDE_ORIENTATION_EARTH_ORIENTATION_H
 
+#include "kinds/orientation_formats.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tide {
@@ -45,7 +37,7 @@ struct OrientationDay {
 
 struct EarthOrientation {
 	std::string path;       // as given, for the messages
-	const char *layout;     // "C04", "finals2000A" or "etpolut1"
+	OrientationLayout layout;
 	int64_t firstMjd;       // the day of days[0]
 	std::vector<OrientationDay> days;
 	// The file's first and last day, for the messages: those of days
@@ -59,7 +51,7 @@ struct EarthOrientation {
 inline constexpr std::size_t largestOrientationFile = 16 << 20;
 
 /*
- * Reads an Earth-orientation file of one of the three layouts into *eop.
+ * Reads an Earth-orientation file of one of the layouts into *eop.
  * Only a regular file is read (not a FIFO, a device or a directory), of at
  * most largestOrientationFile bytes and lines of at most 1,024 characters.
  * Returns true on success; false after writing a one-line message to
@@ -90,6 +82,12 @@ bool readEarthOrientation(const char *path, EarthOrientation *eop,
  */
 bool readEarthOrientationSpan(const char *path, int64_t firstMjd, int64_t lastMjd,
                               EarthOrientation *eop, char *message, std::size_t size);
+
+// The layout of the file whose first bytes are start (at most
+// fileKindPrefix of them), as the reader tells it: from the first line
+// past a header, within the first lines; none when that line is not a row
+// of a layout, or no row comes.
+std::optional<OrientationLayout> orientationLayoutOf(std::string_view start);
 
 // Which pole x and y are taken from.
 enum class MeanPole {

@@ -1,7 +1,7 @@
-// Reading an Earth-orientation file of the IERS (C04, finals2000A) or of
-// ETERNA (etpolut1.dat), its layout told from its rows, every row checked,
-// each day against the day before for what a slipped digit does.  The
-// whole C04 series (1962 on, 3.5 MB) is read in large blocks and its
+// Reading an Earth-orientation file of one of the layouts of
+// kinds/orientation_formats.h, its layout told from its rows, every row
+// checked, each day against the day before for what a slipped digit does.
+// The whole C04 series (1962 on, 3.5 MB) is read in large blocks and its
 // numbers converted where they lie, so that a station with the file costs
 // little more than one without.
 #include "earth_orientation.h"
@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -56,10 +57,8 @@ constexpr double largestLodMismatch = 0.002;  // s
 constexpr int64_t earliestMjd = 37665;
 constexpr int64_t latestMjd = 88069;
 
-enum class Layout { unknown, c04, finals, etpolut };
-
 struct Reading : FileReading {
-	Layout layout;
+	std::optional<OrientationLayout> layout;  // none until a row tells it
 	bool headerEnded;  // etpolut1's C**** line was read
 	bool valuesEnded;  // finals2000A's rows with the date alone have begun
 	bool endMark;      // etpolut1's 99999999 was read
@@ -256,7 +255,8 @@ bool readC04Row(Reading &r, std::string_view text)
 {
 	double n[c04Used];
 	if (!decimalRow(text, c04Numbers, c04Used, n))
-		return fail(r, ":%ld: expected 16 numbers in a C04 row", r.line);
+		return fail(r, ":%ld: expected 16 numbers in a %s row", r.line,
+		            orientationFormat(OrientationLayout::c04).name);
 	return addDay(r, checkedDay(n[0], n[1], n[2], n[3]), {n[4], n[5], n[6], n[7]});
 }
 
@@ -297,8 +297,8 @@ bool readFinalsRow(Reading &r, std::string_view line)
 {
 	int64_t mjd = finalsDay(line);
 	if (mjd < 0)
-		return fail(r, ":%ld: not a finals2000A row (date in columns 1-6, MJD in 8-15)",
-		            r.line);
+		return fail(r, ":%ld: not a %s row (date in columns 1-6, MJD in 8-15)", r.line,
+		            orientationFormat(OrientationLayout::finals).name);
 	// The rows beyond the predictions hold the date alone.
 	if (columnsBlank(line, 16, 79)) {
 		r.valuesEnded = true;
@@ -339,7 +339,8 @@ bool readEtpolutRow(Reading &r, std::string_view text)
 	}
 	double n[etpolutUsed];
 	if (!decimalRow(text, etpolutNumbers, etpolutUsed, n))
-		return fail(r, ":%ld: expected 7 numbers in an etpolut1 row", r.line);
+		return fail(r, ":%ld: expected 7 numbers in an %s row", r.line,
+		            orientationFormat(OrientationLayout::etpolut).name);
 	if (!wholeNumber(n[0], 19620101, 21001231) || n[1] != 0)
 		return fail(r, ":%ld: expected a date YYYYMMDD at 000000", r.line);
 	int64_t date = static_cast<int64_t>(n[0]);
@@ -349,17 +350,30 @@ bool readEtpolutRow(Reading &r, std::string_view text)
 	return addDay(r, mjd, {n[3], n[4], n[5], NAN});
 }
 
-// The layout, from the first line that reads as a row of one.
-Layout layoutOf(const Reading &r, std::string_view line, std::string_view text)
+// Whether a line (trimmed, not empty) before the first row is one of a
+// header, noting etpolut1's line of "C****" that ends its header.
+bool isHeaderLine(std::string_view text, bool *etpolutHeaderEnded)
 {
-	if (r.headerEnded)
-		return Layout::etpolut;
+	if (text.starts_with("C****")) {
+		*etpolutHeaderEnded = true;
+		return true;
+	}
+	return !*etpolutHeaderEnded && !startsAsNumber(text);
+}
+
+// The layout, from the first line past the header (line without its CR,
+// text the line trimmed); none when it is not a row of one.
+std::optional<OrientationLayout> layoutOf(bool etpolutHeaderEnded, std::string_view line,
+                                          std::string_view text)
+{
+	if (etpolutHeaderEnded)
+		return OrientationLayout::etpolut;
 	if (finalsDay(line) >= 0)
-		return Layout::finals;
+		return OrientationLayout::finals;
 	double n[c04Used];
 	if (decimalRow(text, c04Numbers, c04Used, n))
-		return Layout::c04;
-	return Layout::unknown;
+		return OrientationLayout::c04;
+	return std::nullopt;
 }
 
 bool readRow(Reading &r, std::string_view line)
@@ -374,34 +388,26 @@ bool readRow(Reading &r, std::string_view line)
 	}
 	if (text.empty())
 		return true;
-	if (r.layout == Layout::unknown) {
-		if (text.starts_with("C****")) {
-			r.headerEnded = true;
-			return true;
-		}
-		if (!startsAsNumber(text) && !r.headerEnded) {
+	if (!r.layout) {
+		if (isHeaderLine(text, &r.headerEnded)) {
 			if (r.line >= longestHeader)
-				return fail(r, ": no rows in its first %ld lines; not an IERS C04 or "
-				            "finals2000A file, nor ETERNA's etpolut1.dat", longestHeader);
+				return fail(r, ": no rows in its first %ld lines; not an Earth-orientation "
+				            "file (%s)", longestHeader, orientationFormatList);
 			return true;
 		}
-		r.layout = layoutOf(r, line, text);
-		if (r.layout == Layout::unknown)
-			return fail(r, ":%ld: not a row of an IERS C04 or finals2000A file, nor of "
-			            "ETERNA's etpolut1.dat", r.line);
-		r.eop->layout = r.layout == Layout::c04      ? "C04"
-		                : r.layout == Layout::finals ? "finals2000A"
-		                                             : "etpolut1";
+		r.layout = layoutOf(r.headerEnded, line, text);
+		if (!r.layout)
+			return fail(r, ":%ld: not a row of an Earth-orientation file (%s)", r.line,
+			            orientationFormatList);
+		r.eop->layout = *r.layout;
 	}
-	switch (r.layout) {
-	case Layout::c04:
+	switch (*r.layout) {
+	case OrientationLayout::c04:
 		return readC04Row(r, text);
-	case Layout::finals:
+	case OrientationLayout::finals:
 		return readFinalsRow(r, line);
-	case Layout::etpolut:
+	case OrientationLayout::etpolut:
 		return readEtpolutRow(r, text);
-	case Layout::unknown:
-		break;
 	}
 	return false;
 }
@@ -424,10 +430,9 @@ bool readLines(Reading &r, int fd)
 		if (!readRow(r, text))
 			return false;
 	}
-	if (r.layout == Layout::unknown)
-		return fail(r, ": no rows; not an IERS C04 or finals2000A file, nor ETERNA's "
-		            "etpolut1.dat");
-	if (r.layout == Layout::etpolut && !r.endMark)
+	if (!r.layout)
+		return fail(r, ": no rows; not an Earth-orientation file (%s)", orientationFormatList);
+	if (r.layout == OrientationLayout::etpolut && !r.endMark)
 		return fail(r, ":%ld: end of file before the end mark 99999999 (cut short?)",
 		            r.line);
 	if (r.eop->days.size() < 4)
@@ -457,11 +462,31 @@ void namedOtherKind(Reading &r, int fd)
 {
 	char start[fileKindPrefix];
 	ssize_t n = pread(fd, start, sizeof start, 0);
-	if (n > 0 && fileKindOf(std::string_view(start, static_cast<std::size_t>(n))) == FileKind::blq)
+	if (n > 0 &&
+	    fileKindOf(std::string_view(start, static_cast<std::size_t>(n))).family == FileKind::blq)
 		fail(r, ": looks like a BLQ ocean-loading file, not an Earth-orientation file");
 }
 
 }  // namespace
+
+std::optional<OrientationLayout> orientationLayoutOf(std::string_view start)
+{
+	bool etpolutHeaderEnded = false, cut = start.size() >= fileKindPrefix;
+	for (long number = 1; !start.empty() && number <= longestHeader; number++) {
+		std::size_t end = start.find('\n');
+		// A last line cut by the prefix tells nothing.
+		if (end == std::string_view::npos && cut)
+			break;
+		std::string_view line = start.substr(0, end);
+		start.remove_prefix(end == std::string_view::npos ? start.size() : end + 1);
+		if (!line.empty() && line.back() == '\r')
+			line.remove_suffix(1);
+		std::string_view text = trimmed(line);
+		if (!text.empty() && !isHeaderLine(text, &etpolutHeaderEnded))
+			return layoutOf(etpolutHeaderEnded, line, text);
+	}
+	return std::nullopt;
+}
 
 namespace {
 
@@ -499,7 +524,7 @@ void startReading(Reading &r, EarthOrientation &read, const char *path, char *me
                   std::size_t size)
 {
 	read.path = path;
-	read.layout = "";
+	read.layout = OrientationLayout::c04;  // until a row tells it
 	read.firstMjd = 0;
 	read.firstPredictedMjd = INT64_MAX;
 	r = Reading{};
@@ -565,7 +590,7 @@ bool readSpan(Reading &r, int fd, off_t fileSize, int64_t first, int64_t last)
 				return false;
 			if (!readRow(r, text))
 				return false;
-			if (r.layout != Layout::unknown && r.layout != Layout::c04)
+			if (r.layout && *r.layout != OrientationLayout::c04)
 				return false;
 			rowLength = text.size() + 1;
 			offset += rowLength;

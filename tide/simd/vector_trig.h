@@ -12,8 +12,8 @@
  * place at most; the series add their terms afterwards, in table order,
  * whatever the vector width.
  */
-#ifndef TIDE_VECTOR_TRIG_H
-#define TIDE_VECTOR_TRIG_H
+#ifndef TIDE_SIMD_VECTOR_TRIG_H
+#define TIDE_SIMD_VECTOR_TRIG_H
 
 #include <cstddef>
 

@@ -1,11 +1,12 @@
-#include "logger_options.h"
+#include "logger_cli/logger_options.h"
 
 #include "bad_option.h"
+#include "failures.h"
 #include "number_argument.h"
 #include "printable_text.h"
-#include "screen.h"
+#include "serial/screen.h"
+#include "serial/stop_signals.h"
 #include "standard_output.h"
-#include "stop_signals.h"
 #include "suite_version.h"
 
 #include <cstdlib>
@@ -63,8 +64,18 @@ void printLoggerUsage(std::FILE *out, const LoggerCommandLine &command)
 	std::fputs(command.notes, out);
 }
 
-}  // namespace
+// The usage text on standard error, after what standard output holds, and
+// exit status 1.
+[[noreturn]] void loggerUsage(const LoggerCommandLine &command)
+{
+	std::fflush(stdout);
+	printLoggerUsage(stderr, command);
+	std::exit(1);
+}
 
+// Answers the first --help or --version, reading the whole command line
+// silently; otherwise returns with getopt reset, so that the options are
+// then read as if nothing had happened.
 void answerLongOptions(int argc, char *argv[], const LoggerCommandLine &command)
 {
 	// getopt_long reorders what it reads: read a copy, so that the
@@ -88,6 +99,8 @@ void answerLongOptions(int argc, char *argv[], const LoggerCommandLine &command)
 	optind = 0;  // glibc: start afresh, as for a new command line
 }
 
+// Reads the options into *settings, leaving optind at the first operand
+// as getopt does.
 void readLoggerOptions(int argc, char *argv[], const LoggerCommandLine &command,
                        LoggerSettings *settings)
 {
@@ -130,11 +143,24 @@ void readLoggerOptions(int argc, char *argv[], const LoggerCommandLine &command,
 	}
 }
 
-void loggerUsage(const LoggerCommandLine &command)
+}  // namespace
+
+char **readLoggerCommandLine(int argc, char *argv[], const LoggerCommandLine &command,
+                             Screen *screen, LoggerSettings *settings)
 {
-	std::fflush(stdout);
-	printLoggerUsage(stderr, command);
-	std::exit(1);
+	answerLongOptions(argc, argv, command);
+	openStandardDescriptors();
+	if (argc - 1 < command.operandCount)
+		loggerUsage(command);
+
+	openScreen(screen);
+	showLine(screen, "%s\n", command.title);
+	showLine(screen, " Version %s\n", command.version);
+
+	readLoggerOptions(argc, argv, command, settings);
+	if (argc - optind < command.operandCount)
+		loggerUsage(command);
+	return argv + optind;
 }
 
 void openLoggerOutput(OutputFile *file, const char *name,

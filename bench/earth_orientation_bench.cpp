@@ -23,9 +23,9 @@
 //
 // usage: earth_orientation_bench [ROUNDS [TIDESERIES [EOP-FILE]]]
 //        earth_orientation_bench --read-once [EOP-FILE]   (the child)
-#include "classical/vector_trig.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
+#include "simd/vector_trig.h"
 #include "tide_station.h"
 
 #include <cmath>

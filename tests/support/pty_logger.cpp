@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
-#include <regex>
 #include <sstream>
 #include <grp.h>
 #include <linux/capability.h>
@@ -22,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -344,9 +344,22 @@ bool waitForErrors(PtyLogger &logger, const std::string &text)
 
 std::string withoutLatenessNotes(const std::string &errors)
 {
-	static const std::regex note(
-	    "feedwatch: records [0-9]+ to [0-9]+ may be stamped up to [0-9.]+ s late: [^\n]*\n");
-	return std::regex_replace(errors, note, "");
+	// Line by line: "feedwatch: records N to M may be stamped up to S s
+	// late: CAUSE".
+	std::string kept;
+	std::size_t start = 0;
+	while (start < errors.size()) {
+		std::size_t end = errors.find('\n', start);
+		end = end == std::string::npos ? errors.size() : end + 1;
+		std::string_view line(errors.data() + start, end - start);
+		bool note = line.starts_with("feedwatch: records ") &&
+		    line.find(" may be stamped up to ") != std::string_view::npos &&
+		    line.find(" s late: ") != std::string_view::npos;
+		if (!note)
+			kept.append(line);
+		start = end;
+	}
+	return kept;
 }
 
 void sendBytes(PtyLogger &logger, const std::string &bytes)

@@ -2,7 +2,7 @@
 // record handed once, in order, with its line number and its own line end,
 // and its text still in place when the loop asks for the held records to
 // be written, across the reads of a log many times the loop's buffer.
-#include "log_records.h"
+#include "logs/log_records.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,13 @@
 //    reads it once less that of a child that prepares the station alone;
 //    goal: at most 5 ms.  Beside it, a read in this process, again and
 //    again, where the memory it touches is already at hand;
+//  - reading the rows of the year 2020 alone, as tideseries -p reads them
+//    for a run over that year (tideStationSetEarthOrientationFor);
 //  - tideseries -p with that file against the same run of the elastic
 //    model without it (-e), a year at one minute (2020, 527,040 rows), the
-//    output discarded, the child's CPU time; goal: at most 1.05.
+//    output discarded, the child's CPU time; goal: at most 1.05.  Both run
+//    on the widest path of the model's vector loops, which the header
+//    line names.
 // The reads and the two runs alternate, round after round (the runs' order
 // turned each round), so that a change in the machine's load touches them
 // alike; each figure is printed as its least, median and largest value
@@ -21,6 +25,7 @@
 //        earth_orientation_bench --read-once [EOP-FILE]   (the child)
 #include "process_cpu.h"
 #include "round_ratios.h"
+#include "simd/vector_trig.h"
 #include "tide_station.h"
 
 #include <cmath>
@@ -82,14 +87,20 @@ bool makeWholeSizeC04(const std::string &sample, const std::string &path)
 	return static_cast<bool>(out);
 }
 
-// CPU seconds of reading the file into a station, the mean of count reads.
-double readSeconds(const std::string &path, int count)
+// CPU seconds of reading the file into a station, the mean of count reads:
+// the whole file, or the rows of the year 2020 alone, as tideseries -p
+// reads them for it.
+double readSeconds(const std::string &path, int count, bool yearAlone = false)
 {
 	char message[1024];
 	double start = ownCpuSeconds();
 	for (int k = 0; k < count; k++) {
 		TidePreparedStation *station = tideStationNew(elasticModel, 3.8657, 43.6289, 50);
-		if (tideStationSetEarthOrientation(station, path.c_str(), message, sizeof message) != 0) {
+		int status = yearAlone ?
+		    tideStationSetEarthOrientationFor(station, path.c_str(), 2020, 1, 1, 0, 0, 0,
+		                                      366 * 86400 - 60, message, sizeof message) :
+		    tideStationSetEarthOrientation(station, path.c_str(), message, sizeof message);
+		if (status != 0) {
 			std::fprintf(stderr, "earth_orientation_bench: %s\n", message);
 			std::exit(1);
 		}
@@ -147,8 +158,8 @@ int main(int argc, char *argv[])
 		             error.message().c_str());
 		return 1;
 	}
-	std::printf("Earth-orientation file %s (%ju bytes); %d rounds\n", eopFile.c_str(), bytes,
-	            rounds);
+	std::printf("Earth-orientation file %s (%ju bytes); %d rounds, path %s\n", eopFile.c_str(),
+	            bytes, rounds, tide::trigPathName(tide::widestTrigPath()));
 
 	const std::vector<std::string> year = {"43.6289", "3.8657", "50", "2020-01-01",
 	                                       "2020-12-31T23:59"};
@@ -162,13 +173,14 @@ int main(int argc, char *argv[])
 	const std::vector<std::string> child = {argv[0], "--read-once"};
 	std::vector<std::string> childReading = child;
 	childReading.push_back(eopFile);
-	std::vector<double> reads, freshReads, ratios;
+	std::vector<double> reads, freshReads, yearReads, ratios;
 	for (int round = 1; round <= rounds; round++) {
 		double fresh = 0;
 		for (int k = 0; k < 10; k++)
 			fresh += (runCpuSeconds(childReading) - runCpuSeconds(child)) / 10;
 		fresh *= 1e3;
 		double read = readSeconds(eopFile, 10) * 1e3;
+		double yearRead = readSeconds(eopFile, 10, true) * 1e3;
 		double base, file;
 		if (round % 2 == 1) {
 			base = runCpuSeconds(without);
@@ -177,16 +189,18 @@ int main(int argc, char *argv[])
 			file = runCpuSeconds(with);
 			base = runCpuSeconds(without);
 		}
-		std::printf("round %d: read %.3f ms fresh, %.3f ms again; tideseries -e %.3f s, "
-		            "-p %.3f s, ratio %.3f\n",
-		            round, fresh, read, base, file, file / base);
+		std::printf("round %d: read %.3f ms fresh, %.3f ms again, a year's rows %.3f ms; "
+		            "tideseries -e %.3f s, -p %.3f s, ratio %.3f\n",
+		            round, fresh, read, yearRead, base, file, file / base);
 		freshReads.push_back(fresh);
 		reads.push_back(read);
+		yearReads.push_back(yearRead);
 		ratios.push_back(file / base);
 	}
 	printRatio("reading the whole file in a fresh process, ms of CPU", freshReads, atMost(5));
 	printRatio("reading it again in this process, ms of CPU", reads);
-	printRatio("tideseries -p (whole file) / -e, a year at 1 min", ratios, atMost(1.05));
+	printRatio("the rows of 2020 alone (tideseries -p's read), ms of CPU", yearReads);
+	printRatio("tideseries -p (its year's rows) / -e, a year at 1 min", ratios, atMost(1.05));
 	if (!made.empty())
 		std::filesystem::remove_all(made);
 	return 0;

@@ -60,7 +60,7 @@ bool takeModelOption(int option, const char *argument, ModelChoice *choice)
 }
 
 TidePreparedStation *prepareChosenStation(const ModelChoice &choice, double longitude,
-    double latitude, double elevation)
+    double latitude, double elevation, const StationSpan *span)
 {
 	if (choice.meanPole != nullptr && choice.orientationPath == nullptr) {
 		warnx("--mean-pole needs an Earth-orientation file (-p)");
@@ -69,7 +69,7 @@ TidePreparedStation *prepareChosenStation(const ModelChoice &choice, double long
 	char message[1024];
 	TidePreparedStation *station = stationFromFiles(choice.model, longitude,
 	    latitude, elevation, {choice.loadingPath, choice.orientationPath,
-	    choice.meanPole}, message, sizeof message);
+	    choice.meanPole, span}, message, sizeof message);
 	if (station == nullptr && message[0] == '\0')
 		warnx("no memory for the station");
 	else if (station == nullptr)

@@ -14,6 +14,7 @@
 #ifndef CLI_MODEL_OPTIONS_H
 #define CLI_MODEL_OPTIONS_H
 
+#include "cli/station_files.h"
 #include "tide_station.h"
 
 #include <cstddef>
@@ -54,11 +55,13 @@ bool takeModelOption(int option, const char *argument, ModelChoice *choice);
 /*
  * A station at longitude and latitude (decimal degrees, positive east and
  * north) and elevation (metres) for the chosen model, its files read and
- * checked.  On failure writes the reader's message, which names the file,
+ * checked, for the moments of span where the program knows them before it
+ * starts (only the rows of an Earth-orientation file that they need are
+ * read).  On failure writes the reader's message, which names the file,
  * with warnx(3) and returns nullptr.  Free it with tideStationFree.
  */
 TidePreparedStation *prepareChosenStation(const ModelChoice &choice, double longitude,
-    double latitude, double elevation);
+    double latitude, double elevation, const StationSpan *span = nullptr);
 
 /*
  * Whether the station's files serve the UTC moment given and the seconds

@@ -19,8 +19,12 @@ TidePreparedStation *stationFromFiles(TideModel model, double longitude,
 		return nullptr;
 	if ((files.loading == nullptr || tideStationSetLoading(station,
 	    files.loading, message, size) == 0) &&
-	    (files.orientation == nullptr || tideStationSetEarthOrientation(
-	    station, files.orientation, message, size) == 0) &&
+	    (files.orientation == nullptr || (files.span == nullptr ?
+	    tideStationSetEarthOrientation(station, files.orientation, message,
+	    size) : tideStationSetEarthOrientationFor(station, files.orientation,
+	    files.span->year, files.span->month, files.span->day, files.span->hour,
+	    files.span->minute, files.span->second, files.span->seconds, message,
+	    size)) == 0) &&
 	    (files.meanPole == nullptr || tideStationSetMeanPole(station,
 	    files.meanPole, message, size) == 0))
 		return station;

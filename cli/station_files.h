@@ -11,12 +11,23 @@
 #include "tide_station.h"
 
 #include <cstddef>
+#include <cstdint>
+
+// The UTC moments a run asks for, from one to seconds later, where it
+// knows them before it starts: only the rows of an Earth-orientation file
+// that they need are read (tideStationSetEarthOrientationFor).
+struct StationSpan {
+	int32_t year, month, day, hour, minute;
+	double second;
+	int64_t seconds;
+};
 
 // What a station is made from; nullptr where not given.
 struct StationFiles {
 	const char *loading = nullptr;      // a BLQ file of ocean loading
 	const char *orientation = nullptr;  // an IERS or ETERNA Earth-orientation file
 	const char *meanPole = nullptr;     // "iers2018" or "reference"
+	const StationSpan *span = nullptr;  // the whole file's rows when not given
 };
 
 // The layouts the orientation file may be in, as a list: "IERS EOP 14

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <err.h>
 #include <string>
+#include <unistd.h>
 
 void writeOutput(std::string_view text)
 {
@@ -19,11 +20,33 @@ void writeOutput(std::string_view text)
 		failStandardOutput();
 }
 
+void writeOutputBlock(std::string_view block)
+{
+	if (std::fflush(stdout) != 0)
+		failStandardOutput();
+	while (!block.empty()) {
+		ssize_t n = write(STDOUT_FILENO, block.data(), block.size());
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			failStandardOutput();
+		block.remove_prefix(static_cast<std::size_t>(n));
+	}
+}
+
 namespace {
+
+// Room for the longest record and a block of input behind it.
+constexpr std::size_t bufferSize = longestLogRecord + 65536;
+// Every record of one fill of the buffer: each takes a stamp and a line
+// feed of it at least.
+constexpr std::size_t mostPendingRecords = bufferSize / (recordStampLength + 1) + 1;
 
 struct Loop {
 	const LogRecordHandler &handler;
 	std::string name;  // shown printable
+	LogRecord *pending;  // the records not yet handed on
+	std::size_t pendingCount;
 };
 
 // Standard output flushed, so that what went before a message is there
@@ -34,16 +57,23 @@ void flushOutput()
 		failStandardOutput();
 }
 
+void handPending(Loop &loop, bool beforeMessage)
+{
+	loop.handler.records(loop.handler.context, {loop.pending, loop.pendingCount},
+	    beforeMessage);
+	loop.pendingCount = 0;
+}
+
 void beforeRead(void *context)
 {
-	const Loop &loop = *static_cast<const Loop *>(context);
-	loop.handler.flush(loop.handler.context, false);
+	Loop &loop = *static_cast<Loop *>(context);
+	handPending(loop, false);
 	flushOutput();
 }
 
-void beforeMessage(const Loop &loop)
+void beforeMessage(Loop &loop)
 {
-	loop.handler.flush(loop.handler.context, true);
+	handPending(loop, true);
 	flushOutput();
 }
 
@@ -51,9 +81,9 @@ void beforeMessage(const Loop &loop)
 
 int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handler)
 {
-	// Room for the longest record and a block of input behind it.
-	static char buffer[longestLogRecord + 65536];
-	Loop loop{handler, printable(name)};
+	static char buffer[bufferSize];
+	static LogRecord pending[mostPendingRecords];
+	Loop loop{handler, printable(name), pending, 0};
 	LineReader reader{.fd = fd, .buffer = buffer, .longest = longestLogRecord,
 	    .beforeRead = beforeRead, .context = &loop};
 	int status = 0;
@@ -62,16 +92,22 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 	long lastRecordLine = 0;  // the record before, and its stamp
 	std::int64_t lastStampUs = 0;
 	constexpr std::int64_t backwardsWarningUs = 1000000;
-	RecordStamp dayOfStamps{};  // the date of the stamps before, at 0 h
-	std::int64_t dayStartUs = 0;
+	RecordStampReader stamps;
 
-	// The record is the piece itself: the reader's view read straight
-	// into it, not copied in one wide load behind its two narrow stores
-	// (a stall that cost a tenth of the loop).
-	LogRecord record{};
-	std::string_view &text = record.text;
 	for (;;) {
-		LinePiece kind = nextLinePiece(&reader, &text);
+		// The record is the piece itself, built where it is held: the
+		// reader's view read straight into it, not copied in one wide
+		// load behind its two narrow stores (a stall that cost a tenth of
+		// the loop).  A read before it hands on what is held, and the
+		// piece moves to the first place.
+		if (loop.pendingCount == mostPendingRecords)
+			handPending(loop, false);  // not met: a read comes first
+		LogRecord *slot = pending + loop.pendingCount;
+		LinePiece kind = nextLinePiece(&reader, &slot->text);
+		LogRecord &record = pending[loop.pendingCount];
+		if (&record != slot)
+			record.text = slot->text;
+		std::string_view &text = record.text;
 		if (kind == LinePiece::end)
 			break;
 		if (kind == LinePiece::failed) {
@@ -103,7 +139,7 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 			}
 		}
 		if (kind == LinePiece::line && text.empty()) {
-			handler.flush(handler.context, false);
+			handPending(loop, false);
 			writeOutput(end);
 			continue;
 		}
@@ -111,7 +147,7 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 		record.end = end;
 		record.line = lineNumber;
 		RecordStamp &stamp = record.stamp;
-		if (torn || kind == LinePiece::overlong || !readRecordStamp(text, &stamp)) {
+		if (torn || kind == LinePiece::overlong || !readNextRecordStamp(&stamps, text, &stamp)) {
 			// Copied, so that nothing of the log is lost, and named.
 			beforeMessage(loop);
 			writeOutput(text);
@@ -125,26 +161,25 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 			status = 1;
 			continue;
 		}
-		// The day's microseconds once a day: the calendar costs as much
-		// as the rest of a record's reading.
-		if (stamp.day != dayOfStamps.day || stamp.month != dayOfStamps.month ||
-		    stamp.year != dayOfStamps.year) {
-			dayOfStamps = {stamp.year, stamp.month, stamp.day, 0, 0, 0, 0};
-			dayStartUs = stampMicroseconds(dayOfStamps);
-		}
-		std::int64_t stampUs = dayStartUs + stamp.microsecond +
-		    std::int64_t{1000000} * ((stamp.hour * 60 + stamp.minute) * 60 + stamp.second);
+		// From the start of the stamp's minute, which the reader works out
+		// once a minute: the calendar costs as much as the rest of a
+		// record's reading.
+		std::int64_t stampUs = stamps.minuteMicroseconds + stamp.microsecond +
+		    std::int64_t{1000000} * stamp.second;
 		if (lastRecordLine > 0 && stampUs < lastStampUs - backwardsWarningUs) {
+			// The records before it written first; it is held after them.
+			const LogRecord current = record;
 			beforeMessage(loop);
 			warnx("%s:%ld: stamp %.6f s before that of line %ld", loop.name.c_str(),
 			    lineNumber, static_cast<double>(lastStampUs - stampUs) / 1e6,
 			    lastRecordLine);
+			pending[loop.pendingCount] = current;
 		}
 		lastRecordLine = lineNumber;
 		lastStampUs = stampUs;
-		handler.record(handler.context, record);
+		loop.pendingCount++;
 	}
-	handler.flush(handler.context, true);
+	handPending(loop, true);
 	if (inOverlong)
 		writeOutput("\n");  // the log ended inside the line
 	return status;

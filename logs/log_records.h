@@ -2,7 +2,7 @@
  * The records of a feedwatch log, for a program that copies the log to
  * standard output with something added to each record (tidecorrect its
  * tide value).  The loop reads the log through a buffer of fixed size and
- * hands each record to the program, which writes it when it likes; what
+ * hands the records of each read to the program, which writes them; what
  * is not a record the loop copies itself, in its place among the records:
  *
  *  - an empty line, as it came;
@@ -27,6 +27,7 @@
 
 #include "stamp/record_stamp.h"
 
+#include <span>
 #include <string_view>
 
 // The longest line that can be a record, with its line feed; feedwatch's
@@ -37,24 +38,25 @@ inline constexpr std::size_t longestLogRecord = 65536;
 struct LogRecord {
 	std::string_view text;  // the line without its line end
 	std::string_view end;   // "\n" or "\r\n", as the line came
-	RecordStamp stamp;      // as readRecordStamp read it
+	RecordStamp stamp;      // as readRecordStamp reads it
 	long line;              // from 1, in the log
 };
 
 /*
- * What the program does with the log's records.  record is handed each
- * record; its text and end stay where they are, for the program to hold,
- * until flush has been called.  flush writes out every record held: the
+ * What the program does with the log's records.  records is handed the
+ * records read since it was last called, in their order, for the program
+ * to write; their text and end stay where they are until it returns.  The
  * loop calls it before every read (which may wait for a live log, tail -f,
  * to grow; standard output is flushed after it) and before it writes a
- * line of its own; with beforeMessage true before it names a line on
- * standard error and at the end of the log, when the program says too
- * what it has to say of the lines before.
+ * line of its own, the records perhaps none; with beforeMessage true
+ * before it names a line on standard error and at the end of the log, when
+ * the program says too what it has to say of the lines before.  Handed
+ * together, not one by one: a call and a copy for each record cost as
+ * much as reading its stamp.
  */
 struct LogRecordHandler {
 	void *context;
-	void (*record)(void *context, const LogRecord &record);
-	void (*flush)(void *context, bool beforeMessage);
+	void (*records)(void *context, std::span<const LogRecord> records, bool beforeMessage);
 };
 
 /*
@@ -67,5 +69,10 @@ int readLogRecords(int fd, std::string_view name, const LogRecordHandler &handle
 // Writes text to standard output, ending the program as
 // failStandardOutput does when the write comes up short.
 void writeOutput(std::string_view text);
+
+// The same for a block of many records: what standard output holds
+// written out first, then the block by write(2), not copied into its
+// buffer on the way (a copy that cost a fortieth of tidecorrect's run).
+void writeOutputBlock(std::string_view block);
 
 #endif

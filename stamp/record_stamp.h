@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -76,6 +77,63 @@ inline std::int64_t stampMicroseconds(const RecordStamp &stamp)
 	    cal::minutes{stamp.minute} + cal::seconds{stamp.second};
 	return static_cast<std::int64_t>(at.time_since_epoch().count()) * 1000000 +
 	    stamp.microsecond;
+}
+
+/*
+ * The stamps of a log's records, read one after another: most records of
+ * a log share the date, hour and minute of the record before, and a stamp
+ * whose first 16 characters ("2026-12-22,10:15") are those of the last
+ * stamp read whole takes them from it, reading only its seconds and
+ * microseconds; any other goes to readRecordStamp.  The results and the
+ * refusals are readRecordStamp's.  Inline, since every record takes it:
+ * the whole reader cost as much as the tide model's series.
+ */
+struct RecordStampReader {
+	char minute[16] = {};  // the first 16 characters of the last stamp read whole
+	RecordStamp last{};    // that stamp; the year 0 until one was read
+	// The start of that stamp's minute, as stampMicroseconds gives it: a
+	// stamp read is at this plus its second and microsecond.
+	std::int64_t minuteMicroseconds = 0;
+	bool primed = false;
+};
+
+[[gnu::always_inline]] inline bool readNextRecordStamp(RecordStampReader *reader,
+    std::string_view line, RecordStamp *stamp)
+{
+	const char *c = line.data();
+	if (line.size() >= recordStampLength && reader->primed &&
+	    std::memcmp(c, reader->minute, sizeof reader->minute) == 0) {
+		// Each digit's distance from '0', unsigned: a character that is
+		// not a digit lies beyond 9.  Tested together, without a branch
+		// a digit.
+		auto digit = [c](std::size_t i) {
+			return static_cast<unsigned>(static_cast<unsigned char>(c[i])) - unsigned{'0'};
+		};
+		const unsigned s0 = digit(17), s1 = digit(18), u0 = digit(20), u1 = digit(21),
+		    u2 = digit(22), u3 = digit(23), u4 = digit(24), u5 = digit(25);
+		const unsigned second = s0 * 10 + s1;
+		if ((s0 > 9) | (s1 > 9) | (u0 > 9) | (u1 > 9) | (u2 > 9) | (u3 > 9) | (u4 > 9) |
+		    (u5 > 9) | (second > 59) | (c[16] != ':') | (c[19] != '.') | (c[26] != ','))
+			return false;
+		// The date, hour and minute copied as one piece and the second
+		// and microsecond stored after it, not over it: the record's
+		// user loads the stamp back in wide pieces, and a piece that no
+		// one store holds waits for the stores to reach the cache, a
+		// stall that cost more than the reading.
+		std::memcpy(stamp, &reader->last, offsetof(RecordStamp, second));
+		stamp->second = static_cast<int32_t>(second);
+		stamp->microsecond = static_cast<int32_t>(
+		    (u0 * 10 + u1) * 10000 + (u2 * 10 + u3) * 100 + u4 * 10 + u5);
+		return true;
+	}
+	if (!readRecordStamp(line, stamp))
+		return false;
+	std::memcpy(reader->minute, c, sizeof reader->minute);
+	reader->last = *stamp;
+	reader->minuteMicroseconds = stampMicroseconds({stamp->year, stamp->month, stamp->day,
+	    stamp->hour, stamp->minute, 0, 0});
+	reader->primed = true;
+	return true;
 }
 
 #endif

@@ -80,7 +80,7 @@ inline bool fillLineReader(LineReader *r)
  * which comes in the pieces that follow.  The piece lasts until the next
  * call.
  */
-inline LinePiece nextLinePiece(LineReader *r, std::string_view *piece)
+[[gnu::always_inline]] inline LinePiece nextLinePiece(LineReader *r, std::string_view *piece)
 {
 	for (;;) {
 		const char *unread = r->buffer.data() + r->start;

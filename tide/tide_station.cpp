@@ -373,6 +373,33 @@ DayCubic rotationThroughDay(const TidePreparedStation &s, int64_t mjd)
 	return {v[0], d1[0], d2[0] / 2, (d2[1] - d2[0]) / 6};
 }
 
+/*
+ * The fractions of the day, (firstSecond + k step) / 86400, of a day's
+ * count moments, or nullptr for more than a day of minutes: the same for
+ * every day whose first moment is at the same second, so divided out once
+ * and kept for the days after (a division for each moment cost a
+ * twentieth of a year's run at 1 min).  One for each thread, since a
+ * prepared station may be used from any.
+ */
+const double *dayFractions(double firstSecond, int32_t stepSeconds, size_t count)
+{
+	constexpr size_t kept = 2048;
+	thread_local double fractions[kept];
+	thread_local double keptFirst = NAN;
+	thread_local int32_t keptStep = 0;
+	thread_local size_t keptCount = 0;
+	if (count > kept)
+		return nullptr;
+	if (firstSecond != keptFirst || stepSeconds != keptStep)
+		keptCount = 0;
+	for (; keptCount < count; keptCount++)
+		fractions[keptCount] = (firstSecond + static_cast<double>(keptCount) * stepSeconds) /
+		                       tide::secondsPerDay;
+	keptFirst = firstSecond;
+	keptStep = stepSeconds;
+	return fractions;
+}
+
 // A setter's refusal of no station or of nothing to set: "no station", or
 // missing, which names what was not given.
 bool refusedMissing(const TidePreparedStation *station, const char *given, const char *missing,
@@ -427,8 +454,13 @@ extern "C" int tideStationSetLoading(TidePreparedStation *station, const char *p
 	return 0;
 }
 
-extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, const char *path,
-                                              char *message, size_t size)
+namespace {
+
+// The Earth's orientation from path into the station, read by read (the
+// whole file or a span's rows); -1 after the message.
+template <typename Read>
+int setEarthOrientation(TidePreparedStation *station, const char *path, char *message,
+                        size_t size, Read read)
 {
 	char none[1];
 	message = tide::messageRoom(message, size, none);
@@ -438,12 +470,43 @@ extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, cons
 		std::snprintf(message, size, "%s: Earth orientation needs the elastic model", path);
 		return -1;
 	}
-	tide::EarthOrientation read;
-	if (!tide::readEarthOrientation(path, &read, message, size))
+	tide::EarthOrientation orientation;
+	if (!read(&orientation, message, size))
 		return -1;
-	station->orientation = std::move(read);
+	station->orientation = std::move(orientation);
 	station->hasOrientation = true;
 	return 0;
+}
+
+}  // namespace
+
+extern "C" int tideStationSetEarthOrientation(TidePreparedStation *station, const char *path,
+                                              char *message, size_t size)
+{
+	return setEarthOrientation(station, path, message, size,
+	    [path](tide::EarthOrientation *read, char *m, size_t n) {
+		return tide::readEarthOrientation(path, read, m, n);
+	});
+}
+
+extern "C" int tideStationSetEarthOrientationFor(TidePreparedStation *station,
+                                                 const char *path, int32_t year,
+                                                 int32_t month, int32_t day, int32_t hour,
+                                                 int32_t minute, double second,
+                                                 int64_t seconds, char *message, size_t size)
+{
+	// A span the moments cannot make, or longer than the models' dates,
+	// is no span: the whole file.
+	constexpr int64_t longestSpan = int64_t{201} * 366 * 86400;
+	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53) || seconds < 0 ||
+	    seconds > longestSpan || !tide::momentWithinDates(year, month, day, hour, minute, second))
+		return tideStationSetEarthOrientation(station, path, message, size);
+	const tide::Moment first = tide::utcMoment(year, month, day, hour, minute, second);
+	const tide::Moment last = tide::utcMoment(year, month, day, hour, minute, second, seconds);
+	return setEarthOrientation(station, path, message, size,
+	    [&](tide::EarthOrientation *read, char *m, size_t n) {
+		return tide::readEarthOrientationSpan(path, first.mjd, last.mjd, read, m, n);
+	});
 }
 
 extern "C" int tideStationSetMeanPole(TidePreparedStation *station, const char *name,
@@ -496,11 +559,13 @@ extern "C" int tideStationCovers(const TidePreparedStation *station, int32_t yea
 			outside = tide::utcMoment(year, month, day, hour, minute, second,
 			                          static_cast<int64_t>(std::floor(toLast)) + 1);
 		}
-		bool before = outside.mjd < tide::firstServedMjd(eop);
+		// The file's whole span named, though only some of its rows may
+		// have been read.
+		bool before = outside.mjd < eop.fileFirstMjd;
 		char at[64], first[64], last[64];
 		formatMoment(outside.mjd, outside.secondOfDay, true, at);
-		formatMoment(tide::firstServedMjd(eop), 0, false, first);
-		formatMoment(tide::lastServedMjd(eop), 0, false, last);
+		formatMoment(eop.fileFirstMjd, 0, false, first);
+		formatMoment(eop.fileLastMjd, 0, false, last);
 		std::snprintf(message, size, "%s: %s is outside its span, %sT00:00Z to %sT00:00Z; %s",
 		              eop.path.c_str(), at, first, last,
 		              before ? tide::earlierOrientationFiles : tide::laterOrientationFiles);
@@ -578,9 +643,10 @@ extern "C" void tideStationSeries(const TidePreparedStation *station, int32_t ye
 			continue;
 		}
 		const DayCubic cubic = rotationThroughDay(*station, m.mjd);
+		const double *fraction = dayFractions(firstSecond, stepSeconds, served);
 		for (size_t k = 0; k < served; k++)
-			day[k] += cubic.at((firstSecond + static_cast<double>(k) * stepSeconds) /
-			                   tide::secondsPerDay);
+			day[k] += cubic.at(fraction != nullptr ? fraction[k] :
+			    (firstSecond + static_cast<double>(k) * stepSeconds) / tide::secondsPerDay);
 	}
 	// Held to the dates, as every series is.
 	size_t first, end;

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <err.h>
 #include <fcntl.h>
 #include <stdio_ext.h>
@@ -125,15 +126,6 @@ int main(int argc, char *argv[])
 
 namespace {
 
-// A record held back, to be computed with the others of its read.
-struct HeldRecord {
-	std::string_view text;  // without its line end
-	std::string_view end;
-	RecordStamp second;     // the whole second nearest to its stamp
-	std::int64_t at;        // that second of its UTC day
-	long line;
-};
-
 // Records that get no value for one cause, named once as a run of lines.
 struct UnvaluedRun {
 	enum Cause { none, notServed, noValue } cause = none;
@@ -141,19 +133,47 @@ struct UnvaluedRun {
 	char reason[1024];
 };
 
+/*
+ * The records of one UTC day of a read, and what one pass over them finds:
+ * the step of most of their seconds, the gap between one and the next
+ * that is a majority of the gaps if one is (Boyer and Moore's vote), and
+ * their earliest and latest second.
+ */
+struct RecordDay {
+	std::size_t first, count;  // in the read's records
+	std::int64_t candidate;    // the gap the vote stands for
+	std::size_t votes;
+	std::size_t earliest;      // the record of the earliest second
+	std::int64_t latest;
+};
+
 // What the reading of one log keeps.
 struct LogCorrection {
 	std::string name;  // shown in messages
 	const TidePreparedStation *station;
 	TideSequence *sequence;
-	std::vector<HeldRecord> held;
-	std::vector<double> grid;  // the series that held records take values from
+	std::vector<std::int64_t> at;  // each record's nearest second of its UTC day
+	std::vector<RecordDay> days;   // of a read's records, in their order
+	std::vector<double> grid;      // the series that a day's records take values from
 	UnvaluedRun run;
 	int status = 0;
 };
 
 // Fewer records than this on a day of a read are computed one by one.
 constexpr std::size_t seriesRecords = 8;
+
+// The whole second nearest to a record's stamp, field by field: a
+// RecordStamp returned whole is stored in pieces and loaded back in one
+// wide piece, a stall that cost a tenth of the run.  Only a second
+// rounded up to 60 takes nearestSecond's carry.
+inline RecordStamp nearestOf(const RecordStamp &stamp)
+{
+	RecordStamp second{stamp.year, stamp.month, stamp.day, stamp.hour, stamp.minute,
+	    stamp.second + (stamp.microsecond >= 500000), 0};  // as nearestSecond
+	if (second.second == 60)
+		second = nearestSecond(stamp);
+	return second;
+}
 
 void sayRun(LogCorrection &log)
 {
@@ -173,7 +193,7 @@ void sayRun(LogCorrection &log)
 // A record copied without a value, into the run of its cause; reason is
 // written (writeReason(buffer, size)) only for the run's first record.
 template <typename WriteReason>
-void copyUnvalued(LogCorrection &log, const HeldRecord &r, UnvaluedRun::Cause cause,
+void copyUnvalued(LogCorrection &log, const LogRecord &r, UnvaluedRun::Cause cause,
     WriteReason writeReason)
 {
 	writeOutput(r.text);
@@ -190,136 +210,143 @@ void copyUnvalued(LogCorrection &log, const HeldRecord &r, UnvaluedRun::Cause ca
 	writeReason(run.reason, sizeof run.reason);
 }
 
-// What one pass over a day's held records finds: the step of most of
-// their seconds, the gap between one and the next that is a majority of
-// the gaps if one is (Boyer and Moore's vote), and their earliest and
-// latest second.
-struct DayScan {
-	std::int64_t step;
-	const HeldRecord *earliest;
-	std::int64_t latest;
-};
-
-DayScan scanDay(const HeldRecord *r, std::size_t n)
+// Each record's nearest second of its day into log.at, and the records
+// cut into their UTC days, each scanned as its records come.
+void findDays(LogCorrection &log, std::span<const LogRecord> records)
 {
-	std::int64_t candidate = 0;
-	std::size_t votes = 0;
-	DayScan scan{0, r, r[0].at};
-	for (std::size_t k = 1; k < n; k++) {
-		scan.latest = std::max(scan.latest, r[k].at);
-		if (r[k].at < scan.earliest->at)
-			scan.earliest = &r[k];
-		std::int64_t gap = r[k].at - r[k - 1].at;
-		if (gap <= 0)
-			continue;  // a repeated second, or the clock set back
-		if (votes == 0)
-			candidate = gap;
-		votes += gap == candidate ? 1 : static_cast<std::size_t>(-1);
+	log.at.resize(records.size());
+	log.days.clear();
+	RecordStamp before{};  // the nearest second of the record before
+	for (std::size_t k = 0; k < records.size(); k++) {
+		const RecordStamp second = nearestOf(records[k].stamp);
+		const std::int64_t at = second.hour * 3600 + second.minute * 60 + second.second;
+		log.at[k] = at;
+		if (k == 0 || second.day != before.day || second.month != before.month ||
+		    second.year != before.year) {
+			log.days.push_back({k, 1, 0, 0, k, at});
+		} else {
+			RecordDay &day = log.days.back();
+			day.count++;
+			day.latest = std::max(day.latest, at);
+			if (at < log.at[day.earliest])
+				day.earliest = k;
+			const std::int64_t gap = at - log.at[k - 1];
+			if (gap > 0) {  // not a repeated second, nor the clock set back
+				if (day.votes == 0)
+					day.candidate = gap;
+				day.votes += gap == day.candidate ? 1 : static_cast<std::size_t>(-1);
+			}
+		}
+		before = second;
 	}
-	scan.step = candidate;
-	return scan;
+}
+
+// Seconds of one day: 32-bit division, and none at the step of 1 s,
+// since a 64-bit division cost as much as the rest of a record's copy.
+// The index of the second offset past the grid's first on a grid of
+// step seconds, or -1 off it.
+inline std::int64_t gridIndex(std::int64_t offset, std::uint32_t step)
+{
+	if (offset < 0)
+		return -1;
+	const auto seconds = static_cast<std::uint32_t>(offset);
+	if (step == 1)
+		return seconds;
+	if (seconds % step != 0)
+		return -1;
+	return seconds / step;
 }
 
 /*
- * The values of n records of one UTC day, into values: from one series
- * over the records' seconds at their usual step, which the model computes
- * as fast as its series goes, each record on the series' grid taking its
- * value there; a record off the grid (its second before the first
- * record's, or not a whole number of steps after it) computed alone, as
- * are the records of a day too few or too scattered for a series.  The default model's series gives its values
- * bit for bit at each moment, so the values are the same either way.
+ * The series that a day's records take their values from: over the
+ * records' seconds from the first at their usual step, which the model
+ * computes as fast as its series goes; a record off its grid (its second
+ * before the first record's, or not a whole number of steps after it) is
+ * computed alone, as are the records of a day too few or too scattered
+ * for a series.  The default model's series gives its values bit for bit
+ * at each moment, so the values are the same either way.  Returns the
+ * grid's step, 0 for no series.
  */
-void computeDay(LogCorrection &log, const HeldRecord *r, std::size_t n, const DayScan &scan,
-    double *values)
+std::uint32_t daySeries(LogCorrection &log, const LogRecord *r, const RecordDay &day)
 {
-	const std::int64_t step = n >= seriesRecords ? scan.step : 0;
-	const std::int64_t first = r[0].at;
-	std::size_t count = step > 0 ? static_cast<std::size_t>((scan.latest - first) / step) + 1 : 0;
-	if (step > 0 && count <= 2 * n + 64) {
-		log.grid.resize(count);
-		const RecordStamp &s = r[0].second;
-		tideStationSeries(log.station, s.year, s.month, s.day, s.hour, s.minute, s.second,
-		    static_cast<int32_t>(step), count, log.grid.data());
-	} else {
-		count = 0;
-	}
-	// Seconds of one day: 32-bit division, and none at the step of 1 s,
-	// since a 64-bit division cost as much as the rest of a record's copy.
-	const auto gridStep = static_cast<std::uint32_t>(step);
-	for (std::size_t k = 0; k < n; k++) {
-		const std::int64_t offset = r[k].at - first;
-		if (count > 0 && offset >= 0) {
-			const auto seconds = static_cast<std::uint32_t>(offset);
-			const std::uint32_t index = gridStep == 1 ? seconds : seconds / gridStep;
-			if (gridStep == 1 || seconds % gridStep == 0) {
-				values[k] = log.grid[index];
-				continue;
-			}
-		}
-		const RecordStamp &s = r[k].second;
-		values[k] = tideSequenceTide(log.sequence, s.year, s.month, s.day, s.hour, s.minute,
-		    s.second);
-	}
+	const std::int64_t step = day.count >= seriesRecords ? day.candidate : 0;
+	if (step <= 0)
+		return 0;
+	const std::int64_t first = log.at[day.first];
+	const auto count = static_cast<std::size_t>((day.latest - first) / step) + 1;
+	if (count > 2 * day.count + 64)
+		return 0;
+	log.grid.resize(count);
+	const RecordStamp s = nearestOf(r[0].stamp);
+	tideStationSeries(log.station, s.year, s.month, s.day, s.hour, s.minute, s.second,
+	    static_cast<int32_t>(step), count, log.grid.data());
+	return static_cast<std::uint32_t>(step);
 }
 
-// Whether the station's files serve every held record of a day; false
-// leaves the records to be asked one by one.
-bool dayServed(const LogCorrection &log, const DayScan &scan)
+// Whether the station's files serve every record of a day; false leaves
+// the records to be asked one by one.
+bool dayServed(const LogCorrection &log, std::span<const LogRecord> records,
+    const RecordDay &day)
 {
 	// The day's first moment held, and the seconds to its last.
-	const RecordStamp &s = scan.earliest->second;
+	const RecordStamp s = nearestOf(records[day.earliest].stamp);
 	char message[1024];
 	return chosenSpanCovered(log.station, s.year, s.month, s.day, s.hour, s.minute,
-	    s.second, scan.latest - scan.earliest->at, message, sizeof message);
+	    s.second, day.latest - log.at[day.earliest], message, sizeof message);
 }
 
-// Writes the held records, each with its value, and lets them go.
-void writeHeld(LogCorrection &log)
+// Writes the records of a read, each with its value.
+void writeRecords(LogCorrection &log, std::span<const LogRecord> records)
 {
 	// Room for the value (the widest double) and the line end.
 	constexpr std::size_t widestValue = 400;
 	static std::array<char, longestLogRecord + widestValue> out;
 	std::size_t used = 0;
-	static std::vector<double> values;
-	const std::size_t n = log.held.size();
-	values.resize(n);
-	for (std::size_t dayStart = 0; dayStart < n;) {
-		const HeldRecord *r = log.held.data() + dayStart;
-		std::size_t inDay = 1;
-		while (dayStart + inDay < n && r[inDay].second.day == r[0].second.day &&
-		    r[inDay].second.month == r[0].second.month &&
-		    r[inDay].second.year == r[0].second.year)
-			inDay++;
-		const DayScan scan = scanDay(r, inDay);
-		computeDay(log, r, inDay, scan, values.data() + dayStart);
-		bool served = dayServed(log, scan);
-		for (std::size_t k = 0; k < inDay; k++) {
-			const HeldRecord &record = r[k];
-			const RecordStamp &s = record.second;
-			char reason[1024];
-			if ((!served || !std::isfinite(values[dayStart + k])) && used > 0) {
-				writeOutput({out.data(), used});  // the records before it first
-				used = 0;
+	findDays(log, records);
+	for (const RecordDay &day : log.days) {
+		const LogRecord *r = records.data() + day.first;
+		const std::int64_t *at = log.at.data() + day.first;
+		const std::uint32_t step = daySeries(log, r, day);
+		const bool served = dayServed(log, records, day);
+		for (std::size_t k = 0; k < day.count; k++) {
+			const LogRecord &record = r[k];
+			// Every record's value, served or not, in the order of the
+			// records, as the sequence was always asked.
+			const std::int64_t index = step > 0 ? gridIndex(at[k] - at[0], step) : -1;
+			double tide;
+			if (index >= 0) {
+				tide = log.grid[static_cast<std::size_t>(index)];
+			} else {
+				const RecordStamp s = nearestOf(record.stamp);
+				tide = tideSequenceTide(log.sequence, s.year, s.month, s.day, s.hour,
+				    s.minute, s.second);
 			}
-			if (!served && !chosenSpanCovered(log.station, s.year, s.month, s.day,
-			    s.hour, s.minute, s.second, 0, reason, sizeof reason)) {
-				// Copied without a value, as a line that is not a record is.
-				copyUnvalued(log, record, UnvaluedRun::notServed,
-				    [&](char *into, std::size_t size) {
-					std::snprintf(into, size, "%s", reason);
-				});
-				continue;
-			}
-			double tide = values[dayStart + k];
-			if (!std::isfinite(tide)) {
-				// Beyond the models' dates: copied, and named with the reason.
-				copyUnvalued(log, record, UnvaluedRun::noValue,
-				    [&](char *into, std::size_t size) {
-					std::snprintf(into, size, "%s", "the model gives no value");
-					tideCheckMoment(s.year, s.month, s.day, s.hour, s.minute,
-					    s.second, 0.0, 0.0, into, size);
-				});
-				continue;
+			if (!served || !std::isfinite(tide)) {
+				if (used > 0) {
+					writeOutputBlock({out.data(), used});  // the records before it first
+					used = 0;
+				}
+				const RecordStamp s = nearestOf(record.stamp);
+				char reason[1024];
+				if (!served && !chosenSpanCovered(log.station, s.year, s.month, s.day,
+				    s.hour, s.minute, s.second, 0, reason, sizeof reason)) {
+					// Copied without a value, as a line that is not a record is.
+					copyUnvalued(log, record, UnvaluedRun::notServed,
+					    [&](char *into, std::size_t size) {
+						std::snprintf(into, size, "%s", reason);
+					});
+					continue;
+				}
+				if (!std::isfinite(tide)) {
+					// Beyond the models' dates: copied, and named with the reason.
+					copyUnvalued(log, record, UnvaluedRun::noValue,
+					    [&](char *into, std::size_t size) {
+						std::snprintf(into, size, "%s", "the model gives no value");
+						tideCheckMoment(s.year, s.month, s.day, s.hour, s.minute,
+						    s.second, 0.0, 0.0, into, size);
+					});
+					continue;
+				}
 			}
 			if (log.run.cause != UnvaluedRun::none)
 				sayRun(log);
@@ -327,7 +354,7 @@ void writeHeld(LogCorrection &log)
 			// block of records that goes out at one fwrite: each fwrite
 			// costs about what the value's writing does.
 			if (out.size() - used < record.text.size() + widestValue) {
-				writeOutput({out.data(), used});
+				writeOutputBlock({out.data(), used});
 				used = 0;
 			}
 			char *p = out.data() + used;
@@ -339,44 +366,18 @@ void writeHeld(LogCorrection &log)
 			*p++ = '\n';
 			used = static_cast<std::size_t>(p - out.data());
 		}
-		dayStart += inDay;
 	}
-	writeOutput({out.data(), used});
-	log.held.clear();
+	writeOutputBlock({out.data(), used});
 }
 
-// What the log's loop hands on: each record held, to be computed with the
-// others of its read; the held records written when the loop asks, and
-// the run of records without a value named before it says anything.
-void holdRecord(void *context, const LogRecord &record)
+// What the log's loop hands on: the records of a read, written with their
+// values, and the run of records without a value named before the loop
+// says anything.
+void correctRecords(void *context, std::span<const LogRecord> records, bool beforeMessage)
 {
 	LogCorrection &log = *static_cast<LogCorrection *>(context);
-	const RecordStamp &stamp = record.stamp;
-	// The nearest second, written field by field into the held record:
-	// a RecordStamp returned whole is stored in pieces and loaded back
-	// in one wide piece, a stall that cost a tenth of the run.  Only a
-	// second rounded up to 60 takes nearestSecond's carry.
-	HeldRecord &held = log.held.emplace_back();
-	held.text = record.text;
-	held.end = record.end;
-	held.line = record.line;
-	RecordStamp &second = held.second;
-	second.year = stamp.year;
-	second.month = stamp.month;
-	second.day = stamp.day;
-	second.hour = stamp.hour;
-	second.minute = stamp.minute;
-	second.second = stamp.second + (stamp.microsecond >= 500000);  // as nearestSecond
-	second.microsecond = 0;
-	if (second.second == 60)
-		second = nearestSecond(stamp);
-	held.at = second.hour * 3600 + second.minute * 60 + second.second;
-}
-
-void writeHeldRecords(void *context, bool beforeMessage)
-{
-	LogCorrection &log = *static_cast<LogCorrection *>(context);
-	writeHeld(log);
+	if (!records.empty())
+		writeRecords(log, records);
 	if (beforeMessage)
 		sayRun(log);
 }
@@ -387,8 +388,8 @@ void writeHeldRecords(void *context, bool beforeMessage)
  * Writes every line of the log with the tide value for its stamp appended
  * before its line end, from the sequence's station and model; the log's
  * loop (log_records.h) copies and names what is not a record.  The
- * records of each read are held and computed together, a series over
- * their seconds (computeDay); records the station's files do not serve,
+ * records of each read are computed together, a series over
+ * their seconds (daySeries); records the station's files do not serve,
  * or the model gives no value for, are copied without one and named once
  * for each run of them with the run's first and last line.  Returns 0, 1
  * when a line was not a record or got no value, or 2 after a message when
@@ -401,7 +402,6 @@ static int correctLog(int fd, const char *name, const TidePreparedStation *stati
 	log.name = printable(name);
 	log.station = station;
 	log.sequence = sequence;
-	log.held.reserve(2 * longestLogRecord / recordStampLength);
-	int status = readLogRecords(fd, name, {&log, holdRecord, writeHeldRecords});
+	int status = readLogRecords(fd, name, {&log, correctRecords});
 	return std::max(status, log.status);
 }

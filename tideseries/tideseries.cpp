@@ -96,11 +96,16 @@ int main(int argc, char *argv[])
 
 	// The files are read, and the span checked against them, before
 	// anything is written, so that a bad one leaves no output.
+	// Only the rows of an Earth-orientation file that the span needs are
+	// read: the whole C04 series cost more than a year's rows at 1 min.
+	const CivilTime startFields = civilTime(start);
+	const StationSpan span{startFields.year, startFields.month, startFields.day,
+	    startFields.hour, startFields.minute, static_cast<double>(startFields.second),
+	    (rows - 1) * interval};
 	TidePreparedStation *station = prepareChosenStation(model, longitude,
-	    latitude, elevation);
+	    latitude, elevation, &span);
 	if (station == nullptr)
 		return 1;
-	const CivilTime startFields = civilTime(start);
 	if (!chosenSpanServed(station, startFields.year, startFields.month,
 	    startFields.day, startFields.hour, startFields.minute,
 	    startFields.second, (rows - 1) * interval, nullptr)) {

@@ -94,7 +94,7 @@ TEST_P(DownloadSettings, SetsThePortOrRefusesWhatItKeeps)
 	std::string portLine = "Using port " + logger.port + " at baud " + GetParam().portLineTail;
 	if (!taken) {
 		const char *asked = GetParam().size == CS7 ? "7" : GetParam().size == CS6 ? "6" : "5";
-		EXPECT_EQ(logger.errors, GetParam().warning + ("Can't set port attributes.\n" +
+		EXPECT_EQ(withoutLatenessNotes(logger.errors), GetParam().warning + ("Can't set port attributes.\n" +
 		    logger.port + ": the device keeps 8 data bits, " + asked + " asked\n"));
 		EXPECT_EQ(logger.screen, banner + portLine);
 		EXPECT_FALSE(std::filesystem::exists(dir.file("dump.txt")));
@@ -140,7 +140,7 @@ Dumped dump(const std::vector<std::string> &writes)
 	std::vector<std::string> screen = splitLines(logger.screen);
 	if (screen.size() >= 5)
 		d.screenLines.assign(screen.begin() + 5, screen.end());
-	EXPECT_EQ(logger.errors, "");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "");
 	return d;
 }
 

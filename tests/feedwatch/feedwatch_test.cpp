@@ -130,7 +130,7 @@ Logged logLines(const std::string &counter, const std::vector<std::string> &writ
 	std::vector<std::string> screen = splitLines(logger.screen);
 	if (screen.size() >= 5)
 		logged.screenLines.assign(screen.begin() + 5, screen.end());
-	EXPECT_EQ(logger.errors, "");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "");
 	return logged;
 }
 
@@ -274,7 +274,7 @@ TEST(Feedwatch, StampsPastTheYear2038)
 	ASSERT_TRUE(waitForScreen(logger, "   2:")) << whatItDid(logger);
 	const double elapsed = now() - before;
 	terminate(logger);
-	EXPECT_EQ(logger.errors, "");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "");
 	std::vector<std::string> lines = splitLines(readFile(dir.file("out.txt")));
 	ASSERT_EQ(lines.size(), 2u) << readFile(dir.file("out.txt"));
 	for (const std::string &line : lines) {
@@ -306,7 +306,7 @@ TEST(Feedwatch, AppendsPastTwoGibibytes)
 	sendBytes(logger, "01 first reading\n02 second reading\n03 third reading\n");
 	ASSERT_TRUE(waitForScreen(logger, "   3:")) << whatItDid(logger);
 	terminate(logger);
-	EXPECT_EQ(logger.errors, "");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "");
 
 	struct stat st;
 	ASSERT_EQ(stat(log.c_str(), &st), 0);

@@ -2,9 +2,11 @@
 // as the line's first 27 characters, and feedwatch's writer writes those
 // same characters for its instant from the year 1000 on; it is a date and
 // time of the C library's calendar, and its nearest whole second is one
-// too, the same instant or one second later; and every line that starts
-// with a well-formed stamp, its digits and separators in their places and
-// a time of the calendar, is accepted, with the fields the digits say.
+// too, the same instant or one second later; the reader of a log's
+// stamps one after another gives the same after a stamp of the line's
+// minute; and every line that starts with a well-formed stamp, its digits
+// and separators in their places and a time of the calendar, is accepted,
+// with the fields the digits say.
 #include "stamp/record_stamp.h"
 
 #include <cstddef>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -72,7 +75,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	std::string_view line(reinterpret_cast<const char *>(data), size);
 	RecordStamp s, shaped;
 	bool wellFormed = wellFormedStamp(line, &shaped) && isCalendarTime(shaped);
+	// The reader of a log's stamps one after another gives the same, the
+	// stamp before in the same minute as this line's or not.
+	RecordStampReader reader;
+	if (line.size() >= 16) {
+		std::string before(line.substr(0, 16));
+		before += ":00.000000,";
+		RecordStamp ignored;
+		readNextRecordStamp(&reader, before, &ignored);
+	}
+	RecordStamp next;
+	const bool readNext = readNextRecordStamp(&reader, line, &next);
 	if (!readRecordStamp(line, &s)) {
+		if (readNext)
+			std::abort();
 		if (wellFormed)
 			std::abort();  // a stamp feedwatch could have written, refused
 		return 0;
@@ -80,6 +96,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	if (!wellFormed || s.year != shaped.year || s.month != shaped.month ||
 	    s.day != shaped.day || s.hour != shaped.hour || s.minute != shaped.minute ||
 	    s.second != shaped.second || s.microsecond != shaped.microsecond)
+		std::abort();
+	if (!readNext || next.year != s.year || next.month != s.month || next.day != s.day ||
+	    next.hour != s.hour || next.minute != s.minute || next.second != s.second ||
+	    next.microsecond != s.microsecond)
 		std::abort();
 	char text[64];
 	std::snprintf(text, sizeof text, "%04d-%02d-%02d,%02d:%02d:%02d.%06d,",

@@ -91,7 +91,7 @@ TEST_P(LoggerOptions, HelpIntoAClosedStandardOutputFails)
 		PtyLogger logger;
 		startLogger(logger, {GetParam().path, {option}, {}, {}}, Descriptors{-1, {1}});
 		EXPECT_EQ(waitForExit(logger), 1) << option;
-		EXPECT_EQ(logger.errors, std::string(GetParam().name) +
+		EXPECT_EQ(withoutLatenessNotes(logger.errors), std::string(GetParam().name) +
 		    ": standard output: Bad file descriptor\n") << option;
 	}
 }

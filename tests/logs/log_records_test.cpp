@@ -1,7 +1,6 @@
-// The log's loop as a program that holds its records meets it: each
-// record handed once, in order, with its line number and its own line end,
-// and its text still in place when the loop asks for the held records to
-// be written, across the reads of a log many times the loop's buffer.
+// The log's loop as a program meets it: each record handed once, in
+// order, with its line number and its own line end, the records of each
+// read together, across the reads of a log many times the loop's buffer.
 #include "logs/log_records.h"
 #include "scratch_dir.h"
 
@@ -9,6 +8,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <span>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -17,33 +17,27 @@ namespace {
 
 struct Holder {
 	std::vector<std::string> lines;  // the log's, without their line ends
-	std::vector<LogRecord> held;
 	long handed = 0;
-	int flushes = 0;
+	int calls = 0;
 	int wrong = 0;
 };
 
-void hold(void *context, const LogRecord &record)
+// Each record as the log has it, handed once and in order.
+void check(void *context, std::span<const LogRecord> records, bool)
 {
 	Holder &h = *static_cast<Holder *>(context);
-	h.handed++;
-	h.held.push_back(record);
-}
-
-void check(void *context, bool)
-{
-	Holder &h = *static_cast<Holder *>(context);
-	h.flushes++;
-	for (const LogRecord &r : h.held) {
+	h.calls++;
+	for (const LogRecord &r : records) {
 		const std::string &line = h.lines[static_cast<std::size_t>(r.line - 1)];
 		bool crlf = r.line % 3 == 0;
 		h.wrong += std::string(r.text) != line || r.end != (crlf ? "\r\n" : "\n") ||
-		           r.stamp.second != static_cast<int>((r.line - 1) % 60);
+		           r.stamp.second != static_cast<int>((r.line - 1) % 60) ||
+		           r.line != h.handed + 1;
+		h.handed++;
 	}
-	h.held.clear();
 }
 
-TEST(LogRecords, HeldRecordsStayInPlaceUntilWritten)
+TEST(LogRecords, EachReadsRecordsHandedInOrder)
 {
 	ScratchDir dir;
 	const std::string path = dir.file("day.log");
@@ -65,14 +59,13 @@ TEST(LogRecords, HeldRecordsStayInPlaceUntilWritten)
 
 	int fd = open(path.c_str(), O_RDONLY);
 	ASSERT_GE(fd, 0);
-	int status = readLogRecords(fd, "day.log", {&h, hold, check});
+	int status = readLogRecords(fd, "day.log", {&h, check});
 	close(fd);
 	EXPECT_EQ(status, 0);
 	EXPECT_EQ(h.handed, records);
 	EXPECT_EQ(h.wrong, 0);
-	EXPECT_TRUE(h.held.empty());
-	// Written before each read, not only at the end.
-	EXPECT_GT(h.flushes, static_cast<int>(text.size() / (2 * longestLogRecord)));
+	// Handed before each read, not only at the end.
+	EXPECT_GT(h.calls, static_cast<int>(text.size() / (2 * longestLogRecord)));
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_P(Logger, EndedFromOutsideLeavesEveryLineInTheFile)
 		    << lines[static_cast<std::size_t>(i - 1)];
 	}
 	EXPECT_EQ(logger.screen.find("Downloaded"), std::string::npos);
-	EXPECT_EQ(logger.errors, "");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "");
 }
 
 // The device goes with its line (the master side of a pseudo-terminal
@@ -98,7 +98,7 @@ TEST_P(Logger, HangUpIsReportedOnceAndTheProgramWaitsIdle)
 	ASSERT_TRUE(waitForErrors(logger, "\n")) << logger.errors;
 	double before = cpuSeconds(logger);
 	collectOutput(logger, 1500);
-	EXPECT_EQ(logger.errors, std::string(GetParam().name) + ": " + logger.port +
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), std::string(GetParam().name) + ": " + logger.port +
 	    ": gone; waiting for it to come back\n");
 	EXPECT_TRUE(running(logger));
 	EXPECT_LT(cpuSeconds(logger) - before, 0.5);
@@ -183,7 +183,7 @@ TEST_P(Logger, OutputFileThatCannotBeOpened)
 	std::string name = dir.file("missing/out.txt");
 	start(logger, arguments(GetParam(), logger.port, name));
 	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot open output file " + name + " for write.\n" + name +
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "Cannot open output file " + name + " for write.\n" + name +
 	    ": No such file or directory\n");
 	EXPECT_EQ(logger.screen.find("LINE"), std::string::npos);
 }
@@ -207,7 +207,7 @@ TEST_P(Logger, FullOutputFileIsSaidOnceAndTheRunGoesOn)
 	collectOutput(logger, 3500);  // a retry, which fails the same way
 	EXPECT_TRUE(running(logger));
 	EXPECT_EQ(terminate(logger), 128 + SIGTERM);
-	EXPECT_EQ(logger.errors, said + GetParam().name + ": /dev/full: 2 lines never written\n");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + GetParam().name + ": /dev/full: 2 lines never written\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Logger, testing::Values(feedwatch, download),
@@ -535,7 +535,7 @@ TEST_P(Screen, NeverHoldsUpTheFile)
 	EXPECT_TRUE(running(logger));
 	const std::string errors = screenCase.errors[0] == '\0' ? "" :
 	    std::string(program.name) + screenCase.errors;
-	EXPECT_EQ(logger.errors, errors);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), errors);
 
 	bool drains = screenRead >= 0;
 	if (std::string(program.name) == "download") {
@@ -560,7 +560,7 @@ TEST_P(Screen, NeverHoldsUpTheFile)
 		expectScreenAccountsForEveryLine(program, screen);
 		EXPECT_TRUE(running(logger));
 	}
-	EXPECT_EQ(logger.errors, errors);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Screen, testing::Combine(testing::Values(feedwatch, download),

@@ -255,7 +255,7 @@ void stoppedThenRunByAnotherUser(MishapRun &run)
 	ASSERT_EQ(lines.size(), sent.size()) << readFile(run.outputFile);
 	for (std::size_t i = 0; i < sent.size(); i++)
 		EXPECT_EQ(fileText(run.program, lines[i]), expectedText(run.program, sent[i]));
-	EXPECT_EQ(logger.errors, "");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "");
 	EXPECT_FALSE(portExclusive(logger));
 
 	lendPortToOtherUser(logger);
@@ -286,7 +286,7 @@ void anotherReaderHoldsThePort(MishapRun &run)
 	ASSERT_TRUE(waitFor([&] { return holds(cat.pid, logger.device); }, logger));
 	run.start(logger);
 	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot open port.\n" + logger.port + ": in use by PID " +
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "Cannot open port.\n" + logger.port + ": in use by PID " +
 	    std::to_string(cat.pid) + " (cat)\n");
 	EXPECT_EQ(logger.screen.find("LINE"), std::string::npos) << logger.screen;
 	EXPECT_FALSE(std::filesystem::exists(run.outputFile));
@@ -310,7 +310,7 @@ void anotherReaderOpensThePortWhileLogging(MishapRun &run)
 	    " (cat) too, which takes part of the lines");
 	ASSERT_TRUE(waitForErrors(logger, told)) << logger.errors;
 	collectOutput(logger, holderCheckMs + 500);  // a later check says nothing more
-	EXPECT_EQ(logger.errors, told);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), told);
 	cat.stop();
 
 	sendBytes(logger, numberedLine(2) + numberedLine(3));
@@ -338,7 +338,7 @@ void adapterUnpluggedAndPluggedBack(MishapRun &run)
 	plugBack(logger);
 	std::string back = run.message(logger.port + ": back");
 	ASSERT_TRUE(waitForErrors(logger, back)) << logger.errors;
-	EXPECT_EQ(logger.errors, gone + back);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), gone + back);
 
 	termios t = portSettings(logger);
 	EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B1200));
@@ -407,7 +407,7 @@ void diskFullInTheMiddleOfALine(MishapRun &run)
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(4))) << logger.screen;
 	EXPECT_TRUE(running(logger));
 	EXPECT_EQ(terminate(logger), 128 + SIGTERM);
-	EXPECT_EQ(logger.errors, said + run.message(run.outputFile + ": 2 lines never written"));
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + run.message(run.outputFile + ": 2 lines never written"));
 	std::string file = readFile(run.outputFile);
 	EXPECT_EQ(file.size(), 2 * length) << file;
 	std::vector<std::string> lines = splitLines(file);
@@ -562,7 +562,7 @@ void backgroundJobOnAStoppingTerminal(MishapRun &run)
 	EXPECT_EQ(screen.rfind(run.program.banner.substr(0, run.program.banner.find('\n')), 0), 0u)
 	    << screen;
 	EXPECT_NE(screen.find("(6 lines not shown)"), std::string::npos) << screen;
-	EXPECT_EQ(logger.errors, "");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "");
 
 	kill(shell.shell, SIGTERM);
 	int status;
@@ -614,7 +614,7 @@ void fifoWithoutAReader(MishapRun &run)
 	    expectedText(run.program, numberedLine(1)));
 	terminate(logger);
 	close(reader);
-	EXPECT_EQ(logger.errors, waiting);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), waiting);
 
 	// Given up while it waits: the port is free again.
 	PtyLogger second;
@@ -633,7 +633,7 @@ void downloadOnAPseudoTerminal(MishapRun &run)
 	PtyLogger logger;
 	startLogger(logger, {run.program.path, {"-p", logger.port, run.outputFile}, {}, {}});
 	ASSERT_TRUE(waitForScreen(logger, headingRule)) << logger.errors;
-	EXPECT_EQ(logger.errors, run.message(logger.port +
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), run.message(logger.port +
 	    ": a pseudo-terminal, which keeps 8 data bits, 7 asked; going on"));
 	EXPECT_NE(logger.screen.find("byte size is 7 bits.\n"), std::string::npos);
 	sendBytes(logger, "one\n\x04");
@@ -647,7 +647,7 @@ void downloadOnAPseudoTerminal(MishapRun &run)
 		startLogger(logger, {run.program.path, {"-p", logger.port, run.dir.file("dump.txt")},
 		    realPort, {}});
 		EXPECT_EQ(waitForExit(logger), 1) << attempt;
-		EXPECT_EQ(logger.errors, "Can't set port attributes.\n" + logger.port +
+		EXPECT_EQ(withoutLatenessNotes(logger.errors), "Can't set port attributes.\n" + logger.port +
 		    ": the device keeps 8 data bits, 7 asked\n") << attempt;
 		EXPECT_FALSE(portExclusive(logger)) << attempt;
 		logger.errors.clear();
@@ -784,7 +784,7 @@ void restartedWithTheRestOfATornLineWaiting(MishapRun &run)
 	EXPECT_EQ(fileTexts(run, run.outputFile), (std::vector<std::string>{
 	    expectedText(run.program, numberedLine(1)),
 	    expectedText(run.program, numberedLine(5))}));
-	EXPECT_EQ(logger.errors, "");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "");
 }
 
 // What happens to the log under the logger, and what the file at its
@@ -848,7 +848,7 @@ void logChangedUnderTheLogger(MishapRun &run)
 	std::string file = readFile(log);
 	EXPECT_EQ(file.find('\0'), std::string::npos) << "a hole in the file";
 	EXPECT_EQ(fileTexts(run, log), expected) << file;
-	EXPECT_EQ(logger.errors, said.empty() ? "" : run.message(said));
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said.empty() ? "" : run.message(said));
 	if (!said.empty()) {
 		EXPECT_NE(logger.screen.find(said + "\n"), std::string::npos) << logger.screen;
 	}
@@ -967,7 +967,7 @@ void diskFullAfterAnOperatorsNote(MishapRun &run)
 	const std::string again = run.message(log + ": written again; the lines that waited are in it");
 	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
 	terminate(logger);
-	EXPECT_EQ(logger.errors, said + again);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + again);
 	std::string file = readFile(log);
 	ASSERT_EQ(file.rfind(before, 0), 0u) << file;
 	std::vector<std::string> texts = fileTexts(run, log);
@@ -999,7 +999,7 @@ void appendToAWriteOnlyFile(MishapRun &run)
 	std::string said = run.outputFile +
 	    ": cannot be read, so whether its last line is whole is not known; appending";
 	EXPECT_NE(logger.screen.find(said + "\n"), std::string::npos) << logger.screen;
-	EXPECT_EQ(logger.errors, run.message(said));
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), run.message(said));
 	sendBytes(logger, numberedLine(1));
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
 	terminate(logger);
@@ -1030,7 +1030,7 @@ void portLeftClaimedByAKilledRun(MishapRun &run)
 	}
 	startLogger(logger, start);
 	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "Cannot open port.\n" + logger.port + ": busy, but no process "
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "Cannot open port.\n" + logger.port + ": busy, but no process "
 	    "holds it: an earlier run was killed and left it claimed; unplug it and plug it back "
 	    "(for a pseudo-terminal, restart the program at its far end), or run the logger once "
 	    "as root to give the claim up\n");
@@ -1121,7 +1121,7 @@ void counterValueWithALineFeed(MishapRun &run)
 	PtyLogger logger;
 	startLogger(logger, {run.program.path, {"-p", logger.port, "7\n8", run.outputFile}, {}, {}});
 	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "The counter value may not hold control characters.\n");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "The counter value may not hold control characters.\n");
 	EXPECT_FALSE(std::filesystem::exists(run.outputFile));
 	EXPECT_FALSE(portExclusive(logger));
 }
@@ -1139,7 +1139,7 @@ void backupNumberTooLarge(MishapRun &run)
 		PtyLogger logger;
 		run.start(logger);
 		EXPECT_EQ(waitForExit(logger), 1) << number;
-		EXPECT_EQ(logger.errors, "Cannot open output file " + run.outputFile + " for write.\n" +
+		EXPECT_EQ(withoutLatenessNotes(logger.errors), "Cannot open output file " + run.outputFile + " for write.\n" +
 		    run.outputFile + ": " + huge + ": a backup number too large to count on; move it "
 		    "away\n");
 		EXPECT_EQ(readFile(run.outputFile), yesterday);
@@ -1248,7 +1248,7 @@ void folderRefusesTheBackup(MishapRun &run)
 	const std::string said = run.outputFile + ": the earlier log cannot be kept as " +
 	    run.outputFile + ".~1~ (Permission denied); appending to it";
 	EXPECT_NE(logger.screen.find(said + "\n"), std::string::npos) << logger.screen;
-	EXPECT_EQ(logger.errors, run.message(said));
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), run.message(said));
 	sendBytes(logger, numberedLine(1));
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
 	terminate(logger);
@@ -1296,7 +1296,7 @@ void counterValueWithAComma(MishapRun &run)
 	PtyLogger logger;
 	startLogger(logger, {run.program.path, {"-p", logger.port, "7,8", run.outputFile}, {}, {}});
 	EXPECT_EQ(waitForExit(logger), 1);
-	EXPECT_EQ(logger.errors, "The counter value may not hold a comma.\n");
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), "The counter value may not hold a comma.\n");
 	EXPECT_FALSE(std::filesystem::exists(run.outputFile));
 	EXPECT_FALSE(portExclusive(logger));
 }
@@ -1399,7 +1399,7 @@ void stampCannotBeMade(MishapRun &run)
 	sendBytes(logger, numberedLine(2));
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(1))) << logger.screen;
 	terminate(logger);
-	EXPECT_EQ(logger.errors, said);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said);
 	EXPECT_EQ(fileTexts(run, run.outputFile),
 	    std::vector<std::string>{expectedText(run.program, numberedLine(2))});
 }
@@ -1431,7 +1431,7 @@ void logRewrittenInPlace(MishapRun &run)
 	terminate(logger);
 	const std::string said = run.outputFile + ": rewritten by another program (its last "
 	    "record is no longer where it was written); appending after what it holds now";
-	EXPECT_EQ(logger.errors, run.message(said));
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), run.message(said));
 	EXPECT_NE(logger.screen.find(said + "\n"), std::string::npos) << logger.screen;
 	std::string file = readFile(run.outputFile);
 	ASSERT_EQ(file.rfind(saved, 0), 0u) << file;
@@ -1464,7 +1464,7 @@ void logFolderRemoved(MishapRun &run)
 	sendBytes(logger, numberedLine(3));
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
 	terminate(logger);
-	EXPECT_EQ(logger.errors, said + again);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + again);
 	EXPECT_EQ(fileTexts(run, run.outputFile), (std::vector<std::string>{
 	    expectedText(run.program, numberedLine(2)), expectedText(run.program, numberedLine(3))}));
 }
@@ -1492,7 +1492,7 @@ void logFolderMoved(MishapRun &run)
 	sendBytes(logger, numberedLine(3));
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
 	terminate(logger);
-	EXPECT_EQ(logger.errors, said + again);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + again);
 	EXPECT_EQ(fileTexts(run, moved), (std::vector<std::string>{
 	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
 	EXPECT_EQ(fileTexts(run, run.outputFile),
@@ -1526,7 +1526,7 @@ void anotherLoggerTakesTheName(MishapRun &run)
 	sendBytes(logger, numberedLine(3));
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
 	terminate(logger);
-	EXPECT_EQ(logger.errors, said + again);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + again);
 	EXPECT_EQ(fileTexts(run, moved), (std::vector<std::string>{
 	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
 	EXPECT_EQ(fileTexts(run, run.outputFile),
@@ -1564,7 +1564,7 @@ void fifoWhoseReaderLeft(MishapRun &run)
 	EXPECT_EQ(fileText(run.program, readLine(reader)), expectedText(run.program, numberedLine(2)));
 	terminate(logger);
 	close(reader);
-	EXPECT_EQ(logger.errors, said + run.message(run.outputFile +
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + run.message(run.outputFile +
 	    ": written again; the lines that waited are in it"));
 }
 
@@ -1587,7 +1587,7 @@ void syncFailsWithAnIoError(MishapRun &run)
 	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
 	ASSERT_TRUE(waitForScreen(logger, screenNumber(2))) << logger.screen;
 	terminate(logger);
-	EXPECT_EQ(logger.errors, said + again);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + again);
 	EXPECT_EQ(fileTexts(run, run.outputFile), (std::vector<std::string>{
 	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
 }

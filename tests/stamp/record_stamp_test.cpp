@@ -82,6 +82,43 @@ TEST(ReadRecordStamp, LooksOnlyAtTheLineGiven)
 	EXPECT_TRUE(readRecordStamp(std::string_view(text).substr(0, 27), &s));
 }
 
+// A log's stamps one after another: those that share the minute of the
+// stamp before are read from their seconds on, and every line gets what
+// readRecordStamp gives it, refusals included, whatever came before.
+TEST(ReadNextRecordStamp, GivesWhatReadRecordStampGives)
+{
+	const char *const lines[] = {
+	    "2026-12-22,10:15:02.123456,x,1",
+	    "2026-12-22,10:15:03.000001,x,1",   // the same minute
+	    "2026-12-22,10:15:59.999999,",
+	    "2026-12-22,10:15:60.000000,x,1",   // second 60 in the same minute
+	    "2026-12-22,10:15:6a.000000,x,1",
+	    "2026-12-22,10:15:04.12345a,x,1",
+	    "2026-12-22,10:15:04.1234567,x,1",
+	    "2026-12-22,10:15:04.12345,x,1",
+	    "2026-12-22,10:15:04 123456,x,1",
+	    "2026-12-22,10:15-04.123456,x,1",
+	    "2026-12-22,10:15:04.123456",       // cut before its comma
+	    "2026-12-22,10:15",
+	    "2026-12-22,10:15:05.500000,x,1",   // after refusals, still the minute
+	    "2026-12-22,10:16:00.000000,x,1",   // the next minute
+	    "2026-12-23,00:00:00.000000,x,1",   // the next day
+	    "2026-02-29,10:15:02.123456,x,1",   // not a day
+	    "2026-02-29,10:15:03.123456,x,1",   // nor the same minute of it
+	    "2024-02-29,10:15:02.123456,x,1",
+	    "2024-02-29,10:15:03.123456,x,1",
+	};
+	RecordStampReader reader;
+	for (const char *line : lines) {
+		RecordStamp alone{}, next{};
+		bool read = readRecordStamp(line, &alone);
+		ASSERT_EQ(readNextRecordStamp(&reader, line, &next), read) << line;
+		if (read) {
+			EXPECT_EQ(fields(next), fields(alone)) << line;
+		}
+	}
+}
+
 struct Rounding {
 	RecordStamp stamp;
 	RecordStamp nearest;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <regex>
 #include <sstream>
 #include <grp.h>
 #include <linux/capability.h>
@@ -339,6 +340,13 @@ bool waitForScreen(PtyLogger &logger, const std::string &text)
 bool waitForErrors(PtyLogger &logger, const std::string &text)
 {
 	return waitForText(logger, text, logger.errors);
+}
+
+std::string withoutLatenessNotes(const std::string &errors)
+{
+	static const std::regex note(
+	    "feedwatch: records [0-9]+ to [0-9]+ may be stamped up to [0-9.]+ s late: [^\n]*\n");
+	return std::regex_replace(errors, note, "");
 }
 
 void sendBytes(PtyLogger &logger, const std::string &bytes)

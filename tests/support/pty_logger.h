@@ -120,6 +120,13 @@ std::vector<RequestedSettings> requestedSettings(const std::string &logPath);
 bool waitForScreen(PtyLogger &logger, const std::string &text);
 bool waitForErrors(PtyLogger &logger, const std::string &text);
 
+// Standard error without feedwatch's notes that stamps may be late
+// ("records 4 to 9 may be stamped up to 0.012 s late: the logger was held
+// up"), which a loaded machine gives whenever it keeps the logger from its
+// port for 10 ms: what a test compares whole, unless lateness is what it
+// is about.
+std::string withoutLatenessNotes(const std::string &errors);
+
 // Writes bytes to the master side, collecting output meanwhile.
 void sendBytes(PtyLogger &logger, const std::string &bytes);
 

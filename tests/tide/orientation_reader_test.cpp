@@ -446,3 +446,110 @@ TEST_F(OrientationFile, PredictedRowsAreNamedFromTheirFirstDay)
 }
 
 }  // namespace
+
+// A C04 file read for a span: only the rows the span needs, the values
+// those of the whole file's reading bit for bit; a fault among the rows
+// read named as the whole reading names it, one outside them unseen; a
+// file whose rows are not one of one length a day read whole.
+class OrientationForSpan : public OrientationFile {
+protected:
+	// The station of the file read for 2021-06-01 to 06-04, or nullptr
+	// with the message.
+	static TidePreparedStation *forSpan(const std::string &path, std::string *message)
+	{
+		TidePreparedStation *s = tideStationNew(elasticModel, 9.7, 52.4, 0);
+		char text[1024] = "";
+		if (tideStationSetEarthOrientationFor(s, path.c_str(), 2021, 6, 1, 0, 0, 0,
+		                                      3 * 86400, text, sizeof text) != 0) {
+			*message = text;
+			tideStationFree(s);
+			return nullptr;
+		}
+		return s;
+	}
+	static TidePreparedStation *whole(const std::string &path)
+	{
+		TidePreparedStation *s = tideStationNew(elasticModel, 9.7, 52.4, 0);
+		char text[1024];
+		EXPECT_EQ(tideStationSetEarthOrientation(s, path.c_str(), text, sizeof text), 0)
+		    << text;
+		return s;
+	}
+	const std::string c04 = contents(dataDir + "/eopc04_IAU2000.2020-2021");
+	// The lines of 2021-05-30 and 2021-10-01, inside the rows read and
+	// outside them.
+	static constexpr int inSpan = 15 + 515, outside = 15 + 639;
+};
+
+TEST_F(OrientationForSpan, ValuesAndSpanAreThoseOfTheWholeFile)
+{
+	ASSERT_EQ(lineOf(c04, inSpan).substr(0, 12), "2021   5  30");
+	ASSERT_EQ(lineOf(c04, outside).substr(0, 12), "2021  10   1");
+	std::string crlf;
+	for (char c : c04)
+		crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+	for (const std::string &text : {c04, crlf}) {
+		std::string path = write("eopc04", text), message;
+		TidePreparedStation *part = forSpan(path, &message), *all = whole(path);
+		ASSERT_NE(part, nullptr) << message;
+		double a[433], b[433];
+		tideStationSeries(part, 2021, 6, 1, 0, 0, 0, 600, 433, a);
+		tideStationSeries(all, 2021, 6, 1, 0, 0, 0, 600, 433, b);
+		for (int k = 0; k < 433; k++)
+			ASSERT_EQ(a[k], b[k]) << k;
+		// The span named is the file's, though its rows were not read.
+		char inPart[1024], inAll[1024];
+		EXPECT_EQ(tideStationCovers(part, 2030, 1, 1, 0, 0, 0, 0, inPart, sizeof inPart), -1);
+		EXPECT_EQ(tideStationCovers(all, 2030, 1, 1, 0, 0, 0, 0, inAll, sizeof inAll), -1);
+		EXPECT_STREQ(inPart, inAll);
+		EXPECT_EQ(tideStationCovers(part, 2019, 12, 31, 23, 0, 0, 7200, inPart, sizeof inPart), -1);
+		EXPECT_EQ(tideStationCovers(all, 2019, 12, 31, 23, 0, 0, 7200, inAll, sizeof inAll), -1);
+		EXPECT_STREQ(inPart, inAll);
+		// A moment of the file beyond the rows read has no value.
+		EXPECT_TRUE(std::isnan(tideStationTide(part, 2020, 3, 1, 0, 0, 0)));
+		EXPECT_FALSE(std::isnan(tideStationTide(all, 2020, 3, 1, 0, 0, 0)));
+		tideStationFree(part);
+		tideStationFree(all);
+	}
+}
+
+TEST_F(OrientationForSpan, FaultsAmongTheRowsReadAreNamedAsTheWholeReadingNamesThem)
+{
+	// The pole x of one day slipped by a digit.
+	auto slipped = [&](int line) {
+		std::string row = lineOf(c04, line);
+		row[19] = row[19] == '9' ? '1' : '9';
+		return withLine(c04, line, row);
+	};
+	std::string wholeMessage, message;
+	std::string inside = write("inside", slipped(inSpan));
+	ASSERT_EQ(take(inside, &wholeMessage), -1);
+	EXPECT_EQ(forSpan(inside, &message), nullptr);
+	EXPECT_EQ(message, wholeMessage);
+
+	// Outside the rows read: not seen.
+	std::string beyond = write("beyond", slipped(outside));
+	ASSERT_EQ(take(beyond, &wholeMessage), -1);
+	TidePreparedStation *s = forSpan(beyond, &message);
+	EXPECT_NE(s, nullptr) << message;
+	tideStationFree(s);
+
+	// The last row is read alone, its values checked.
+	const int last = 15 + 730;
+	std::string row = lineOf(c04, last);
+	ASSERT_EQ(row.substr(0, 12), "2021  12  31");
+	row.replace(13, 6, "59580");  // the MJD of another day
+	std::string badLast = write("bad-last", withLine(c04, last, row));
+	ASSERT_EQ(take(badLast, &wholeMessage), -1);
+	EXPECT_EQ(forSpan(badLast, &message), nullptr);
+	EXPECT_EQ(message, wholeMessage);
+
+	// A row of another length: the rows are not where one row a day puts
+	// them, and the whole file is read, its fault outside the span named.
+	std::string shorter = lineOf(c04, 40);
+	shorter.pop_back();  // a trailing blank
+	std::string uneven = write("uneven", withLine(slipped(outside), 40, shorter));
+	ASSERT_EQ(take(uneven, &wholeMessage), -1);
+	EXPECT_EQ(forSpan(uneven, &message), nullptr);
+	EXPECT_EQ(message, wholeMessage);
+}

@@ -418,6 +418,24 @@ const RefusalCase refusalCases[] = {
     {"tideStationSetEarthOrientation(NULL station)",
      [](char *m, size_t n) { return tideStationSetEarthOrientation(nullptr, "eop.txt", m, n); },
      "no station"},
+    {"tideStationSetEarthOrientationFor(NULL path)",
+     [](char *m, size_t n) {
+	     return tideStationSetEarthOrientationFor(handle.station, nullptr, 2021, 6, 1, 0, 0, 0,
+	                                              86400, m, n);
+     },
+     "no Earth-orientation file named"},
+    {"tideStationSetEarthOrientationFor(NULL station)",
+     [](char *m, size_t n) {
+	     return tideStationSetEarthOrientationFor(nullptr, "eop.txt", 2021, 6, 1, 0, 0, 0, 86400,
+	                                              m, n);
+     },
+     "no station"},
+    {"tideStationSetEarthOrientationFor(NULL station, no moment)",
+     [](char *m, size_t n) {
+	     return tideStationSetEarthOrientationFor(nullptr, "eop.txt", 2021, 13, 1, 0, 0, 0, -1,
+	                                              m, n);
+     },
+     "no station"},
     {"tideStationSetLoading(NULL path)",
      [](char *m, size_t n) { return tideStationSetLoading(handle.station, nullptr, m, n); },
      "no BLQ file named"},

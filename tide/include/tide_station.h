@@ -152,6 +152,24 @@ int tideStationSetEarthOrientation(struct TidePreparedStation *station,
                                    const char *path, char *message, size_t size);
 
 /*
+ * The same for a station that will be asked only for the moments from the
+ * UTC moment given to seconds (>= 0) later: of an IERS C04 file, one row a
+ * day of one length, only its first and last rows and the rows of those
+ * days and of three days on either side are read and checked, each
+ * against the day before (a year of the whole series costs a
+ * fiftieth of its reading); any other file, and any file found faulty,
+ * is read whole, as tideStationSetEarthOrientation reads it.  A moment
+ * outside those days has no value (NaN), though the file holds it;
+ * tideStationCovers names the file's whole span.  Returns as
+ * tideStationSetEarthOrientation does.
+ */
+int tideStationSetEarthOrientationFor(struct TidePreparedStation *station,
+                                      const char *path, int32_t year, int32_t month,
+                                      int32_t day, int32_t hour, int32_t minute,
+                                      double second, int64_t seconds, char *message,
+                                      size_t size);
+
+/*
  * The pole that x and y are taken from: "reference", the IERS reference
  * pole, x and y as published (the default, as gravimetry takes them), or
  * "iers2018", the secular pole of the IERS Conventions 2010 as updated in

@@ -40,6 +40,9 @@ struct EarthOrientation {
 	OrientationLayout layout;
 	int64_t firstMjd;       // the day of days[0]
 	std::vector<OrientationDay> days;
+	// The file's first and last day, for the messages: those of days
+	// unless only some of its rows were read.
+	int64_t fileFirstMjd = 0, fileLastMjd = 0;
 	int64_t firstPredictedMjd;  // INT64_MAX when no row says it is predicted
 };
 
@@ -60,6 +63,25 @@ inline constexpr std::size_t largestOrientationFile = 16 << 20;
  */
 bool readEarthOrientation(const char *path, EarthOrientation *eop,
                           char *message, std::size_t size);
+
+/*
+ * The same for a run that needs the days from firstMjd to lastMjd alone
+ * (MJD, 0 h UTC): of a C04 file whose rows all have the first row's
+ * length, one a day, only the header and the first row, the last row,
+ * and the rows of those days with three days on either side are read
+ * (the interpolation's cubic takes the day before a moment and two
+ * after), found where one row a day puts them.  What is read is checked
+ * as the whole file's reading checks it: the header and the first row
+ * line by line, the last row alone (its numbers, its date, its values
+ * within what the Earth has), and each row of the span against the row
+ * before it, the first of them alone; the rows between are not read.
+ * days holds the rows of the span, fileFirstMjd and fileLastMjd the
+ * file's whole span.  Any other file, a file whose rows are not where one
+ * row a day puts them, and any fault found are read whole, so that the
+ * message is the whole reading's.
+ */
+bool readEarthOrientationSpan(const char *path, int64_t firstMjd, int64_t lastMjd,
+                              EarthOrientation *eop, char *message, std::size_t size);
 
 // The layout of the file whose first bytes are start (at most
 // fileKindPrefix of them), as the reader tells it: from the first line

@@ -12,6 +12,7 @@
 #include "time/calendar.h"
 #include "time/time_scale.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -487,15 +488,18 @@ std::optional<OrientationLayout> orientationLayoutOf(std::string_view start)
 	return std::nullopt;
 }
 
-bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message,
-                          std::size_t size)
+namespace {
+
+// The file opened and found a regular file of a size a file can have;
+// -1 after the message.
+int openOrientationFile(const char *path, off_t *fileSize, char *message, std::size_t size)
 {
 	// Not blocking at the open, so that a FIFO without a writer is refused
 	// rather than waited on.
 	int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 	if (fd < 0) {
 		std::snprintf(message, size, "%s: %s", path, std::strerror(errno));
-		return false;
+		return -1;
 	}
 	struct stat status;
 	const char *refused = nullptr;
@@ -510,30 +514,193 @@ bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message
 	if (refused != nullptr) {
 		std::snprintf(message, size, "%s: %s", path, refused);
 		close(fd);
-		return false;
+		return -1;
 	}
-	EarthOrientation read;
+	*fileSize = status.st_size;
+	return fd;
+}
+
+void startReading(Reading &r, EarthOrientation &read, const char *path, char *message,
+                  std::size_t size)
+{
 	read.path = path;
 	read.layout = OrientationLayout::c04;  // until a row tells it
 	read.firstMjd = 0;
 	read.firstPredictedMjd = INT64_MAX;
-	Reading r{};
+	r = Reading{};
 	r.path = path;
 	r.message = message;
 	r.size = size;
 	r.eop = &read;
+}
+
+// The whole file, every row checked.
+bool readWhole(Reading &r, int fd, off_t fileSize)
+{
 	// A C04 row is 156 characters, a finals2000A row 187: room for every
 	// day without growing.
-	read.days.reserve(static_cast<std::size_t>(status.st_size) / 150 + 4);
+	r.eop->days.reserve(static_cast<std::size_t>(fileSize) / 150 + 4);
 	bool ok = readLines(r, fd);
 	if (!ok)
 		namedOtherKind(r, fd);
-	close(fd);
-	if (!ok)
-		return false;
-	fillLengthOfDay(read.days);
-	*eop = std::move(read);
+	if (ok) {
+		r.eop->fileFirstMjd = firstServedMjd(*r.eop);
+		r.eop->fileLastMjd = lastServedMjd(*r.eop);
+	}
+	return ok;
+}
+
+// Exactly size bytes of the file at offset into text.
+bool readAt(int fd, std::string &text, std::size_t size, off_t offset)
+{
+	text.resize(size);
+	std::size_t done = 0;
+	while (done < size) {
+		ssize_t n = pread(fd, text.data() + done, size - done,
+		                  offset + static_cast<off_t>(done));
+		if (n < 0 && errno == EINTR)
+			continue;
+		if (n <= 0)
+			return false;
+		done += static_cast<std::size_t>(n);
+	}
 	return true;
+}
+
+/*
+ * The rows of the days from first to last of a C04 file whose rows are
+ * all of the first row's length, one a day, found where they lie from the
+ * first row's place and length; the header and the first row read and
+ * checked as the whole file's reading does them, and the last row read
+ * alone for the file's last day.  False for any other file, a file whose
+ * last row is not where one row a day puts it, and any fault found: the
+ * whole file is read then, and its reading names the fault.
+ */
+bool readSpan(Reading &r, int fd, off_t fileSize, int64_t first, int64_t last)
+{
+	EarthOrientation &eop = *r.eop;
+	// The header and the first row, line by line as the whole file.
+	std::size_t offset = 0, rowLength = 0;
+	{
+		FileLines file(fd, orientationBlock);
+		std::string_view text;
+		while (eop.days.empty()) {
+			LineRead got = nextLine(r, file, &text, "an Earth-orientation file");
+			if (got != LineRead::line)
+				return false;
+			if (!readRow(r, text))
+				return false;
+			if (r.layout && *r.layout != OrientationLayout::c04)
+				return false;
+			rowLength = text.size() + 1;
+			offset += rowLength;
+		}
+	}
+	const std::size_t firstRow = offset - rowLength;
+	const long firstRowLine = r.line;
+	const int64_t fileFirst = eop.firstMjd;
+	// The last row, where one row a day puts it, the file ending with it.
+	const std::size_t rows = (static_cast<std::size_t>(fileSize) - firstRow) / rowLength;
+	if (rows < 4 || firstRow + rows * rowLength != static_cast<std::size_t>(fileSize))
+		return false;
+	const int64_t fileLast = fileFirst + static_cast<int64_t>(rows) - 1;
+	std::string block;
+	auto rowText = [&](std::size_t k) {
+		std::string_view row(block.data() + k * rowLength, rowLength);
+		if (row.back() != '\n' || row.substr(0, rowLength - 1).find('\n') != row.npos)
+			return std::string_view();
+		return row.substr(0, rowLength - 1);
+	};
+	{
+		if (!readAt(fd, block, rowLength, static_cast<off_t>(firstRow + (rows - 1) * rowLength)))
+			return false;
+		// Checked alone, as a first row is: its numbers, its date, its
+		// values within what the Earth does.
+		EarthOrientation lastAlone;
+		Reading alone = r;
+		alone.eop = &lastAlone;
+		alone.line = firstRowLine + static_cast<long>(rows) - 1;
+		std::string_view row = rowText(0);
+		if (row.empty() || !readRow(alone, row) || lastAlone.days.size() != 1 ||
+		    lastAlone.firstMjd != fileLast)
+			return false;
+	}
+	// The days asked for, with three on either side: the interpolation's
+	// cubic takes the day before and two after, and each row read is
+	// checked against the row before it.
+	const int64_t from = std::clamp(first - 3, fileFirst, fileLast);
+	const int64_t to = std::clamp(last + 4, from, fileLast);
+	std::size_t start = static_cast<std::size_t>(from - fileFirst);
+	if (from == fileFirst) {
+		start = 1;  // the first row is read
+	} else {
+		eop.days.clear();
+		eop.firstMjd = 0;
+	}
+	const std::size_t count = static_cast<std::size_t>(to - fileFirst) + 1 - start;
+	if (count > 0) {
+		if (!readAt(fd, block, count * rowLength,
+		            static_cast<off_t>(firstRow + start * rowLength)))
+			return false;
+		eop.days.reserve(eop.days.size() + count);
+		for (std::size_t k = 0; k < count; k++) {
+			std::string_view row = rowText(k);
+			if (row.empty())
+				return false;
+			r.line = firstRowLine + static_cast<long>(start + k);
+			if (!readRow(r, row))
+				return false;
+		}
+		if (eop.firstMjd != from || lastServedMjd(eop) != to)
+			return false;  // not one row a day after all
+	}
+	eop.fileFirstMjd = fileFirst;
+	eop.fileLastMjd = fileLast;
+	return true;
+}
+
+bool finishReading(Reading &r, EarthOrientation *eop)
+{
+	fillLengthOfDay(r.eop->days);
+	*eop = std::move(*r.eop);
+	return true;
+}
+
+}  // namespace
+
+bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message,
+                          std::size_t size)
+{
+	off_t fileSize;
+	int fd = openOrientationFile(path, &fileSize, message, size);
+	if (fd < 0)
+		return false;
+	EarthOrientation read;
+	Reading r;
+	startReading(r, read, path, message, size);
+	bool ok = readWhole(r, fd, fileSize);
+	close(fd);
+	return ok && finishReading(r, eop);
+}
+
+bool readEarthOrientationSpan(const char *path, int64_t firstMjd, int64_t lastMjd,
+                              EarthOrientation *eop, char *message, std::size_t size)
+{
+	off_t fileSize;
+	int fd = openOrientationFile(path, &fileSize, message, size);
+	if (fd < 0)
+		return false;
+	EarthOrientation read;
+	Reading r;
+	startReading(r, read, path, message, size);
+	bool ok = readSpan(r, fd, fileSize, firstMjd, lastMjd);
+	if (!ok) {
+		startReading(r, read, path, message, size);
+		read.days.clear();
+		ok = lseek(fd, 0, SEEK_SET) == 0 && readWhole(r, fd, fileSize);
+	}
+	close(fd);
+	return ok && finishReading(r, eop);
 }
 
 }  // namespace tide

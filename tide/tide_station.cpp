@@ -560,10 +560,19 @@ extern "C" int tideStationCovers(const TidePreparedStation *station, int32_t yea
 			                          static_cast<int64_t>(std::floor(toLast)) + 1);
 		}
 		// The file's whole span named, though only some of its rows may
-		// have been read.
+		// have been read; a moment within it but outside the rows read
+		// for the span the station was prepared for is named as such.
 		bool before = outside.mjd < eop.fileFirstMjd;
 		char at[64], first[64], last[64];
 		formatMoment(outside.mjd, outside.secondOfDay, true, at);
+		if (!before && outside.mjd < eop.fileLastMjd) {
+			formatMoment(tide::firstServedMjd(eop), 0, false, first);
+			formatMoment(tide::lastServedMjd(eop), 0, false, last);
+			std::snprintf(message, size, "%s: %s is outside the rows read for the span the "
+			              "station was prepared for, %sT00:00Z to %sT00:00Z",
+			              eop.path.c_str(), at, first, last);
+			return -1;
+		}
 		formatMoment(eop.fileFirstMjd, 0, false, first);
 		formatMoment(eop.fileLastMjd, 0, false, last);
 		std::snprintf(message, size, "%s: %s is outside its span, %sT00:00Z to %sT00:00Z; %s",

@@ -505,9 +505,15 @@ TEST_F(OrientationForSpan, ValuesAndSpanAreThoseOfTheWholeFile)
 		EXPECT_EQ(tideStationCovers(part, 2019, 12, 31, 23, 0, 0, 7200, inPart, sizeof inPart), -1);
 		EXPECT_EQ(tideStationCovers(all, 2019, 12, 31, 23, 0, 0, 7200, inAll, sizeof inAll), -1);
 		EXPECT_STREQ(inPart, inAll);
-		// A moment of the file beyond the rows read has no value.
+		// A moment of the file beyond the rows read has no value, and is
+		// refused as beyond them, not beyond the file.
 		EXPECT_TRUE(std::isnan(tideStationTide(part, 2020, 3, 1, 0, 0, 0)));
 		EXPECT_FALSE(std::isnan(tideStationTide(all, 2020, 3, 1, 0, 0, 0)));
+		EXPECT_EQ(tideStationCovers(part, 2020, 3, 1, 0, 0, 0, 0, inPart, sizeof inPart), -1);
+		EXPECT_EQ(std::string(inPart), path + ": 2020-03-01T00:00:00Z is outside the rows read "
+		          "for the span the station was prepared for, 2021-05-29T00:00Z to "
+		          "2021-06-08T00:00Z");
+		EXPECT_EQ(tideStationCovers(all, 2020, 3, 1, 0, 0, 0, 0, inAll, sizeof inAll), 0);
 		tideStationFree(part);
 		tideStationFree(all);
 	}

@@ -4,11 +4,11 @@
  * other argument is ignored with a warning, so that a file named there is
  * not taken for what was read.
  */
-#include "angle_command.h"
+#include "angles/angle_command.h"
 
-#include "printable_text.h"
-#include "standard_output.h"
-#include "suite_version.h"
+#include "text/printable_text.h"
+#include "cli/standard_output.h"
+#include "cli/suite_version.h"
 
 #include <cstdio>
 #include <cstring>

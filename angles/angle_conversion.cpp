@@ -1,7 +1,7 @@
 /*
  * Decimal degrees to degrees, minutes and seconds and back.
  */
-#include "angle_conversion.h"
+#include "angles/angle_conversion.h"
 
 #include <cmath>
 #include <cstdint>

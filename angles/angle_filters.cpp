@@ -2,9 +2,9 @@
  * The loops of degsplit and degjoin: angles from one stream to another
  * up to the end marker, and the lines they print.
  */
-#include "angle_filters.h"
+#include "angles/angle_filters.h"
 
-#include "standard_output.h"
+#include "cli/standard_output.h"
 
 #include <charconv>
 #include <cmath>

@@ -6,8 +6,8 @@
 #ifndef ANGLES_ANGLE_FILTERS_H
 #define ANGLES_ANGLE_FILTERS_H
 
-#include "angle_conversion.h"
-#include "number_reader.h"
+#include "angles/angle_conversion.h"
+#include "angles/number_reader.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -2,10 +2,10 @@
  * Numbers from a file descriptor, read as "%lf" reads them, and the
  * messages for text that is not a number.
  */
-#include "number_reader.h"
+#include "angles/number_reader.h"
 
-#include "failures.h"
-#include "printable_text.h"
+#include "text/failures.h"
+#include "text/printable_text.h"
 
 #include <cctype>
 #include <cerrno>

@@ -3,8 +3,8 @@
  * decimal degrees on standard output, one line each, up to the end
  * marker: -999 alone on its line, or -999 0 0.
  */
-#include "angle_command.h"
-#include "angle_filters.h"
+#include "angles/angle_command.h"
+#include "angles/angle_filters.h"
 
 #include <cstdio>
 #include <unistd.h>

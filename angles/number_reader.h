@@ -8,8 +8,8 @@
 #ifndef ANGLES_NUMBER_READER_H
 #define ANGLES_NUMBER_READER_H
 
-#include "line_reader.h"
-#include "number_prefix.h"
+#include "text/line_reader.h"
+#include "text/number_prefix.h"
 
 #include <cstddef>
 #include <cstdio>

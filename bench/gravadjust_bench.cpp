@@ -14,7 +14,7 @@
 // take 800 MB).
 //
 // usage: gravadjust_bench [ROUNDS]
-#include "adjustment.h"
+#include "gravadjust/adjustment.h"
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>

@@ -12,7 +12,7 @@
 // processes.
 //
 // usage: tidecorrect_bench [ROUNDS [TIDECORRECT TIDESERIES]]
-#include "civil_time.h"
+#include "civil/civil_time.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
 #include "scratch_dir.h"

@@ -16,7 +16,7 @@
 // vector loops, which the header line names.
 //
 // usage: tideseries_bench [ROUNDS [TIDESERIES]]
-#include "civil_time.h"
+#include "civil/civil_time.h"
 #include "process_cpu.h"
 #include "round_ratios.h"
 #include "simd/vector_trig.h"

@@ -3,7 +3,7 @@
  * force at an instant.  The zones' rules are the system's database, read
  * by the C library through TZ and localtime_r; nothing here knows a zone.
  */
-#include "local_time.h"
+#include "civil/local_time.h"
 
 #include "tide_bounds.h"
 

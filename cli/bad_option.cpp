@@ -1,6 +1,6 @@
-#include "bad_option.h"
+#include "cli/bad_option.h"
 
-#include "printable_text.h"
+#include "text/printable_text.h"
 
 #include <cstring>
 #include <err.h>

@@ -1,7 +1,7 @@
-#include "date_argument.h"
+#include "cli/date_argument.h"
 
-#include "number_argument.h"
-#include "printable_text.h"
+#include "cli/number_argument.h"
+#include "text/printable_text.h"
 
 #include <chrono>
 #include <err.h>

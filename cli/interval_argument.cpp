@@ -1,7 +1,7 @@
-#include "interval_argument.h"
+#include "cli/interval_argument.h"
 
-#include "civil_time.h"
-#include "printable_text.h"
+#include "civil/civil_time.h"
+#include "text/printable_text.h"
 
 #include <charconv>
 #include <err.h>

@@ -1,8 +1,8 @@
-#include "model_options.h"
+#include "cli/model_options.h"
 
-#include "printable_text.h"
-#include "station_files.h"
-#include "wrapped_text.h"
+#include "text/printable_text.h"
+#include "cli/station_files.h"
+#include "text/wrapped_text.h"
 
 #include <err.h>
 #include <string>

@@ -14,7 +14,7 @@
 #ifndef CLI_MODEL_OPTIONS_H
 #define CLI_MODEL_OPTIONS_H
 
-#include "station_files.h"
+#include "cli/station_files.h"
 #include "tide_station.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
-#include "number_argument.h"
+#include "cli/number_argument.h"
 
-#include "number_prefix.h"
-#include "printable_text.h"
+#include "text/number_prefix.h"
+#include "text/printable_text.h"
 
 #include <cctype>
 #include <charconv>

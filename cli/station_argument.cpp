@@ -1,6 +1,6 @@
-#include "station_argument.h"
+#include "cli/station_argument.h"
 
-#include "number_argument.h"
+#include "cli/number_argument.h"
 #include "tide_bounds.h"
 
 bool stationArgument(const char *latitudeText, const char *longitudeText,

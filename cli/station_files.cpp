@@ -1,6 +1,6 @@
-#include "station_files.h"
+#include "cli/station_files.h"
 
-#include "orientation_formats.h"
+#include "kinds/orientation_formats.h"
 
 const char *orientationLayoutList()
 {

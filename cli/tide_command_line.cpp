@@ -1,11 +1,11 @@
-#include "tide_command_line.h"
+#include "cli/tide_command_line.h"
 
-#include "bad_option.h"
-#include "number_argument.h"
-#include "number_prefix.h"
-#include "printable_text.h"
-#include "standard_output.h"
-#include "suite_version.h"
+#include "cli/bad_option.h"
+#include "cli/number_argument.h"
+#include "text/number_prefix.h"
+#include "text/printable_text.h"
+#include "cli/standard_output.h"
+#include "cli/suite_version.h"
 
 #include <cstdlib>
 #include <cstring>

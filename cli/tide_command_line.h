@@ -23,7 +23,7 @@
 #ifndef CLI_TIDE_COMMAND_LINE_H
 #define CLI_TIDE_COMMAND_LINE_H
 
-#include "model_options.h"
+#include "cli/model_options.h"
 
 #include <cstdio>
 #include <span>

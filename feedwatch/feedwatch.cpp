@@ -8,8 +8,8 @@
  * written at once, so the file is complete whenever that happens.
  */
 #include "logger_cli/logger_options.h"
-#include "printable_text.h"
-#include "record_stamp.h"
+#include "text/printable_text.h"
+#include "stamp/record_stamp.h"
 #include "serial/output_file.h"
 #include "serial/receive_loop.h"
 #include "serial/record_buffer.h"

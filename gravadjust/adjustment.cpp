@@ -1,4 +1,4 @@
-#include "adjustment.h"
+#include "gravadjust/adjustment.h"
 
 #include <Eigen/SparseCholesky>
 #include <Eigen/SparseCore>

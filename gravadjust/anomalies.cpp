@@ -1,7 +1,7 @@
-#include "anomalies.h"
+#include "gravadjust/anomalies.h"
 
-#include "csv_table.h"
-#include "printable_text.h"
+#include "gravadjust/csv_table.h"
+#include "text/printable_text.h"
 
 #include <cmath>
 #include <numbers>

@@ -10,7 +10,7 @@
 #ifndef GRAVADJUST_ANOMALIES_H
 #define GRAVADJUST_ANOMALIES_H
 
-#include "readings.h"
+#include "gravadjust/readings.h"
 
 #include <map>
 #include <string>

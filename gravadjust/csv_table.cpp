@@ -1,6 +1,6 @@
-#include "csv_table.h"
+#include "gravadjust/csv_table.h"
 
-#include "printable_text.h"
+#include "text/printable_text.h"
 
 #include <cerrno>
 #include <charconv>

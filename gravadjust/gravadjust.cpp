@@ -3,16 +3,16 @@
  * gravity at every station, with its SD, the residual of every tie, the
  * drift of every loop and the statistics of every survey's network.
  */
-#include "anomalies.h"
-#include "bad_option.h"
-#include "model_options.h"
-#include "network.h"
-#include "number_argument.h"
-#include "printable_text.h"
-#include "readings.h"
-#include "standard_output.h"
-#include "suite_version.h"
-#include "survey_output.h"
+#include "gravadjust/anomalies.h"
+#include "cli/bad_option.h"
+#include "cli/model_options.h"
+#include "gravadjust/network.h"
+#include "cli/number_argument.h"
+#include "text/printable_text.h"
+#include "gravadjust/readings.h"
+#include "cli/standard_output.h"
+#include "cli/suite_version.h"
+#include "gravadjust/survey_output.h"
 #include "tide_station.h"
 
 #include <cmath>

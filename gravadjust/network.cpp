@@ -1,9 +1,9 @@
 // Occupations, ties, datums and the adjustment of one survey.
-#include "network.h"
+#include "gravadjust/network.h"
 
-#include "civil_time.h"
-#include "csv_table.h"
-#include "printable_text.h"
+#include "civil/civil_time.h"
+#include "gravadjust/csv_table.h"
+#include "text/printable_text.h"
 
 #include <algorithm>
 #include <cerrno>

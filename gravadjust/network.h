@@ -8,8 +8,8 @@
 #ifndef GRAVADJUST_NETWORK_H
 #define GRAVADJUST_NETWORK_H
 
-#include "adjustment.h"
-#include "readings.h"
+#include "gravadjust/adjustment.h"
+#include "gravadjust/readings.h"
 
 #include <map>
 #include <string>

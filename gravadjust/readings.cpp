@@ -1,12 +1,12 @@
 // The readers of the survey files, one per layout, and the neutral CSV's
 // writer.
-#include "readings.h"
+#include "gravadjust/readings.h"
 
-#include "civil_time.h"
-#include "csv_table.h"
-#include "file_kind.h"
-#include "local_time.h"
-#include "printable_text.h"
+#include "civil/civil_time.h"
+#include "gravadjust/csv_table.h"
+#include "kinds/file_kind.h"
+#include "civil/local_time.h"
+#include "text/printable_text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "survey_output.h"
+#include "gravadjust/survey_output.h"
 
-#include "printable_text.h"
+#include "text/printable_text.h"
 
 #include <cerrno>
 #include <chrono>

@@ -8,8 +8,8 @@
 #ifndef GRAVADJUST_SURVEY_OUTPUT_H
 #define GRAVADJUST_SURVEY_OUTPUT_H
 
-#include "anomalies.h"
-#include "network.h"
+#include "gravadjust/anomalies.h"
+#include "gravadjust/network.h"
 
 #include <cstdio>
 #include <map>

@@ -2,12 +2,12 @@
  * The read loop of the DC lister and the dispatch from record type to
  * decoder.
  */
-#include "dc_listing.h"
+#include "jobscan/dc_listing.h"
 
-#include "printable_text.h"
+#include "text/printable_text.h"
 
-#include "dc_records.h"
-#include "line_reader.h"
+#include "jobscan/dc_records.h"
+#include "text/line_reader.h"
 
 #include <algorithm>
 #include <array>

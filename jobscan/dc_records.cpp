@@ -1,9 +1,9 @@
 /*
  * DC record decoders and the tables of their one-character codes.
  */
-#include "dc_records.h"
+#include "jobscan/dc_records.h"
 
-#include "field_number.h"
+#include "jobscan/field_number.h"
 
 #include <algorithm>
 #include <array>

@@ -4,9 +4,9 @@
  * the C locale, without their locale look-ups and format parsing.  A
  * field is at most 16 characters, so numberPrefix sees all of it.
  */
-#include "field_number.h"
+#include "jobscan/field_number.h"
 
-#include "number_prefix.h"
+#include "text/number_prefix.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,12 +2,12 @@
  * jobscan: lists the records of a DC file, the job file of a GPS survey,
  * one readable line per record of the types chosen by the options.
  */
-#include "bad_option.h"
-#include "dc_listing.h"
-#include "failures.h"
-#include "printable_text.h"
-#include "standard_output.h"
-#include "suite_version.h"
+#include "cli/bad_option.h"
+#include "jobscan/dc_listing.h"
+#include "text/failures.h"
+#include "text/printable_text.h"
+#include "cli/standard_output.h"
+#include "cli/suite_version.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -24,19 +24,19 @@
  * and for Python 2, positional only as it has always been.
  */
 #ifdef KEL_PYTHON2_ABI
-#include "python2_abi.h"
+#include "kel/python2_abi.h"
 #else
 #include <Python.h>
 #endif
 
-#include "civil_time.h"
-#include "suite_version.h"
-#include "printable_text.h"
-#include "station_files.h"
+#include "civil/civil_time.h"
+#include "cli/suite_version.h"
+#include "text/printable_text.h"
+#include "cli/station_files.h"
 #include "tide.h"
 #include "tide_bounds.h"
 #include "tide_station.h"
-#include "wrapped_text.h"
+#include "text/wrapped_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,13 +1,13 @@
 #include "logger_cli/logger_options.h"
 
-#include "bad_option.h"
-#include "failures.h"
-#include "number_argument.h"
-#include "printable_text.h"
+#include "cli/bad_option.h"
+#include "text/failures.h"
+#include "cli/number_argument.h"
+#include "text/printable_text.h"
 #include "serial/screen.h"
 #include "serial/stop_signals.h"
-#include "standard_output.h"
-#include "suite_version.h"
+#include "cli/standard_output.h"
+#include "cli/suite_version.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,10 +1,10 @@
 // The loop over a feedwatch log's lines (log_records.h).
-#include "log_records.h"
+#include "logs/log_records.h"
 
-#include "line_reader.h"
-#include "printable_text.h"
-#include "record_stamp.h"
-#include "standard_output.h"
+#include "text/line_reader.h"
+#include "text/printable_text.h"
+#include "stamp/record_stamp.h"
+#include "cli/standard_output.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -25,7 +25,7 @@
 #ifndef LOGS_LOG_RECORDS_H
 #define LOGS_LOG_RECORDS_H
 
-#include "record_stamp.h"
+#include "stamp/record_stamp.h"
 
 #include <span>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "serial/output_file.h"
 
-#include "failures.h"
-#include "printable_text.h"
+#include "text/failures.h"
+#include "text/printable_text.h"
 #include "serial/screen.h"
 #include "serial/stop_signals.h"
 

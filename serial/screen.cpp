@@ -1,7 +1,7 @@
 #include "serial/screen.h"
 
 #include "serial/stop_signals.h"
-#include "standard_output.h"
+#include "cli/standard_output.h"
 
 #include <algorithm>
 #include <cerrno>

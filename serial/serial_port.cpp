@@ -1,7 +1,7 @@
 #include "serial/serial_port.h"
 
-#include "failures.h"
-#include "printable_text.h"
+#include "text/failures.h"
+#include "text/printable_text.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "record_stamp.h"
+#include "stamp/record_stamp.h"
 
-#include "civil_time.h"
+#include "civil/civil_time.h"
 
 #include <chrono>
 #include <cstdio>

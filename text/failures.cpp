@@ -1,6 +1,6 @@
-#include "failures.h"
+#include "text/failures.h"
 
-#include "printable_text.h"
+#include "text/printable_text.h"
 
 #include <cerrno>
 #include <cstdarg>

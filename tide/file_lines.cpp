@@ -1,8 +1,8 @@
 // Lines and rows of numbers of the text files the library reads.
 #include "file_lines.h"
 
-#include "number_prefix.h"
-#include "printable_text.h"
+#include "text/number_prefix.h"
+#include "text/printable_text.h"
 
 #include <cerrno>
 #include <cmath>

@@ -6,8 +6,8 @@
 #ifndef TIDE_FILE_LINES_H
 #define TIDE_FILE_LINES_H
 
-#include "line_reader.h"
-#include "posix_classes.h"
+#include "text/line_reader.h"
+#include "text/posix_classes.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #ifndef TIDE_MODEL_CONSTANTS_H
 #define TIDE_MODEL_CONSTANTS_H
 
-#include "civil_time.h"
+#include "civil/civil_time.h"
 
 #include <numbers>
 

@@ -5,15 +5,15 @@
  * model, with -l and the station's ocean loading besides, with -p and the
  * pole tide and length-of-day term of an Earth-orientation file besides.
  */
-#include "decimal_text.h"
-#include "log_records.h"
-#include "model_options.h"
-#include "number_argument.h"
-#include "record_stamp.h"
-#include "printable_text.h"
-#include "standard_output.h"
-#include "station_argument.h"
-#include "tide_command_line.h"
+#include "text/decimal_text.h"
+#include "logs/log_records.h"
+#include "cli/model_options.h"
+#include "cli/number_argument.h"
+#include "stamp/record_stamp.h"
+#include "text/printable_text.h"
+#include "cli/standard_output.h"
+#include "cli/station_argument.h"
+#include "cli/tide_command_line.h"
 #include "tide_bounds.h"
 #include "tide_station.h"
 

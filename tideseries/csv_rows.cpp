@@ -2,9 +2,9 @@
  * tideseries' CSV rows, by hand rather than with printf or to_chars at
  * every row: at one-second steps those cost more than the model's values.
  */
-#include "csv_rows.h"
+#include "tideseries/csv_rows.h"
 
-#include "decimal_text.h"
+#include "text/decimal_text.h"
 
 using std::chrono::days;
 using std::chrono::sys_days;

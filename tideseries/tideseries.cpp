@@ -6,16 +6,16 @@
  * with -p and the pole tide and length-of-day term of an Earth-orientation
  * file besides.
  */
-#include "civil_time.h"
-#include "csv_rows.h"
-#include "interval_argument.h"
-#include "local_time.h"
-#include "model_options.h"
-#include "number_argument.h"
-#include "printable_text.h"
-#include "standard_output.h"
-#include "station_argument.h"
-#include "tide_command_line.h"
+#include "civil/civil_time.h"
+#include "tideseries/csv_rows.h"
+#include "cli/interval_argument.h"
+#include "civil/local_time.h"
+#include "cli/model_options.h"
+#include "cli/number_argument.h"
+#include "text/printable_text.h"
+#include "cli/standard_output.h"
+#include "cli/station_argument.h"
+#include "cli/tide_command_line.h"
 #include "tide_bounds.h"
 #include "tide_station.h"
 

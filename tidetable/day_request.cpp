@@ -1,7 +1,7 @@
-#include "day_request.h"
+#include "tidetable/day_request.h"
 
-#include "date_argument.h"
-#include "station_argument.h"
+#include "cli/date_argument.h"
+#include "cli/station_argument.h"
 #include "tide_bounds.h"
 
 #include <err.h>

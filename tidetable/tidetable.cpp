@@ -2,12 +2,12 @@
  * tidetable: earth-tide gravity for every minute of one UT day at one
  * station, as three blocks of eight hours.
  */
-#include "day_request.h"
-#include "model_options.h"
-#include "number_argument.h"
-#include "printable_text.h"
-#include "standard_output.h"
-#include "tide_command_line.h"
+#include "tidetable/day_request.h"
+#include "cli/model_options.h"
+#include "cli/number_argument.h"
+#include "text/printable_text.h"
+#include "cli/standard_output.h"
+#include "cli/tide_command_line.h"
 #include "tide_station.h"
 
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "angle_filters.h"
+#include "angles/angle_filters.h"
 
 #include <gtest/gtest.h>
 

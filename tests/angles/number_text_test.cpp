@@ -1,7 +1,7 @@
 // The number text of the filters against the C library: numberPrefix
 // against strtod and sscanf("%lf"), the line writers against snprintf with
 // the same conversions.  A table of the hard cases, then random sweeps.
-#include "angle_filters.h"
+#include "angles/angle_filters.h"
 
 #include <gtest/gtest.h>
 

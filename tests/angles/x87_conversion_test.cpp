@@ -2,7 +2,7 @@
 // without SSE2), which rounds to double only where a value is stored:
 // seconds that print as 60.000000 still carry, and the results are the
 // doubles that IEEE double arithmetic gives everywhere else.
-#include "angle_conversion.h"
+#include "angles/angle_conversion.h"
 
 #include <gtest/gtest.h>
 

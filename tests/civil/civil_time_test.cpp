@@ -1,7 +1,7 @@
 // The calendar fields of instants against the C library's (gmtime_r),
 // across 1900 to 2100 and the days before 1970, and fields that count on
 // past their ranges.
-#include "civil_time.h"
+#include "civil/civil_time.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // Saturdays before the first Sunday of April and the last of September,
 // and Kiribati's Line Islands, which left out 1994-12-31 to cross the date
 // line.  They need tzdata (tools/install-deps test).
-#include "local_time.h"
+#include "civil/local_time.h"
 #include "utc_time.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "date_argument.h"
-#include "interval_argument.h"
-#include "number_argument.h"
+#include "cli/date_argument.h"
+#include "cli/interval_argument.h"
+#include "cli/number_argument.h"
 
 #include <gtest/gtest.h>
 

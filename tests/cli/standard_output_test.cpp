@@ -2,7 +2,7 @@
 // supervisor may leave it: one rule in every program, no message and
 // status 1; any other failure to write is named.  (Every program keeps
 // the rule: tests/cli/programs.tsv.)
-#include "standard_output.h"
+#include "cli/standard_output.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The station operands of the tide programs against the bounds of the
 // library (tide_bounds.h), which every front end keeps.
-#include "station_argument.h"
+#include "cli/station_argument.h"
 #include "tide_bounds.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 //    the rounding of the printed seconds and degrees, up to a line that
 //    reads as degjoin's marker, -999 0 0.
 // The first byte chooses the filter (bit 0) and the reader's buffer size.
-#include "angle_filters.h"
+#include "angles/angle_filters.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -10,7 +10,7 @@
 // C library's UTF-8 decoder tells the characters apart; on one of single
 // bytes, with every byte below 0x20, 0x7f and 0x80-0x9f shown as '?'.
 // ASan watches that nothing reads past the line.
-#include "dc_listing.h"
+#include "jobscan/dc_listing.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -14,7 +14,7 @@
 // behaviour.
 // The series functions are not called: their interpreter functions end
 // the run if they are.
-#include "python2_abi.h"
+#include "kel/python2_abi.h"
 #include "tide.h"
 #include "tide_elastic.h"
 

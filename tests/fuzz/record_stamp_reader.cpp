@@ -7,7 +7,7 @@
 // minute; and every line that starts with a well-formed stamp, its digits
 // and separators in their places and a time of the calendar, is accepted,
 // with the fields the digits say.
-#include "record_stamp.h"
+#include "stamp/record_stamp.h"
 
 #include <cstddef>
 #include <cstdint>

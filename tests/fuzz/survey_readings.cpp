@@ -5,8 +5,8 @@
 // adjustment of what was read either refuses with a message or gives a
 // finite value and SD for every station.
 #include "fuzz_file.h"
-#include "network.h"
-#include "readings.h"
+#include "gravadjust/network.h"
+#include "gravadjust/readings.h"
 
 #include <cmath>
 #include <cstddef>

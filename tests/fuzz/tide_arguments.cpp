@@ -10,7 +10,7 @@
 // TamEarthTide bit for bit, the elastic model to 1e-5 microgal, every
 // value finite.  No text leads to undefined behaviour (the sanitizers
 // abort on it).
-#include "day_request.h"
+#include "tidetable/day_request.h"
 #include "tide.h"
 #include "tide_elastic.h"
 #include "tide_station.h"

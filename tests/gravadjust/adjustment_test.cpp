@@ -6,7 +6,7 @@
 // (0.6512 without the book's rounding).  The oracle for the rest is the
 // dense inverse of N computed here with Eigen's full-pivot LU, which
 // shares nothing with the sparse factor and Takahashi's recurrence.
-#include "adjustment.h"
+#include "gravadjust/adjustment.h"
 
 #include <Eigen/Dense>
 #include <gtest/gtest.h>

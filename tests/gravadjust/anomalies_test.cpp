@@ -2,8 +2,8 @@
 // normal gravity at the equator and the poles (Moritz 2000: 978032.67715
 // and 983218.63685 mGal), and the rounded gradients of Hinze et al. 2005
 // (0.3086 mGal/m free air; the Bouguer slab 0.1119 mGal/m at 2670 kg/m^3).
-#include "anomalies.h"
-#include "network.h"
+#include "gravadjust/anomalies.h"
+#include "gravadjust/network.h"
 
 #include <gtest/gtest.h>
 

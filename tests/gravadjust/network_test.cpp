@@ -5,7 +5,7 @@
 // roman for a linear drift, lsq of degree k for a polynomial of degree
 // k), with and without a calibration factor, on one datum and on
 // several.
-#include "network.h"
+#include "gravadjust/network.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // readers: the samples of the first station's first run of rows, the
 // mean of gravity less the meter's tide column (CG-6 CorrGrav - TideCorr,
 // CG-5 GRAV. - TIDE, Burris field 6 - field 9).
-#include "network.h"
-#include "readings.h"
+#include "gravadjust/network.h"
+#include "gravadjust/readings.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "dc_listing.h"
+#include "jobscan/dc_listing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "dc_lines.h"
-#include "dc_records.h"
+#include "jobscan/dc_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "field_number.h"
+#include "jobscan/field_number.h"
 
 #include <gtest/gtest.h>
 

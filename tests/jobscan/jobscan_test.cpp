@@ -1,7 +1,7 @@
 #include "dc_lines.h"
 #include "expected_usage.h"
 #include "run_program.h"
-#include "suite_version.h"
+#include "cli/suite_version.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // binary interface, independently of the module's own declarations.
 #include "reference_tides.h"
 #include "scratch_dir.h"
-#include "suite_version.h"
+#include "cli/suite_version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The log's loop as a program meets it: each record handed once, in
 // order, with its line number and its own line end, the records of each
 // read together, across the reads of a log many times the loop's buffer.
-#include "log_records.h"
+#include "logs/log_records.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>

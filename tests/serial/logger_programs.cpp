@@ -2,7 +2,7 @@
 
 #include "expected_usage.h"
 #include "run_program.h"
-#include "suite_version.h"
+#include "cli/suite_version.h"
 
 #include <gtest/gtest.h>
 

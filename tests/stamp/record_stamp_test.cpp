@@ -1,7 +1,7 @@
 // The stamp that feedwatch writes in front of every record, and its
 // reader and the rounding to a whole second, which decide which instant
 // each record's tide value is for.
-#include "record_stamp.h"
+#include "stamp/record_stamp.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The three-decimal writer against the exact conversions it stands in
 // for: every value as printf's "%.3f" (and std::to_chars, the writer it
 // replaced) writes it, near the halves of the third decimal above all.
-#include "decimal_text.h"
+#include "text/decimal_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The two-line failure message: the fixed text, then "NAME: reason", both
 // with their control characters shown as '?', and exit status 1.
-#include "failures.h"
+#include "text/failures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The bounded line reader: whole lines with their line feed, longer ones
 // in pieces of the chosen length, a last line without a line feed, and
 // the same pieces whatever the size of the buffer behind them.
-#include "line_reader.h"
+#include "text/line_reader.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>

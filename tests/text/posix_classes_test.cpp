@@ -1,6 +1,6 @@
 // The POSIX locale's blanks and case, the same whatever locale the
 // process has chosen.
-#include "posix_classes.h"
+#include "text/posix_classes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The one rule for showing outside text: every control character, C0,
 // DEL and C1 as the terminal takes it, becomes one '?'; for well-formed
 // UTF-8, every stray byte too.
-#include "printable_text.h"
+#include "text/printable_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A paragraph broken at its blanks: each line as long as it may be and
 // no longer, the first after its own prefix, the others indented.
-#include "wrapped_text.h"
+#include "text/wrapped_text.h"
 
 #include <gtest/gtest.h>
 

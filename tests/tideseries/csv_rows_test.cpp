@@ -3,7 +3,7 @@
 // strftime write the instant moved by the offset, over the ends of days,
 // months, years and leap days, before 1970 and at the ends of the models'
 // span, through several blocks of output.
-#include "csv_rows.h"
+#include "tideseries/csv_rows.h"
 #include "utc_time.h"
 
 #include <gtest/gtest.h>

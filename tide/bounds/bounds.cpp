@@ -1,7 +1,7 @@
 // The bounds of every station and moment the models are asked for.
 #include "bounds/bounds.h"
 
-#include "civil_time.h"
+#include "civil/civil_time.h"
 #include "tide_bounds.h"
 #include "time/calendar.h"
 

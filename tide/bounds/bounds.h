@@ -6,7 +6,7 @@
 #ifndef TIDE_BOUNDS_BOUNDS_H
 #define TIDE_BOUNDS_BOUNDS_H
 
-#include "civil_time.h"
+#include "civil/civil_time.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include "tide.h"
 
 #include "model_constants.h"
-#include "series.h"
-#include "series_tables.h"
+#include "classical/series.h"
+#include "classical/series_tables.h"
 #include "bounds/bounds.h"
 #include "simd/vector_trig.h"
 

@@ -6,11 +6,11 @@
  * expression and the obliquity of the IAU 1980 one, each shortened to its
  * leading terms (the nutation to the one term of the Moon's node).
  */
-#include "tidal_gravity.h"
+#include "classical/tidal_gravity.h"
 
 #include "bounds/bounds.h"
 #include "model_constants.h"
-#include "series.h"
+#include "classical/series.h"
 #include "simd/vector_trig.h"
 #include "tide.h"
 

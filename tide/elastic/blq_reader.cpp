@@ -5,7 +5,7 @@
 #include "kinds/file_kind.h"
 #include "file_lines.h"
 #include "model_constants.h"
-#include "printable_text.h"
+#include "text/printable_text.h"
 #include "tide_bounds.h"
 #include "tide_elastic.h"
 

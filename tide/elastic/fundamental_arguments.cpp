@@ -1,5 +1,5 @@
 // The fundamental arguments from the mean elements of Simon et al. (1994).
-#include "fundamental_arguments.h"
+#include "elastic/fundamental_arguments.h"
 
 #include "model_constants.h"
 

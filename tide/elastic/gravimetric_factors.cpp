@@ -1,5 +1,5 @@
 // The Wahr-Dehant factors by degree, order and latitude.
-#include "gravimetric_factors.h"
+#include "elastic/gravimetric_factors.h"
 
 #include <array>
 #include <cmath>

@@ -1,9 +1,9 @@
 // The ocean loading's eleven waves with their nodal modulation.
-#include "loading_tide.h"
+#include "elastic/loading_tide.h"
 
 #include "model_constants.h"
-#include "phasor.h"
-#include "tide_catalogue.h"
+#include "elastic/phasor.h"
+#include "elastic/tide_catalogue.h"
 
 #include <cmath>
 #include <cstddef>

@@ -7,8 +7,8 @@
 #ifndef TIDE_ELASTIC_LOADING_TIDE_H
 #define TIDE_ELASTIC_LOADING_TIDE_H
 
-#include "fundamental_arguments.h"
-#include "phasor.h"
+#include "elastic/fundamental_arguments.h"
+#include "elastic/phasor.h"
 #include "tide_elastic.h"
 
 namespace tide {

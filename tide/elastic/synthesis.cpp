@@ -1,18 +1,18 @@
 // The elastic-Earth tide: Tamura's catalogue summed wave by wave, each wave
 // with its gravimetric factor, plus the ocean loading when given.
-#include "synthesis.h"
+#include "elastic/synthesis.h"
 
 #include "bounds/bounds.h"
-#include "fundamental_arguments.h"
-#include "gravimetric_factors.h"
-#include "loading_tide.h"
+#include "elastic/fundamental_arguments.h"
+#include "elastic/gravimetric_factors.h"
+#include "elastic/loading_tide.h"
 #include "model_constants.h"
-#include "phasor.h"
+#include "elastic/phasor.h"
 #include "tide_bounds.h"
-#include "tide_catalogue.h"
+#include "elastic/tide_catalogue.h"
 #include "tide_elastic.h"
 #include "time/time_scale.h"
-#include "wave_sums.h"
+#include "elastic/wave_sums.h"
 
 #include <algorithm>
 #include <array>

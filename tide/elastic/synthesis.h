@@ -5,12 +5,12 @@
 #ifndef TIDE_ELASTIC_SYNTHESIS_H
 #define TIDE_ELASTIC_SYNTHESIS_H
 
-#include "fundamental_arguments.h"
-#include "loading_tide.h"
-#include "tide_catalogue.h"
+#include "elastic/fundamental_arguments.h"
+#include "elastic/loading_tide.h"
+#include "elastic/tide_catalogue.h"
 #include "tide_elastic.h"
 #include "time/time_scale.h"
-#include "wave_sums.h"
+#include "elastic/wave_sums.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The series' wave loop, one copy for each instruction set, and the
 // choice among them by the model's path switch.  Built with -fopenmp-simd
 // (for the loop's declaration below) and without contraction.
-#include "wave_sums.h"
+#include "elastic/wave_sums.h"
 
 #include "simd/vector_trig.h"
 

@@ -1,7 +1,7 @@
 // Telling the library's input files apart by their first lines: the
 // Earth-orientation layouts as their reader tells them, so that one rule
 // says what is one of them.
-#include "file_kind.h"
+#include "kinds/file_kind.h"
 
 #include "file_lines.h"
 #include "orientation/earth_orientation.h"

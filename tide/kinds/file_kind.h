@@ -8,7 +8,7 @@
 #ifndef TIDE_FILE_KIND_H
 #define TIDE_FILE_KIND_H
 
-#include "orientation_formats.h"
+#include "kinds/orientation_formats.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,6 +1,6 @@
 // The Earth's orientation between the days of a file, and the gravity of
 // its rotation.
-#include "earth_orientation.h"
+#include "orientation/earth_orientation.h"
 
 #include "model_constants.h"
 

@@ -4,11 +4,11 @@
 // The whole C04 series (1962 on, 3.5 MB) is read in large blocks and its
 // numbers converted where they lie, so that a station with the file costs
 // little more than one without.
-#include "earth_orientation.h"
+#include "orientation/earth_orientation.h"
 
 #include "kinds/file_kind.h"
 #include "file_lines.h"
-#include "posix_classes.h"
+#include "text/posix_classes.h"
 #include "time/calendar.h"
 #include "time/time_scale.h"
 

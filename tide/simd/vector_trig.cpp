@@ -1,7 +1,7 @@
 // Which loops compute the model's sines and cosines: the choice, made
 // once, and the scalar loops.  The vector loops are in vector_trig_simd.cpp,
 // the one file built for libmvec.
-#include "vector_trig.h"
+#include "simd/vector_trig.h"
 
 #include "model_constants.h"
 

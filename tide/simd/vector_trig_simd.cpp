@@ -2,7 +2,7 @@
 // x86-64 with GCC, with -fopenmp-simd (for the declaration below) and
 // without -ffast-math: libmvec's cos is accurate to a few units in the last
 // place, and nothing else in the loop may be reassociated or contracted.
-#include "vector_trig.h"
+#include "simd/vector_trig.h"
 
 #include "model_constants.h"
 

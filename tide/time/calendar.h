@@ -3,7 +3,7 @@
 #ifndef TIDE_TIME_CALENDAR_H
 #define TIDE_TIME_CALENDAR_H
 
-#include "civil_time.h"
+#include "civil/civil_time.h"
 
 #include <cstdint>
 

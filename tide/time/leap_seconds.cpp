@@ -1,9 +1,9 @@
 // TT - UTC: the leap seconds of UTC and, before them, the rates of the
 // early UTC and a fit of TT - UT.
-#include "calendar.h"
+#include "time/calendar.h"
 #include "model_constants.h"
 #include "tide_elastic.h"
-#include "time_scale.h"
+#include "time/time_scale.h"
 
 #include <array>
 #include <cmath>

@@ -1,7 +1,7 @@
 // A moment of the UTC clock on the time scale of the synthesis.
-#include "time_scale.h"
+#include "time/time_scale.h"
 
-#include "calendar.h"
+#include "time/calendar.h"
 #include "model_constants.h"
 
 #include <chrono>

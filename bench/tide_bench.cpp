@@ -12,6 +12,7 @@
 // The benchmarks run in random interleaving, round after round; each
 // ratio is taken within a round and printed as min, median and max over
 // the rounds, with its goal and whether the median meets it.
+#include "interleaved_arguments.h"
 #include "ratio_reporter.h"
 #include "simd/vector_trig.h"
 #include "tide.h"
@@ -21,7 +22,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -99,27 +99,12 @@ std::string seriesName(int32_t stepSeconds, int32_t year)
 	return "ClassicalSeries/" + std::to_string(stepSeconds) + "s/" + std::to_string(year);
 }
 
-bool hasFlag(int argc, char **argv, const char *flag)
-{
-	for (int i = 1; i < argc; i++)
-		if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
-			return true;
-	return false;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
-	// Interleaved repetitions unless the command line says otherwise.
-	std::vector<char *> args(argv, argv + argc);
-	char repetitions[] = "--benchmark_repetitions=15";
-	char interleave[] = "--benchmark_enable_random_interleaving=true";
-	char minTime[] = "--benchmark_min_time=0.1";
-	if (!hasFlag(argc, argv, "--benchmark_repetitions"))
-		args.insert(args.begin() + 1, {repetitions, interleave, minTime});
-	int count = static_cast<int>(args.size());
-	args.push_back(nullptr);
+	int count;
+	std::vector<char *> args = interleavedArguments(argc, argv, &count);
 
 	std::vector<tide::TrigPath> paths;
 	for (tide::TrigPath p : {tide::TrigPath::avx512, tide::TrigPath::avx2,

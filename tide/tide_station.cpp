@@ -497,7 +497,7 @@ extern "C" int tideStationSetEarthOrientationFor(TidePreparedStation *station,
 {
 	// A span the moments cannot make, or longer than the models' dates,
 	// is no span: the whole file.
-	constexpr int64_t longestSpan = int64_t{201} * 366 * 86400;
+	constexpr int64_t longestSpan = int64_t{201} * 366 * tide::secondsPerDay;
 	if (month < 1 || month > 12 || !(std::fabs(second) < 0x1p53) || seconds < 0 ||
 	    seconds > longestSpan || !tide::momentWithinDates(year, month, day, hour, minute, second))
 		return tideStationSetEarthOrientation(station, path, message, size);

@@ -666,41 +666,44 @@ bool finishReading(Reading &r, EarthOrientation *eop)
 	return true;
 }
 
+// The whole file, or with days (first and last MJD) the rows of those
+// days, and the whole file after all where those rows cannot be read
+// alone.
+bool readOrientationFile(const char *path, const int64_t (*days)[2], EarthOrientation *eop,
+                         char *message, std::size_t size)
+{
+	off_t fileSize;
+	int fd = openOrientationFile(path, &fileSize, message, size);
+	if (fd < 0)
+		return false;
+	EarthOrientation read;
+	Reading r;
+	startReading(r, read, path, message, size);
+	bool ok = days != nullptr && readSpan(r, fd, fileSize, (*days)[0], (*days)[1]);
+	if (!ok) {
+		if (days != nullptr) {
+			startReading(r, read, path, message, size);
+			read.days.clear();
+		}
+		ok = lseek(fd, 0, SEEK_SET) == 0 && readWhole(r, fd, fileSize);
+	}
+	close(fd);
+	return ok && finishReading(r, eop);
+}
+
 }  // namespace
 
 bool readEarthOrientation(const char *path, EarthOrientation *eop, char *message,
                           std::size_t size)
 {
-	off_t fileSize;
-	int fd = openOrientationFile(path, &fileSize, message, size);
-	if (fd < 0)
-		return false;
-	EarthOrientation read;
-	Reading r;
-	startReading(r, read, path, message, size);
-	bool ok = readWhole(r, fd, fileSize);
-	close(fd);
-	return ok && finishReading(r, eop);
+	return readOrientationFile(path, nullptr, eop, message, size);
 }
 
 bool readEarthOrientationSpan(const char *path, int64_t firstMjd, int64_t lastMjd,
                               EarthOrientation *eop, char *message, std::size_t size)
 {
-	off_t fileSize;
-	int fd = openOrientationFile(path, &fileSize, message, size);
-	if (fd < 0)
-		return false;
-	EarthOrientation read;
-	Reading r;
-	startReading(r, read, path, message, size);
-	bool ok = readSpan(r, fd, fileSize, firstMjd, lastMjd);
-	if (!ok) {
-		startReading(r, read, path, message, size);
-		read.days.clear();
-		ok = lseek(fd, 0, SEEK_SET) == 0 && readWhole(r, fd, fileSize);
-	}
-	close(fd);
-	return ok && finishReading(r, eop);
+	const int64_t days[2] = {firstMjd, lastMjd};
+	return readOrientationFile(path, &days, eop, message, size);
 }
 
 }  // namespace tide

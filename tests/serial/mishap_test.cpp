@@ -1469,6 +1469,30 @@ void logFolderRemoved(MishapRun &run)
 	    expectedText(run.program, numberedLine(2)), expectedText(run.program, numberedLine(3))}));
 }
 
+// The log (its first record in moved) no longer under its name, as said:
+// the next line goes on to the moved file; once letGo() frees the name,
+// the logger opens it again, says so, and the line after goes there.
+void goesOnToTheMovedFileThenTakesTheName(MishapRun &run, PtyLogger &logger,
+                                          const std::string &moved, const std::string &said,
+                                          const std::function<void()> &letGo)
+{
+	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
+	sendBytes(logger, numberedLine(2));
+	ASSERT_TRUE(waitFor([&] { return splitLines(readFile(moved)).size() == 2; }, logger))
+	    << readFile(moved);
+	ASSERT_NO_FATAL_FAILURE(letGo());
+	const std::string again = run.message(run.outputFile + ": opened again, appending");
+	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
+	sendBytes(logger, numberedLine(3));
+	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
+	terminate(logger);
+	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + again);
+	EXPECT_EQ(fileTexts(run, moved), (std::vector<std::string>{
+	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
+	EXPECT_EQ(fileTexts(run, run.outputFile),
+	    std::vector<std::string>{expectedText(run.program, numberedLine(3))});
+}
+
 // The log's folder moved (renamed on the card): the lines go on to the
 // moved file until the name can be opened again, then to the new log.
 void logFolderMoved(MishapRun &run)
@@ -1482,21 +1506,9 @@ void logFolderMoved(MishapRun &run)
 	const std::string moved = folder + ".moved/out.txt";
 	const std::string said = run.message(run.outputFile + cannotReopen + "No such file or "
 	    "directory); the lines go on to the file it named, and the name is tried again every 3 s");
-	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
-	sendBytes(logger, numberedLine(2));
-	ASSERT_TRUE(waitFor([&] { return splitLines(readFile(moved)).size() == 2; }, logger))
-	    << readFile(moved);
-	ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-	const std::string again = run.message(run.outputFile + ": opened again, appending");
-	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
-	sendBytes(logger, numberedLine(3));
-	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
-	terminate(logger);
-	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + again);
-	EXPECT_EQ(fileTexts(run, moved), (std::vector<std::string>{
-	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
-	EXPECT_EQ(fileTexts(run, run.outputFile),
-	    std::vector<std::string>{expectedText(run.program, numberedLine(3))});
+	goesOnToTheMovedFileThenTakesTheName(run, logger, moved, said, [&] {
+		ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+	});
 }
 
 // The log moved away and another logger started on its name, which it
@@ -1516,21 +1528,7 @@ void anotherLoggerTakesTheName(MishapRun &run)
 	ASSERT_EQ(rename(other.c_str(), run.outputFile.c_str()), 0);
 	const std::string said = run.message(run.outputFile + cannotReopen + "in use by another "
 	    "program); the lines go on to the file it named, and the name is tried again every 3 s");
-	ASSERT_TRUE(waitForErrors(logger, said)) << logger.errors;
-	sendBytes(logger, numberedLine(2));
-	ASSERT_TRUE(waitFor([&] { return splitLines(readFile(moved)).size() == 2; }, logger))
-	    << readFile(moved);
-	close(held);
-	const std::string again = run.message(run.outputFile + ": opened again, appending");
-	ASSERT_TRUE(waitForErrors(logger, again)) << logger.errors;
-	sendBytes(logger, numberedLine(3));
-	ASSERT_TRUE(waitForScreen(logger, screenNumber(3))) << logger.screen;
-	terminate(logger);
-	EXPECT_EQ(withoutLatenessNotes(logger.errors), said + again);
-	EXPECT_EQ(fileTexts(run, moved), (std::vector<std::string>{
-	    expectedText(run.program, numberedLine(1)), expectedText(run.program, numberedLine(2))}));
-	EXPECT_EQ(fileTexts(run, run.outputFile),
-	    std::vector<std::string>{expectedText(run.program, numberedLine(3))});
+	goesOnToTheMovedFileThenTakesTheName(run, logger, moved, said, [&] { close(held); });
 }
 
 // The program that read the FIFO leaves and another comes: what came

@@ -6,6 +6,8 @@
 #define TESTS_CHILD_PROCESS_H
 
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -17,6 +19,21 @@ inline void endWithTest(pid_t test)
 {
 	if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != test)
 		_exit(125);
+}
+
+// fork() for such a child, endWithTest called in it; a fork that fails
+// ends the test run.
+inline pid_t forkEndingWithTest()
+{
+	const pid_t test = getpid();
+	const pid_t pid = fork();
+	if (pid < 0) {
+		std::perror("fork");
+		std::abort();
+	}
+	if (pid == 0)
+		endWithTest(test);
+	return pid;
 }
 
 #endif

@@ -227,12 +227,9 @@ void startLogger(PtyLogger &logger, const LoggerStart &start,
 	if (pipe2(out, O_CLOEXEC) < 0 || pipe2(err, O_CLOEXEC) < 0)
 		fail("pipe2");
 	std::fflush(nullptr);
-	pid_t test = getpid();
-	pid_t pid = fork();
-	if (pid < 0)
-		fail("fork");
+	const pid_t test = getpid();  // for the child's second endWithTest
+	pid_t pid = forkEndingWithTest();
 	if (pid == 0) {
-		endWithTest(test);
 		setsid();
 		int in = open("/dev/null", O_RDONLY);
 		int screen = descriptors.stdoutFd >= 0 ? descriptors.stdoutFd :
@@ -579,12 +576,8 @@ bool portExclusive(const PtyLogger &logger)
 	// No TIOCGEXCL (qemu-user): open it as root without CAP_SYS_ADMIN,
 	// which the claim refuses as it refuses other users.
 	std::fflush(nullptr);
-	pid_t test = getpid();
-	pid_t pid = fork();
-	if (pid < 0)
-		fail("fork");
+	pid_t pid = forkEndingWithTest();
 	if (pid == 0) {
-		endWithTest(test);
 		__user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
 		__user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3];
 		if (syscall(SYS_capget, &header, data) != 0)

@@ -29,13 +29,9 @@ pid_t spawnProgram(const ProgramSpawn &spawn)
 	for (const std::string &a : spawn.argv)
 		args.push_back(const_cast<char *>(a.c_str()));
 	args.push_back(nullptr);
-	pid_t test = getpid();
-	pid_t pid = fork();
-	if (pid < 0)
-		fail("fork");
+	pid_t pid = forkEndingWithTest();
 	if (pid != 0)
 		return pid;
-	endWithTest(test);
 	std::signal(SIGPIPE, spawn.ignorePipeSignal ? SIG_IGN : SIG_DFL);
 	for (const std::string &setting : spawn.environment)
 		putenv(const_cast<char *>(setting.c_str()));

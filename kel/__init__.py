@@ -3,6 +3,10 @@ the top of the source tree: it hands over to the built module, found on
 the rest of the path (build/env.sh puts its folder on PYTHONPATH), or
 says how to get it.  Python 2.7 and 3 alike.
 """
+# Python 2.7 would first try the imports below as kel's own submodules,
+# and warn that kel, set aside while the built module loads, is not there.
+from __future__ import absolute_import
+
 import os
 import sys
 

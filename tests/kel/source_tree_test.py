@@ -47,6 +47,7 @@ class SourceTreeTop(unittest.TestCase):
     def test_with_its_folder_on_the_path_gives_the_built_module(self):
         status, out, err = run_at_top(KEL_DIR)
         self.assertEqual(status, 0, err)
+        self.assertEqual(err, "")  # no warning of the hand-over, on 2.7 either
         where, value = out.splitlines()
         self.assertEqual(os.path.dirname(os.path.realpath(where)),
                          os.path.realpath(KEL_DIR))
